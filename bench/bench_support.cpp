@@ -2,6 +2,7 @@
 
 #include "store/backup_file_io.h"
 #include "store/database_store.h"
+#include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -131,7 +132,7 @@ std::unique_ptr<DatabaseStore> BenchFile::openStore()
     timings.autosaveMs = 24 * 3600 * 1000;
     timings.importSnapshotMs = 24 * 3600 * 1000;
     timings.safetyMs = 24 * 3600 * 1000;
-    store->setTimings(timings);
+    qvl::DatabaseStoreTestAccess::setTimings(*store, timings);
     store->openDatabase(m_cache->copyPath);
     if (store->currentPath() != m_cache->copyPath)
         throw Error(QStringLiteral("Could not open"), m_cache->copyPath);

@@ -14,6 +14,7 @@
 
 #include "bench/bench_support.h"
 #include "store/database_store.h"
+#include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,7 +52,7 @@ QVL_FILE_BENCHMARK(stall_open_store, {.manualTime = true, .iterations = 1, .repe
     for (auto _ : state) {
         state.PauseTiming();
         auto store = std::make_unique<DatabaseStore>();
-        store->setTimings({.autosaveMs = 3600000, .importSnapshotMs = 3600000, .safetyMs = 3600000});
+        qvl::DatabaseStoreTestAccess::setTimings(*store, {.autosaveMs = 3600000, .importSnapshotMs = 3600000, .safetyMs = 3600000});
         state.ResumeTiming();
         const Stall stall = probe([&] { store->openDatabase(file.openedStore().currentPath()); });
         if (store->db().results.size() != file.database().results.size())

@@ -5,6 +5,8 @@
 #include "model/database_index.h"
 #include "platform/serial_queue.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
+#include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,7 +71,7 @@ void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
         store.autosave();
         const Clock::time_point returned = Clock::now();
         state.PauseTiming();
-        qvl::bench::processEventsUntil([&] { return !store.isBackgroundWriteInFlight(); });
+        qvl::bench::processEventsUntil([&] { return !qvl::DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); });
         const Clock::time_point finished = Clock::now();
         state.SetIterationTime(seconds((total ? finished : returned) - start));
         state.ResumeTiming();
@@ -278,7 +280,7 @@ const qvl::Athlete& athleteAt(const TeamDatabase& db, qint64 step)
 
 bool deleteAthleteAt(DatabaseStore& store, qint64 step)
 {
-    return store.deleteAthletes(QStringLiteral("Delete Athlete"), {athleteAt(store.db(), step).id});
+    return qvl::edits::deleteAthletes(store, QStringLiteral("Delete Athlete"), {athleteAt(store.db(), step).id});
 }
 
 } // namespace
@@ -291,7 +293,7 @@ QVL_FILE_BENCHMARK(rename_athlete_and_index, {.manualTime = true})
     editAndUndo(state, file.openedStore(), [](DatabaseStore& store, qint64 step) {
         qvl::Athlete athlete = athleteAt(store.db(), step);
         athlete.lastName += QStringLiteral("x");
-        return store.saveAthlete(athlete);
+        return qvl::edits::saveAthlete(store, athlete);
     });
 }
 
@@ -323,7 +325,7 @@ QVL_FILE_BENCHMARK(delete_athlete_after_edits_and_index, {.manualTime = true, .i
         benchmark::DoNotOptimize(store->index().resultsByMeet.size());
         qvl::Athlete athlete = athleteAt(store->db(), step + 1000);
         athlete.lastName += QStringLiteral("x");
-        if (!store->saveAthlete(athlete))
+        if (!qvl::edits::saveAthlete(*store, athlete))
             return state.SkipWithError("the store refused the edit");
         benchmark::DoNotOptimize(store->index().resultsByMeet.size());
     }
@@ -348,7 +350,7 @@ QVL_FILE_BENCHMARK(rename_team_and_index, {.manualTime = true})
     editAndUndo(state, file.openedStore(), [](DatabaseStore& store, qint64 step) {
         qvl::Team team = store.db().teams.at(qsizetype(step % store.db().teams.size()));
         team.name += QStringLiteral("x");
-        return store.saveTeam(team);
+        return qvl::edits::saveTeam(store, team);
     });
 }
 
@@ -360,7 +362,7 @@ QVL_FILE_BENCHMARK(add_meet_and_index, {.manualTime = true})
         meet.name = QStringLiteral("New Meet");
         for (int e = 0; e < 20; ++e)
             meet.events.push_back(qvl::MeetEvent());
-        return store.saveMeet(meet);
+        return qvl::edits::saveMeet(store, meet);
     });
 }
 

@@ -18,6 +18,7 @@
 #include "store/import_recording.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/backup/hrn_import.h"
+#include "tests/common/database_store_test_access.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,7 +124,7 @@ std::unique_ptr<DatabaseStore> emptyStore()
     timings.autosaveMs = 24 * 3600 * 1000;
     timings.importSnapshotMs = 24 * 3600 * 1000;
     timings.safetyMs = 24 * 3600 * 1000;
-    store->setTimings(timings);
+    qvl::DatabaseStoreTestAccess::setTimings(*store, timings);
     return store;
 }
 

@@ -17,6 +17,7 @@
 
 #include "common/manual_scheduler.h"
 #include "platform/task_runner.h"
+#include "store/store_edits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -207,7 +208,7 @@ void BM_DiffAfterOneEdit(benchmark::State& state)
         state.PauseTiming();
         at = (at + 7919) % side.store.db().results.size();
         const QUuid id = side.store.db().results.at(at).id;
-        if (!side.store.updateResults({id}, QStringLiteral("Edit Result"), [](SwimResult& r) { r.time += 0.01; }))
+        if (!edits::updateResults(side.store, {id}, QStringLiteral("Edit Result"), [](SwimResult& r) { r.time += 0.01; }))
             state.SkipWithError("the edit was refused");
         state.ResumeTiming();
         const auto diff = timedDiff(scheduler, *adapter, f.ledger, longest);
@@ -215,7 +216,7 @@ void BM_DiffAfterOneEdit(benchmark::State& state)
             state.SkipWithError("the diff should find the one edited swim");
         // Back to what the ledger holds, so that the next diff finds one again.
         state.PauseTiming();
-        if (!side.store.updateResults({id}, QStringLiteral("Edit Result"), [](SwimResult& r) { r.time -= 0.01; }))
+        if (!edits::updateResults(side.store, {id}, QStringLiteral("Edit Result"), [](SwimResult& r) { r.time -= 0.01; }))
             state.SkipWithError("the edit was refused");
         (void)timedDiff(scheduler, *adapter, f.ledger, longest);
         state.ResumeTiming();

@@ -1,8 +1,10 @@
 #include "store/database_store.h"
+#include "store/database_store_roles.h"
 
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "model/pluralized_count.h"
+#include "model/text_fields.h"
 #include "platform/async/serve_events_until_done.h"
 #include "platform/async/task.h"
 #include "store/backup_file_io.h"
@@ -32,6 +34,7 @@
 
 namespace qvl {
 
+namespace database_store {
 namespace {
 
 std::optional<QUuid> firstImportLogID(const TeamDatabase& db)
@@ -39,11 +42,6 @@ std::optional<QUuid> firstImportLogID(const TeamDatabase& db)
     if (db.importLog.isEmpty())
         return std::nullopt;
     return db.importLog.first().id;
-}
-
-QString describe(const Error& e)
-{
-    return e.detail().isEmpty() ? e.title() : e.detail();
 }
 
 // A code the user added or changed, as opposed to the starter codes every
@@ -61,47 +59,8 @@ bool userCodesPresent(const TeamDatabase& db)
     return false;
 }
 
-// What a write of the open file found in its place instead of the bytes it
-// last read or wrote there.
-struct DiskChangeFound {
-    FileState state;
-};
-
-// The state of the file against what this store knows of it; as known when
-// it knows nothing (a new file).
-FileState diskState(const std::optional<FileStamp>& known)
-{
-    return known ? fileStateSince(*known, maxDatabaseFileBytes) : FileState::asKnown;
-}
-
-// Writes the document over its file. Where the store knows the file, the
-// check that it is still that file and the replace are one step: another
-// program's save in the time the document took to encode and write would
-// otherwise be replaced without a word, or both would be told "saved".
-void writeDocument(const QString& path, const QByteArray& bytes, const std::optional<FileStamp>& known)
-{
-    if (!known) {
-        writeFileAtomically(path, bytes, FileAccess::keepExisting);
-        return;
-    }
-    if (const FileState state = replaceFileIfAsKnown(path, bytes, FileAccess::keepExisting, *known);
-        state != FileState::asKnown)
-        throw DiskChangeFound{state};
-}
-
-// A failure's words without the figures that change from one try to the
-// next (bytes written, sizes), so that the same failure is one cause.
-QString causeOf(const QString& error)
-{
-    QString cause;
-    for (const QChar c : error) {
-        if (!c.isDigit())
-            cause += c;
-    }
-    return cause;
-}
-
 } // namespace
+} // namespace database_store
 
 namespace database_store {
 namespace {
@@ -140,20 +99,14 @@ QList<QUuid> StoreMergePlan::duplicates() const
 }
 
 DatabaseStore::DatabaseStore(QObject* parent)
-    : QObject(parent), m_db(newDatabase())
+    : QObject(parent), m_db(newDatabase()), m_roles(std::make_unique<Roles>(*this, m_revision))
 {
-    m_lastAutoBackupRevision = m_revision;
-    m_lastAutoBackupAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-
-    m_importSnapshotTimer.setSingleShot(true);
-    connect(&m_importSnapshotTimer, &QTimer::timeout, this, [this] { runAutoBackup(true); });
-    connect(&m_safetyTimer, &QTimer::timeout, this, [this] { runAutoBackup(false); });
 }
 
 DatabaseStore::~DatabaseStore()
 {
     // Writes already queued finish; their completions find the store gone.
-    releaseOnWritesQueue(std::move(m_readAhead));
+    m_roles->file.releaseReadAhead();
     writesQueue().waitUntilIdle();
 }
 
@@ -190,132 +143,6 @@ void DatabaseStore::setPendingImportPath(const QString& path)
     Q_EMIT pendingImportPathChanged();
 }
 
-// ----- whole-document work -------------------------------------------------------------
-
-DocumentWork DatabaseStore::documentWork() const
-{
-    return m_documentWork.isEmpty() ? DocumentWork::none : m_documentWork.last().first;
-}
-
-QString DatabaseStore::documentWorkSubject() const
-{
-    return m_documentWork.isEmpty() ? QString() : m_documentWork.last().second;
-}
-
-QString DatabaseStore::documentWorkDescription() const
-{
-    QString pattern;
-    switch (documentWork()) {
-    case DocumentWork::none:
-        return QString();
-    case DocumentWork::opening:
-        pattern = QStringLiteral("Opening \u201c%1\u201d\u2026");
-        break;
-    case DocumentWork::saving:
-        pattern = QStringLiteral("Saving \u201c%1\u201d\u2026");
-        break;
-    case DocumentWork::backingUp:
-        pattern = QStringLiteral("Backing Up \u201c%1\u201d\u2026");
-        break;
-    case DocumentWork::restoring:
-        pattern = QStringLiteral("Restoring \u201c%1\u201d\u2026");
-        break;
-    case DocumentWork::reading:
-        pattern = QStringLiteral("Reading \u201c%1\u201d\u2026");
-        break;
-    }
-    return localized(pattern).arg(documentWorkSubject());
-}
-
-void DatabaseStore::runDocumentWork(DocumentWork kind, const QString& subject, std::function<void()> work)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || application->thread() != QThread::currentThread()) {
-        writesQueue().sync(work);
-        return;
-    }
-
-    // The loop below serves the main thread's events while the work runs;
-    // a coroutine step due meanwhile waits for it to end, so one step never
-    // runs inside another.
-    const ResumeHold hold;
-    m_documentWork.append({kind, subject});
-    if (m_documentWork.size() == 1)
-        Q_EMIT documentWorkChanged();
-
-    // The work reports its own failures; anything else it throws is thrown
-    // again on the main thread, as if the work had run there. User input
-    // waits (it is delivered after the work, in its order): nothing the
-    // user does can change or replace the database half-way.
-    const std::exception_ptr thrown = serveEventsUntilDone(
-        [](std::function<void()> job) { writesQueue().async(std::move(job)); }, std::move(work));
-
-    m_documentWork.removeLast();
-    if (m_documentWork.isEmpty()) {
-        Q_EMIT documentWorkChanged();
-        runCommandsDeferredByDocumentWork();
-    }
-    if (thrown)
-        std::rethrow_exception(thrown);
-}
-
-void DatabaseStore::runCommandsDeferredByDocumentWork()
-{
-    if (!m_afterDocumentWork.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
-            // Each command may start work of its own, which the next then
-            // waits for in turn.
-            while (!m_afterDocumentWork.isEmpty() && !isDocumentWorkInFlight())
-                m_afterDocumentWork.takeFirst()();
-        });
-    }
-}
-
-bool DatabaseStore::deferUntilDocumentWorkDone(std::function<void()> command)
-{
-    if (!isDocumentWorkInFlight())
-        return false;
-    m_afterDocumentWork.append(std::move(command));
-    return true;
-}
-
-bool DatabaseStore::refuseEditWhileReplacing()
-{
-    if (!isBeingReplaced())
-        return false;
-    postMessage(QStringLiteral("Change not made"),
-                QStringLiteral("Another database is being opened. Make the change again once it is open."), true);
-    return true;
-}
-
-void DatabaseStore::discardInBackground(TeamDatabase database, QList<UndoEntry> undo, QList<UndoEntry> redo)
-{
-    writesQueue().async([database = std::move(database), undo = std::move(undo), redo = std::move(redo)]() mutable {
-        database = TeamDatabase();
-        undo.clear();
-        redo.clear();
-    });
-}
-
-// A dropped undo or redo step releases whatever only it still held (the
-// records and chunks its edit replaced), which at tens of thousands of
-// records takes milliseconds. The steps are released on the writes queue,
-// and only once the edit's own turn of the event loop is over, so that the
-// freeing neither holds up the edit nor competes with it (and with the index
-// update and page refresh that follow it) for the allocator and memory.
-void DatabaseStore::discardSteps(QList<UndoEntry> steps)
-{
-    if (steps.isEmpty())
-        return;
-    const bool scheduled = !m_stepsToDiscard.isEmpty();
-    m_stepsToDiscard.append(std::move(steps));
-    if (!scheduled) {
-        QTimer::singleShot(0, this, [this] {
-            discardInBackground(TeamDatabase(), std::exchange(m_stepsToDiscard, {}), {});
-        });
-    }
-}
-
 // ----- edits -------------------------------------------------------------------------
 
 bool DatabaseStore::mutate(const QString& actionName, const Change& change, const QString& typingRun)
@@ -330,9 +157,8 @@ bool DatabaseStore::mutate(const QString& actionName, const Change& change, cons
     // every key. What still shares a list with the database (the index, a
     // write in the background) keeps its own, since a shared list is copied
     // before it is written.
-    if (!typingRun.isEmpty() && typingRun == m_typingRun && !m_undoStack.isEmpty() && m_redoStack.isEmpty()
-        && m_undoStack.last().actionName == actionName) {
-        const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
+    if (m_roles->history.continuesRun(actionName, typingRun)) {
+        const std::optional<QUuid> beforeLogID = database_store::firstImportLogID(m_db);
         // Whatever the change made before it failed is kept as an edit, so
         // that what the database holds and its revision never part.
         const auto commit = [&] {
@@ -386,6 +212,14 @@ bool DatabaseStore::sameDocument(const TeamDatabase& a, const TeamDatabase& b)
     return database_store::sameDocument(a, b);
 }
 
+const AthleteReferenceKeys* DatabaseStore::athleteReferenceKeys()
+{
+    if (!m_indexCache)
+        return nullptr;
+    index();
+    return &m_indexCache->athleteReferenceKeys(m_db);
+}
+
 std::unique_ptr<DatabaseIndex> DatabaseStore::currentIndexCopy() const
 {
     if (!m_indexCache || m_indexRevision != m_revision)
@@ -397,28 +231,13 @@ void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working, 
                                std::unique_ptr<DatabaseIndex> builtIndex)
 {
     working.updatedAt = nowWholeSeconds();
-    const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
+    const std::optional<QUuid> beforeLogID = database_store::firstImportLogID(m_db);
 
     // A keystroke that goes on with the run of typing the newest step holds
     // changes the database only: that step still holds the database as it
     // was before the run began.
-    const bool continuesRun = !typingRun.isEmpty() && typingRun == m_typingRun && !m_undoStack.isEmpty()
-        && m_redoStack.isEmpty() && m_undoStack.last().actionName == actionName;
-    if (!continuesRun) {
-        TeamDatabase before = m_db;
-        m_undoStack.append(UndoEntry{actionName, std::move(before)});
-        // The depth is taken from the database as it was before the edit.
-        const int depth = undoDepth();
-        QList<UndoEntry> dropped;
-        if (m_undoStack.size() > depth) {
-            const qsizetype excess = m_undoStack.size() - depth;
-            dropped = m_undoStack.first(excess);
-            m_undoStack.remove(0, excess);
-        }
-        discardSteps(std::move(dropped));
-        discardSteps(std::exchange(m_redoStack, {}));
-    }
-    m_typingRun = typingRun;
+    const bool continuesRun = m_roles->history.continuesRun(actionName, typingRun);
+    discardSteps(m_roles->history.record(actionName, m_db, typingRun));
 
     m_db = std::move(working);
     ++m_revision;
@@ -444,11 +263,11 @@ bool DatabaseStore::mutateWithoutUndo(const Change& change)
 {
     if (refuseEditWhileReplacing())
         return false;
-    const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
+    const std::optional<QUuid> beforeLogID = database_store::firstImportLogID(m_db);
     TeamDatabase working = m_db;
     change(working);
     working.updatedAt = nowWholeSeconds();
-    carryIntoHistory(m_db, working);
+    m_roles->history.carry(m_db, working);
     m_db = std::move(working);
     ++m_revision;
     Q_EMIT databaseChanged();
@@ -460,67 +279,9 @@ bool DatabaseStore::mutateWithoutUndo(const Change& change)
     return true;
 }
 
-void DatabaseStore::carryIntoHistory(const TeamDatabase& before, const TeamDatabase& after)
-{
-    // Every step of the history was taken from a database without this
-    // change; stepping to one of them would silently throw it away. What a
-    // change without undo is for (the name, the settings, the import log) is
-    // made in every step as it is now; the steps' records are never touched.
-    const bool name = before.name != after.name;
-    const bool log = before.importLog != after.importLog;
-    bool wholePreferences = false;
-    QJsonObject setPreferences;
-    QStringList clearedPreferences;
-    if (!(before.preferences == after.preferences)) {
-        // Only the settings that changed: a step's own setting (an undoable
-        // "Set Default NCAA Division") stays the step's.
-        try {
-            const QJsonObject was = before.preferences.toJson().toObject();
-            const QJsonObject is = after.preferences.toJson().toObject();
-            for (auto it = is.constBegin(); it != is.constEnd(); ++it) {
-                if (was.value(it.key()) != it.value())
-                    setPreferences.insert(it.key(), it.value());
-            }
-            for (auto it = was.constBegin(); it != was.constEnd(); ++it) {
-                if (!is.contains(it.key()))
-                    clearedPreferences.append(it.key());
-            }
-            wholePreferences = !(Preferences::fromJson(is) == after.preferences);
-        } catch (const Error&) {
-            wholePreferences = true;
-        }
-    }
-    if (!name && !log && !wholePreferences && setPreferences.isEmpty() && clearedPreferences.isEmpty())
-        return;
-    const auto carry = [&](TeamDatabase& step) {
-        if (name)
-            step.name = after.name;
-        if (log)
-            step.importLog = after.importLog;
-        if (wholePreferences) {
-            step.preferences = after.preferences;
-        } else if (!setPreferences.isEmpty() || !clearedPreferences.isEmpty()) {
-            try {
-                QJsonObject settings = step.preferences.toJson().toObject();
-                for (auto it = setPreferences.constBegin(); it != setPreferences.constEnd(); ++it)
-                    settings.insert(it.key(), it.value());
-                for (const QString& key : std::as_const(clearedPreferences))
-                    settings.remove(key);
-                step.preferences = Preferences::fromJson(settings);
-            } catch (const Error&) {
-                step.preferences = after.preferences;
-            }
-        }
-    };
-    for (UndoEntry& entry : m_undoStack)
-        carry(entry.database);
-    for (UndoEntry& entry : m_redoStack)
-        carry(entry.database);
-}
-
 void DatabaseStore::applyImportSnapshotRule(const std::optional<QUuid>& before)
 {
-    if (before != firstImportLogID(m_db))
+    if (before != database_store::firstImportLogID(m_db))
         scheduleImportSnapshot();
 }
 
@@ -550,21 +311,17 @@ void DatabaseStore::stepThroughHistory(bool forward)
         if (presenter)
             presenter->endHistoryStep();
     });
-    QList<UndoEntry>& from = forward ? m_redoStack : m_undoStack;
-    QList<UndoEntry>& to = forward ? m_undoStack : m_redoStack;
-    if (from.isEmpty()) {
+    std::optional<UndoEntry> entry = m_roles->history.step(forward, m_db);
+    if (!entry) {
         if (m_presenter)
             m_presenter->beep();
         return;
     }
-    UndoEntry entry = from.takeLast();
-    to.append(UndoEntry{entry.actionName, m_db});
-    m_typingRun.clear();
     // The database ID is the open database's identity, not part of an edit:
     // it may have been given after the snapshot was taken (sync binds to
     // it), and stepping back must not make the database a stranger.
     const std::optional<QUuid> databaseID = m_db.databaseID;
-    m_db = std::move(entry.database);
+    m_db = std::move(entry->database);
     m_db.databaseID = databaseID;
     m_db.updatedAt = nowWholeSeconds();
     ++m_revision;
@@ -578,51 +335,64 @@ void DatabaseStore::stepThroughHistory(bool forward)
 
 std::optional<QString> DatabaseStore::undoActionName() const
 {
-    if (m_undoStack.isEmpty())
-        return std::nullopt;
-    return m_undoStack.last().actionName;
+    return m_roles->history.undoActionName();
 }
 
 std::optional<QString> DatabaseStore::redoActionName() const
 {
-    if (m_redoStack.isEmpty())
-        return std::nullopt;
-    return m_redoStack.last().actionName;
+    return m_roles->history.redoActionName();
 }
 
 int DatabaseStore::undoDepth() const
 {
-    return m_db.entries.size() + m_db.results.size() > 40000 ? 20 : 60;
+    return EditHistory::depthFor(m_db);
+}
+
+const QList<UndoEntry>& DatabaseStore::undoStack() const
+{
+    return m_roles->history.undoStack();
+}
+
+const QList<UndoEntry>& DatabaseStore::redoStack() const
+{
+    return m_roles->history.redoStack();
+}
+
+void DatabaseStore::endTypingRun()
+{
+    m_roles->history.endTypingRun();
 }
 
 void DatabaseStore::scheduleAutosave()
 {
-    // Each edit restarts the quiet wait, so that a run of typing is written
-    // once; but a coach keying results steadily never pauses that long, and
-    // the edits would reach the file only at the first pause. The wait is
-    // therefore cut so that it never ends later than the longest wait after
-    // the first edit not yet written.
-    const TaskScheduler& clock = m_scheduler ? *m_scheduler : TaskScheduler::mainThread();
-    const std::chrono::milliseconds now = clock.elapsed();
-    if (!m_firstUnsavedEditAt)
-        m_firstUnsavedEditAt = now;
-    // Never shorter than the quiet wait itself: a quiet wait set longer
-    // keeps its length.
-    const std::chrono::milliseconds longest(std::max(m_timings.autosaveLongestWaitMs, m_timings.autosaveMs));
-    const std::chrono::milliseconds left = longest - (now - *m_firstUnsavedEditAt);
-    m_autosaveTimer.start(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(m_timings.autosaveMs)));
+    m_roles->autosave.editMade();
+}
+
+void DatabaseStore::setScheduler(TaskScheduler* scheduler)
+{
+    m_roles->autosave.setScheduler(scheduler);
+}
+
+const StoreTimings& DatabaseStore::timings() const
+{
+    return m_roles->autosave.timings();
+}
+
+bool DatabaseStore::isAutosaveHeld() const
+{
+    return m_roles->autosave.isHeld();
 }
 
 void DatabaseStore::scheduleImportSnapshot()
 {
-    m_importSnapshotTimer.start(m_timings.importSnapshotMs);
+    m_roles->backups.scheduleImportSnapshot(m_roles->autosave.timings().importSnapshotMs);
 }
 
 // ----- state changes ----------------------------------------------------------------------
 
 void DatabaseStore::setDatabase(TeamDatabase database)
 {
-    m_typingRun.clear();
+    m_roles->history.endTypingRun();
     m_backupIDUnsaved = false;
     m_db = std::move(database);
     ++m_revision;
@@ -643,15 +413,13 @@ void DatabaseStore::setDirty(bool dirty)
         return;
     m_isDirty = dirty;
     if (!dirty)
-        m_firstUnsavedEditAt.reset();
+        m_roles->autosave.handedToWrite();
     Q_EMIT dirtyChanged(dirty);
 }
 
 void DatabaseStore::setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo)
 {
-    m_typingRun.clear();
-    m_undoStack = std::move(undo);
-    m_redoStack = std::move(redo);
+    m_roles->history.replace(std::move(undo), std::move(redo));
     Q_EMIT undoStacksChanged();
 }
 
@@ -752,7 +520,7 @@ bool DatabaseStore::hasContent() const
         || !d.journal.isEmpty() || !d.attendanceSessions.isEmpty() || !d.pastSwims.isEmpty()
         || !d.facilities.isEmpty() || !d.setTemplates.isEmpty() || !d.practiceGroups.isEmpty()
         || !d.customAgeGroups.isEmpty() || !d.favoriteFilters.isEmpty() || !d.relayBestTimes.isEmpty()
-        || userCodesPresent(d);
+        || database_store::userCodesPresent(d);
 }
 
 const QSet<QString>& DatabaseStore::importFileExtensions()
@@ -766,473 +534,6 @@ const QSet<QString>& DatabaseStore::importFileExtensions()
         QStringLiteral("dsv"),  QStringLiteral("dsv8z"),
     };
     return extensions;
-}
-
-// ----- writing ------------------------------------------------------------------------------------
-
-QByteArray DatabaseStore::encodeDatabase(const TeamDatabase& database)
-{
-    if (std::optional<QByteArray> bytes = encodeDocumentInParallel(database))
-        return std::move(*bytes);
-    return encodeDocumentSequentially(database);
-}
-
-TeamDatabase DatabaseStore::decodeDatabase(const QByteArray& bytes)
-{
-    if (std::optional<TeamDatabase> db = decodeDocumentInParallel(bytes))
-        return std::move(*db);
-    return decodeDocumentSequentially(bytes);
-}
-
-void DatabaseStore::writeFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    qvl::writeFileAtomically(path, bytes, FileAccess::keepExisting);
-}
-
-SerialQueue& DatabaseStore::writesQueue()
-{
-    static SerialQueue queue(QStringLiteral("app.quorvel.writes"));
-    return queue;
-}
-
-QString DatabaseStore::unsavedWorkFolder()
-{
-    const QString folder = applicationDataFolder() + QStringLiteral("/Unsaved Work");
-    makePrivateFolder(folder);
-    return folder;
-}
-
-void DatabaseStore::setAutosaveHeld(bool held)
-{
-    if (m_autosaveHeld == held)
-        return;
-    m_autosaveHeld = held;
-    if (!held && std::exchange(m_autosaveCameDue, false))
-        autosave();
-}
-
-void DatabaseStore::autosave()
-{
-    if (!m_isDirty)
-        return;
-    if (m_autosaveHeld) {
-        m_autosaveCameDue = true;
-        return;
-    }
-    if (!m_currentPath.isEmpty()) {
-        // A file whose unreadable records could not be copied aside is
-        // written over only when the user saves it; so is one that someone
-        // else changed, until the user says what to do.
-        if (m_currentPath == m_autosaveHeldPath || m_diskConflict || isReadOnly()) {
-            // The edits cannot go to the file until the user says where:
-            // meanwhile they are kept in Unsaved Work, each autosave bringing
-            // the copy up to date.
-            if (isNotSaved())
-                keepUnsavedEditsInBackground();
-            return;
-        }
-        writeInBackground(m_currentPath, false);
-        return;
-    }
-    if (!hasContent()) {
-        discardRecoveryFile();
-        return;
-    }
-    if (m_recoveryPath.isEmpty()) {
-        m_recoveryPath = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
-            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
-    }
-    writeInBackground(m_recoveryPath, true);
-}
-
-void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
-{
-    if (m_backgroundWriteInFlight) {
-        m_backgroundWritePending = true;
-        return;
-    }
-    m_backgroundWriteInFlight = true;
-    // Every edit made so far goes into this write; the longest wait starts
-    // again with the next one.
-    m_firstUnsavedEditAt.reset();
-    const TeamDatabase snapshot = m_db;
-    const quint64 revision = m_revision;
-    QPointer<DatabaseStore> self(this);
-    writesQueue().async([self, snapshot, path, isRecovery, revision, stamps = m_diskStamp] {
-        std::optional<QString> error;
-        FileState found = FileState::asKnown;
-        try {
-            const std::optional<FileStamp> known = isRecovery ? std::nullopt : stamps->get(path);
-            // Checked before the encoding, which may take a while, and again
-            // just before the rename.
-            found = diskState(known);
-            if (found == FileState::asKnown) {
-                const QByteArray bytes = encodeDatabase(snapshot);
-                if (isRecovery) {
-                    writeIntoStoreFolder(path, bytes);
-                } else {
-                    writeDocument(path, bytes, known);
-                    stamps->setWritten(stampOfFile(path, bytes));
-                }
-            }
-        } catch (const DiskChangeFound& change) {
-            found = change.state;
-        } catch (const Error& e) {
-            error = describe(e);
-        } catch (const std::bad_alloc&) {
-            error = localized(QStringLiteral("There is not enough memory to save the file."));
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, error, isRecovery, path, revision, found] {
-                if (!self)
-                    return;
-                self->backgroundWriteFinished(error, isRecovery, path, revision, found);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void DatabaseStore::backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery,
-                                            const QString& path, quint64 revision, FileState found)
-{
-    m_backgroundWriteInFlight = false;
-    if (found != FileState::asKnown) {
-        m_backgroundWritePending = false;
-        if (path == m_currentPath) {
-            if (found == FileState::gone)
-                (void)resolveFileGone(path, true);
-            else
-                (void)resolveDiskConflict(path, true);
-        }
-        return;
-    }
-    if (error) {
-        if (isRecovery) {
-            if (!m_recoveryProblemShown) {
-                m_recoveryProblemShown = true;
-                postMessage(QStringLiteral("Couldn't keep a copy of the unsaved database"),
-                            localized(QStringLiteral("Save it to a file (File \u25b8 Save) to be safe.")) + QLatin1Char(' ')
-                                + *error,
-                            true);
-            }
-        } else if (path == m_currentPath) {
-            saveFailed(*error, false);
-        }
-    } else if (isRecovery) {
-        m_recoveryProblemShown = false;
-    } else if (!m_currentPath.isEmpty() && m_currentPath == path) {
-        saveSucceeded(path);
-        if (revision == m_revision)
-            setDirty(false);
-    }
-    if (m_backgroundWritePending) {
-        m_backgroundWritePending = false;
-        autosave();
-    }
-}
-
-void DatabaseStore::saveFailed(const QString& error, bool alertAlways)
-{
-    const QString cause = causeOf(error);
-    const bool newCause = m_saveFailureCause != cause;
-    enterNotSaved(cause, error);
-    // The edits stay in memory, with a copy in Unsaved Work, and the store
-    // keeps trying: a disk that gets room again, a stick put back, a folder
-    // made writable is written to without waiting for another edit.
-    m_saveRetryTimer.start(m_timings.saveRetryMs);
-    if (alertAlways || newCause) {
-        showError(QStringLiteral("Could not save"),
-                  error + QLatin1Char(' ')
-                      + localized(QStringLiteral("Your changes are kept, and Quorvel tries again by itself.")));
-    } else {
-        postMessage(QStringLiteral("Not saved"), error, true);
-    }
-}
-
-void DatabaseStore::enterNotSaved(const QString& cause, const QString& text)
-{
-    const bool wasSaved = !m_saveFailureCause;
-    m_saveFailureCause = cause;
-    m_saveFailureText = text;
-    // At once, not only at the end of the session: a crash or a power cut
-    // before then would take the edits with it.
-    keepUnsavedEditsInBackground();
-    if (wasSaved)
-        Q_EMIT saveStateChanged();
-}
-
-void DatabaseStore::leaveNotSaved()
-{
-    m_saveRetryTimer.stop();
-    if (!m_unsavedEditsCopy.isEmpty()) {
-        // The edits are in a file now; the copy would only be offered back.
-        const QString copy = std::exchange(m_unsavedEditsCopy, QString());
-        noteUnsavedEditsOrigin(copy, {});
-        writesQueue().async([copy] { QFile::remove(copy); });
-    }
-    if (std::exchange(m_saveFailureCause, std::nullopt)) {
-        m_saveFailureText.clear();
-        Q_EMIT saveStateChanged();
-    }
-}
-
-QString DatabaseStore::unsavedEditsCopyTarget()
-{
-    if (m_unsavedEditsCopy.isEmpty()) {
-        m_unsavedEditsCopy = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
-            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
-        noteUnsavedEditsOrigin(m_unsavedEditsCopy, m_currentPath);
-    }
-    return m_unsavedEditsCopy;
-}
-
-void DatabaseStore::keepUnsavedEditsInBackground()
-{
-    if (m_currentPath.isEmpty() || !m_isDirty || m_unsavedEditsCopyRevision == m_revision)
-        return;
-    m_unsavedEditsCopyRevision = m_revision;
-    const QString target = unsavedEditsCopyTarget();
-    QPointer<DatabaseStore> self(this);
-    writesQueue().async([self, target, snapshot = m_db] {
-        std::optional<QString> error;
-        try {
-            writeIntoStoreFolder(target, encodeDatabase(snapshot));
-        } catch (const Error& e) {
-            error = describe(e);
-        } catch (const std::bad_alloc&) {
-            error = localized(QStringLiteral("There is not enough memory to save the file."));
-        }
-        if (!error)
-            return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, error] {
-                if (!self)
-                    return;
-                // Written again at the next autosave.
-                self->m_unsavedEditsCopyRevision = 0;
-                if (!std::exchange(self->m_recoveryProblemShown, true))
-                    self->postMessage(QStringLiteral("Couldn't keep a copy of the unsaved changes"), *error, true);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-QString DatabaseStore::quitWithoutSavingNote() const
-{
-    if (m_currentPath.isEmpty() || !m_isDirty || !isNotSaved())
-        return {};
-    return localized(QStringLiteral("The changes could not be saved to \u201c%1\u201d. If you quit without saving, "
-                                    "they're kept on this computer, in Unsaved Work, and offered back the next time "
-                                    "you open Quorvel; the file stays as it is."))
-        .arg(QFileInfo(m_currentPath).fileName());
-}
-
-void DatabaseStore::saveSucceeded(const QString& path)
-{
-    const bool wasNotSaved = isNotSaved();
-    leaveNotSaved();
-    if (!wasNotSaved)
-        return;
-    postMessage(QStringLiteral("Saved"),
-                localized(QStringLiteral("\u201c%1\u201d is saved again.")).arg(QFileInfo(path).fileName()));
-}
-
-void DatabaseStore::discardRecoveryFile()
-{
-    if (!m_recoveryPath.isEmpty()) {
-        const QString path = m_recoveryPath;
-        writesQueue().async([path] { QFile::remove(path); });
-    }
-    m_recoveryPath.clear();
-}
-
-bool DatabaseStore::save(const QString& path, bool quietly)
-{
-    if (isReadOnly() && path == m_currentPath)
-        return refuseReadOnlySave(quietly);
-    // The database as it is now is what reaches the file; an edit made while
-    // it is written stays, unsaved, for the next save.
-    const TeamDatabase snapshot = m_db;
-    const quint64 revision = m_revision;
-    m_firstUnsavedEditAt.reset();
-    std::optional<QString> error;
-    FileState found = FileState::asKnown;
-    runDocumentWork(DocumentWork::saving, QFileInfo(path).completeBaseName(),
-                    [&snapshot, &error, &found, stamps = m_diskStamp, path] {
-                        try {
-                            // Read when the write runs: an autosave of this
-                            // copy queued before it has written by then.
-                            const std::optional<FileStamp> known = stamps->get(path);
-                            found = diskState(known);
-                            if (found != FileState::asKnown)
-                                return;
-                            const QByteArray bytes = encodeDatabase(snapshot);
-                            writeDocument(path, bytes, known);
-                            stamps->set(stampOfFile(path, bytes));
-                        } catch (const DiskChangeFound& change) {
-                            found = change.state;
-                        } catch (const Error& e) {
-                            error = describe(e);
-                        } catch (const std::bad_alloc&) {
-                            error = localized(QStringLiteral("There is not enough memory to save the file."));
-                        }
-                    });
-    if (found == FileState::gone)
-        return resolveFileGone(path, quietly);
-    if (found == FileState::changed)
-        return resolveDiskConflict(path, quietly);
-    if (error) {
-        if (path == m_currentPath)
-            saveFailed(*error, !quietly);
-        else
-            showError(QStringLiteral("Could not save"), *error);
-        return false;
-    }
-    m_diskConflict = false;
-    if (path == m_currentPath)
-        saveSucceeded(path);
-    if (revision == m_revision)
-        setDirty(false);
-    if (!quietly) {
-        if (path == m_autosaveHeldPath)
-            m_autosaveHeldPath.clear();
-        postMessage(QStringLiteral("Saved"), QFileInfo(path).fileName());
-    }
-    return true;
-}
-
-bool DatabaseStore::resolveFileGone(const QString& path, bool quietly)
-{
-    // Written again at its old place, the file would be a second copy that
-    // nobody opens, and the moved one would stop getting the edits.
-    m_diskConflict = true;
-    const QString name = QFileInfo(path).fileName();
-    const QString detail =
-        localized(QStringLiteral("\u201c%1\u201d is no longer in %2: it was moved, renamed or deleted, or its disk was "
-                                 "removed. Quorvel does not make it again there. Your changes are kept; choose Save "
-                                 "As to put them in a file."))
-            .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-    const QString title = localized(QStringLiteral("\u201c%1\u201d is no longer where it was")).arg(name);
-    if (!m_presenter || m_alertShowing) {
-        postMessage(title, detail, true);
-        enterFileGoneNotSaved(path);
-        return false;
-    }
-    m_alertShowing = true;
-    const int choice = m_presenter->ask(
-        title, detail, {localized(QStringLiteral("Save As\u2026")), localized(QStringLiteral("Not Now"))});
-    m_alertShowing = false;
-    Q_UNUSED(quietly);
-    if (choice == 0 && saveAs())
-        return true;
-    enterFileGoneNotSaved(path);
-    return false;
-}
-
-void DatabaseStore::enterFileGoneNotSaved(const QString& path)
-{
-    if (path != m_currentPath)
-        return;
-    enterNotSaved(QStringLiteral("gone"),
-                  localized(QStringLiteral("\u201c%1\u201d is no longer where it was. Your changes are kept in "
-                                           "Unsaved Work on this computer until you save them with Save As."))
-                      .arg(QFileInfo(path).fileName()));
-}
-
-void DatabaseStore::enterConflictNotSaved(const QString& path)
-{
-    if (path != m_currentPath)
-        return;
-    enterNotSaved(QStringLiteral("conflict"),
-                  localized(QStringLiteral("\u201c%1\u201d was changed elsewhere and your changes are not in it. They "
-                                           "are kept in Unsaved Work on this computer until you save them."))
-                      .arg(QFileInfo(path).fileName()));
-}
-
-bool DatabaseStore::refuseReadOnlySave(bool quietly)
-{
-    const QString title =
-        localized(QStringLiteral("\u201c%1\u201d is open read-only")).arg(QFileInfo(m_currentPath).fileName());
-    if (quietly || !m_presenter || m_alertShowing) {
-        postMessage(title, m_readOnlyReason, true);
-        return false;
-    }
-    m_alertShowing = true;
-    const int choice = m_presenter->ask(
-        title, m_readOnlyReason, {localized(QStringLiteral("Save As\u2026")), localized(QStringLiteral("Cancel"))});
-    m_alertShowing = false;
-    return choice == 0 && saveAs();
-}
-
-void DatabaseStore::setReadOnlyReason(const QString& reason)
-{
-    if (m_readOnlyReason == reason)
-        return;
-    m_readOnlyReason = reason;
-    Q_EMIT saveStateChanged();
-}
-
-bool DatabaseStore::resolveDiskConflict(const QString& path, bool quietly)
-{
-    m_diskConflict = true;
-    const QString name = QFileInfo(path).fileName();
-    const QString detail =
-        localized(QStringLiteral("Another copy of Quorvel, or another program, saved \u201c%1\u201d after you opened "
-                                 "it. Saving now would replace those changes."))
-            .arg(name);
-    if (!m_presenter || m_alertShowing) {
-        postMessage(QStringLiteral("Not saved: the file was changed elsewhere"), detail, true);
-        enterConflictNotSaved(path);
-        return false;
-    }
-    m_alertShowing = true;
-    const int choice = m_presenter->ask(
-        localized(QStringLiteral("\u201c%1\u201d was changed elsewhere")).arg(name), detail,
-        {localized(QStringLiteral("Save a Copy")), localized(QStringLiteral("Replace Their Changes")),
-         localized(QStringLiteral("Open Theirs")), localized(QStringLiteral("Cancel"))});
-    m_alertShowing = false;
-    switch (choice) {
-    case 0:
-        // Their changes stay in the file; these go to a copy, which becomes
-        // the open database.
-        if (saveAs())
-            return true;
-        enterConflictNotSaved(path);
-        return false;
-    case 1:
-        m_diskStamp->set(std::nullopt);
-        return save(path, quietly);
-    case 2:
-        // Theirs replaces what is open; these changes are given up, as the
-        // user chose.
-        setDirty(false);
-        openDatabase(path);
-        return false;
-    default:
-        enterConflictNotSaved(path);
-        return false;
-    }
-}
-
-std::optional<QUuid> DatabaseStore::databaseID(const QString& path)
-{
-    QByteArray bytes;
-    try {
-        bytes = readFileBounded(path, maxDatabaseFileBytes);
-    } catch (const Error&) {
-        return std::nullopt;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    if (!doc.isObject())
-        return std::nullopt;
-    const QJsonValue v = doc.object().value(QStringLiteral("databaseID"));
-    if (!v.isString())
-        return std::nullopt;
-    return parseUuidText(v.toString());
 }
 
 // ----- commands -----------------------------------------------------------------------------------
@@ -1255,64 +556,6 @@ const DatabaseIndex& DatabaseStore::index()
         m_indexRevision = m_revision;
     }
     return *m_indexCache;
-}
-
-std::optional<MergeSummary> DatabaseStore::runMerge(const QString& actionName, const StoreMergePlan& plan,
-                                                    const QList<QUuid>& existingIDs)
-{
-    if (plan.duplicates().isEmpty() || !existingIDs.contains(plan.survivorID) || !plan.apply)
-        return std::nullopt;
-    MergeSummary summary;
-    if (!mutate(actionName, [&](TeamDatabase& db) { summary = plan.apply(db); }))
-        return std::nullopt;
-    return summary;
-}
-
-std::optional<MergeSummary> DatabaseStore::mergeAthletes(const StoreMergePlan& plan)
-{
-    QList<QUuid> ids;
-    for (const Athlete& a : m_db.athletes)
-        ids.append(a.id);
-    return runMerge(QStringLiteral("Merge Athletes"), plan, ids);
-}
-
-std::optional<MergeSummary> DatabaseStore::mergeTeams(const StoreMergePlan& plan)
-{
-    QList<QUuid> ids;
-    for (const Team& t : m_db.teams)
-        ids.append(t.id);
-    return runMerge(QStringLiteral("Merge Teams"), plan, ids);
-}
-
-std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<StoreMergePlan>& plans)
-{
-    QList<StoreMergePlan> kept;
-    for (const StoreMergePlan& plan : plans) {
-        if (!plan.duplicates().isEmpty() && plan.apply)
-            kept.append(plan);
-    }
-    if (kept.isEmpty())
-        return std::nullopt;
-    MergeSummary summary;
-    summary.title = QStringLiteral("Merge Duplicate Athletes");
-    const bool merged = mutate(QStringLiteral("Merge Duplicate Athletes"), [&](TeamDatabase& db) {
-        qint64 groups = 0;
-        for (const StoreMergePlan& plan : kept) {
-            const bool present = std::any_of(db.athletes.cbegin(), db.athletes.cend(),
-                                             [&](const Athlete& a) { return a.id == plan.survivorID; });
-            if (!present)
-                continue;
-            const MergeSummary one = plan.apply(db);
-            if (!one.headline.isEmpty())
-                ++groups;
-            summary.addCounts(one);
-        }
-        summary.headline = QStringLiteral("Merged ") + pluralizedCount(groups, QStringLiteral("group"))
-            + QStringLiteral(" of duplicate athletes.");
-    });
-    if (!merged)
-        return std::nullopt;
-    return summary;
 }
 
 bool DatabaseStore::applySyncChange(const Change& change)
@@ -1369,6 +612,39 @@ QString DatabaseStore::deleteActionName(const QString& noun, qint64 count)
     if (noun.size() >= 2 && noun.endsWith(QLatin1Char('y')) && !vowels.contains(noun.at(noun.size() - 2)))
         return QStringLiteral("Delete ") + noun.left(noun.size() - 1) + QStringLiteral("ies");
     return QStringLiteral("Delete ") + noun + QLatin1Char('s');
+}
+
+// ----- reads -------------------------------------------------------------------------------
+
+QList<Code> DatabaseStore::codes(CodeType type) const
+{
+    QList<Code> out;
+    for (const Code& code : m_db.codes) {
+        if (code.type == type)
+            out.append(code);
+    }
+    // By code point: comparing UTF-16 units would put an emoji (a surrogate
+    // pair) before the full-width letters that follow the surrogates.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Code& a, const Code& b) { return codePointLess(a.code, b.code); });
+    return out;
+}
+
+QStringList DatabaseStore::codeValues(CodeType type) const
+{
+    QStringList out;
+    for (const Code& code : codes(type))
+        out.append(code.code);
+    return out;
+}
+
+std::optional<FavoriteFilter> DatabaseStore::defaultFavoriteFilter() const
+{
+    const auto found = std::find_if(m_db.favoriteFilters.cbegin(), m_db.favoriteFilters.cend(),
+                                    [](const FavoriteFilter& f) { return f.isDefault; });
+    if (found == m_db.favoriteFilters.cend())
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace qvl

@@ -29,6 +29,11 @@
 // All methods run on the main thread. Alerts, questions and panels go through
 // a `StorePresenter`; without one the store answers as a headless program
 // would (warnings are only published as messages, questions are cancelled).
+//
+// This is the face the pages, the app and sync include. The history, the
+// background writes, the open file and the backups are roles with their own
+// state behind it (see README.md in this folder); their headers are the
+// store's own. The record edits several pages share are in store_edits.h.
 
 #include "model/database_index.h"
 #include "model/ncaa_division.h"
@@ -41,6 +46,8 @@
 #include "store/merge_summary.h"
 #include "store/store_message.h"
 #include "store/store_presenter.h"
+#include "store/store_timings.h"
+#include "store/undo_entry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -66,22 +73,6 @@ enum class DocumentWork {
     reading
 };
 
-struct UndoEntry {
-    QString actionName;
-    TeamDatabase database;
-};
-
-// Timer lengths; tests shorten them.
-struct StoreTimings {
-    int autosaveMs = 3000;
-    // However steadily the edits come, each restarting the quiet wait above,
-    // the file is written at most this long after the first unsaved one.
-    int autosaveLongestWaitMs = 30000;
-    // How often a save that failed is tried again by itself.
-    int saveRetryMs = 30000;
-    int importSnapshotMs = 4000;
-    int safetyMs = 60000;
-};
 
 // A merge the roster-merge code prepares: which record survives, which
 // records belong to the group (the survivor may be among them), and the
@@ -117,8 +108,14 @@ private:
     QString m_cause;
 };
 
+struct DatabaseStoreTestAccess;
+
 class DatabaseStore : public QObject {
     Q_OBJECT
+    // What only tests and benchmarks look at or change: timer lengths, whether
+    // a wait or a write is under way.
+    friend struct DatabaseStoreTestAccess;
+
 public:
     explicit DatabaseStore(QObject* parent = nullptr);
     ~DatabaseStore() override;
@@ -130,8 +127,8 @@ public:
     const QString& currentPath() const { return m_currentPath; }
     bool isDirty() const { return m_isDirty; }
     const std::optional<StoreMessage>& lastMessage() const { return m_lastMessage; }
-    const QList<UndoEntry>& undoStack() const { return m_undoStack; }
-    const QList<UndoEntry>& redoStack() const { return m_redoStack; }
+    const QList<UndoEntry>& undoStack() const;
+    const QList<UndoEntry>& redoStack() const;
     const std::map<QString, qint64>& lastOpenDroppedItems() const { return m_lastOpenDroppedItems; }
     const QString& pendingImportPath() const { return m_pendingImportPath; }
     void setPendingImportPath(const QString& path);
@@ -141,16 +138,9 @@ public:
 
     void setPresenter(StorePresenter* presenter) { m_presenter = presenter; }
     StorePresenter* presenter() const { return m_presenter; }
-    void setTimings(const StoreTimings& timings) { m_timings = timings; }
-    // The clock of the autosave timer; none is the main thread's.
-    void setScheduler(TaskScheduler* scheduler)
-    {
-        m_scheduler = scheduler;
-        m_autosaveTimer.setScheduler(scheduler);
-        m_saveRetryTimer.setScheduler(scheduler);
-        m_firstUnsavedEditAt.reset();
-    }
-    const StoreTimings& timings() const { return m_timings; }
+    // The clock of the autosave and retry waits; none is the main thread's.
+    void setScheduler(TaskScheduler* scheduler);
+    const StoreTimings& timings() const;
 
     // The database a new store and a new database start with: an empty
     // database holding the ten starter codes.
@@ -183,7 +173,7 @@ public:
     [[nodiscard]] bool mutate(const QString& actionName, const Change& change, const QString& typingRun = {});
     // Ends the run of typing under way, as leaving its field does: the next
     // keystroke, in the same field or not, starts a step of its own.
-    void endTypingRun() { m_typingRun.clear(); }
+    void endTypingRun();
     enum class EditOutcome { refused, unchanged, applied };
     // The named edit for an import that may find everything already stored:
     // when the database comes out of `change` as it went in, no step is
@@ -261,33 +251,32 @@ public:
     // that the answer decides what reaches the file); an autosave that came
     // due meanwhile runs when the hold ends.
     void setAutosaveHeld(bool held);
-    bool isAutosaveHeld() const { return m_autosaveHeld; }
+    bool isAutosaveHeld() const;
     void scheduleAutosave();
     void scheduleImportSnapshot();
     // The recovery copy of a never-saved database, when there is one.
-    const QString& recoveryPath() const { return m_recoveryPath; }
+    const QString& recoveryPath() const;
     void discardRecoveryFile();
     // "Unsaved Work" in the application data folder (`applicationDataFolder`),
     // created when missing (owner-only).
     static QString unsavedWorkFolder();
-    bool isBackgroundWriteInFlight() const { return m_backgroundWriteInFlight; }
     // Whether the open file was changed by someone else and the user has not
     // yet said what to do; autosave does not write meanwhile.
-    bool hasDiskConflict() const { return m_diskConflict; }
+    bool hasDiskConflict() const;
     // The open file is not written: a newer version wrote it, or another
     // program holds it. The sentence says why; Save As writes a new file.
-    bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
-    const QString& readOnlyReason() const { return m_readOnlyReason; }
+    bool isReadOnly() const;
+    const QString& readOnlyReason() const;
     // A save of the open database failed and none has succeeded since: the
     // window shows "Not saved", and the store tries again by itself.
-    bool isNotSaved() const { return m_saveFailureCause.has_value(); }
-    const QString& notSavedReason() const { return m_saveFailureText; }
+    bool isNotSaved() const;
+    const QString& notSavedReason() const;
     // The copy in "Unsaved Work" of the edits the open file could not take
     // (moved or deleted, changed elsewhere, a failed save), kept from the
     // moment it is not saved and brought up to date by each autosave; empty
     // when there is none. Offered back at the next start; removed once a
     // save succeeds.
-    const QString& unsavedEditsCopyPath() const { return m_unsavedEditsCopy; }
+    const QString& unsavedEditsCopyPath() const;
     // For the quit question: what "Quit Without Saving" keeps of a file whose
     // edits could not be saved; empty when it keeps nothing.
     QString quitWithoutSavingNote() const;
@@ -295,9 +284,7 @@ public:
     // `DocumentLock::isNoteOnly`), told with the open.
     static QString noLockNote(const QString& path);
     // The lock this store holds on its open file; null when none.
-    const DocumentLock* documentLock() const { return m_documentLock.get(); }
-    bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
-    bool isImportSnapshotScheduled() const { return m_importSnapshotTimer.isActive(); }
+    const DocumentLock* documentLock() const;
 
     // Saves the database as it is now and returns once the file is written
     // (after any background write queued before). The work runs on the
@@ -312,15 +299,14 @@ public:
     // The lookup index of the open database, brought up to date when it
     // changed: for an edit, by what the edit wrote (DatabaseIndex::update).
     const DatabaseIndex& index();
+    // The athletes' reference keys of the index, brought up to date, when
+    // the pages keep the index; none otherwise (a store whose pages never
+    // asked for the index is not made to build one for a delete).
+    const AthleteReferenceKeys* athleteReferenceKeys();
     // A copy of the index when it is up to date with the database (none
     // otherwise), for a worker to bring up to date with a changed copy of
     // the database. Costs no pass over the records.
     std::unique_ptr<DatabaseIndex> currentIndexCopy() const;
-    // The merges: none when there was nothing to merge or the edit was
-    // refused (see `mutate`).
-    [[nodiscard]] std::optional<MergeSummary> mergeAthletes(const StoreMergePlan& plan);
-    [[nodiscard]] std::optional<MergeSummary> mergeTeams(const StoreMergePlan& plan);
-    [[nodiscard]] std::optional<MergeSummary> mergeDuplicateAthletes(const QList<StoreMergePlan>& plans);
     // A change that arrived by sync: no undo step, the stacks emptied, saved
     // at once (quietly) when the database has a file. False only when that
     // save failed.
@@ -343,43 +329,7 @@ public:
     // database changed since the last one).
     void runAutoBackup(bool force);
 
-    // ----- record operations -------------------------------------------------------------
-    // Each is one named, undoable edit of the open database, and returns false
-    // when the edit was refused (see `mutate`), true otherwise (also when an
-    // empty set left nothing to do).
-
-    // Saving one record: named "Add " or "Edit " followed by the noun
-    // ("Athlete", "Team", "Meet", "Entry", "Time Standard", "Record Set",
-    // "Facility"), "Edit" when the database already holds a record with the
-    // same id. A new record is appended; a known one is replaced as a whole
-    // at its place. A saved athlete's `lastUpdated` becomes now.
-    [[nodiscard]] bool saveAthlete(const Athlete& athlete);
-    [[nodiscard]] bool saveTeam(const Team& team);
-    [[nodiscard]] bool saveMeet(const Meet& meet);
-    [[nodiscard]] bool saveEntry(const MeetEntry& entry);
-    [[nodiscard]] bool saveStandardSet(const TimeStandardSet& set);
-    [[nodiscard]] bool saveRecordSet(const RecordSet& set);
-    [[nodiscard]] bool saveFacility(const Facility& facility);
-
-    // Operations several pages share. Each makes no edit at all when the set
-    // is empty; the deletes are named by `deleteActionName` of "Entry",
-    // "Time Standard", "Record Set" or "Facility" and the set's size.
-    [[nodiscard]] bool deleteEntries(const QSet<QUuid>& ids);
-    [[nodiscard]] bool updateEntries(const QSet<QUuid>& ids, const QString& actionName,
-                       const std::function<void(MeetEntry&)>& change);
-    [[nodiscard]] bool updateResults(const QSet<QUuid>& ids, const QString& actionName,
-                       const std::function<void(SwimResult&)>& change);
-    [[nodiscard]] bool deleteStandards(const QSet<QUuid>& ids);
-    [[nodiscard]] bool deleteRecordSets(const QSet<QUuid>& ids);
-    // Also clears the facility links of meets, teams and the pool setup.
-    [[nodiscard]] bool deleteFacilities(const QSet<QUuid>& ids);
-
-    // The deletes that settle what refers to the deleted records, under the
-    // caller's action name (see database_operations.h).
-    [[nodiscard]] bool deleteResults(const QString& actionName, const QSet<QUuid>& ids);
-    [[nodiscard]] bool deleteMeets(const QString& actionName, const QSet<QUuid>& ids);
-    [[nodiscard]] bool deleteAthletes(const QString& actionName, const QSet<QUuid>& ids);
-    [[nodiscard]] bool deleteTeams(const QString& actionName, const QSet<QUuid>& ids);
+    // ----- reads -----------------------------------------------------------------------
 
     // The codes of one table ordered by their code text (character codes, so
     // upper case before lower case; equal codes keep their stored order).
@@ -387,43 +337,6 @@ public:
     QStringList codeValues(CodeType type) const;
     // The first favourite filter marked as the default.
     std::optional<FavoriteFilter> defaultFavoriteFilter() const;
-
-    // The practice pool's lane edits ("Add Lane", "Remove Lane", "Assign
-    // Lanes", "Even Out Lanes", "Clear Lane Groups"). Each leaves the
-    // database with a pool setup, made with its defaults when there was none;
-    // false when refused.
-    [[nodiscard]] bool addLane();
-    [[nodiscard]] bool removeLane(const QUuid& laneID);
-    [[nodiscard]] bool assignLanes();
-    [[nodiscard]] bool evenOutLanes();
-    [[nodiscard]] bool clearLaneGroups();
-
-    // Deletes attendance codes in the given order as one edit ("Delete
-    // Attendance Code", "Delete Attendance Codes"). The whole list is tried
-    // on a private copy first: at the first refusal that refusal is returned
-    // and nothing is changed (no edit, no undo step). An empty list makes no
-    // edit and returns ok; `editRefused` when the store refused the edit.
-    [[nodiscard]] AttendanceCodeMutationResult deleteAttendanceCodes(const QList<AttendanceCode>& chosen);
-    // "Hide Attendance Code" or "Unhide Attendance Code": tried on a private
-    // copy first; a refusal is returned with no edit made. `editRefused`
-    // when the store refused the edit.
-    [[nodiscard]] AttendanceCodeMutationResult setAttendanceCode(const AttendanceCode& code, bool hidden);
-    // "Reset Attendance Codes": the factory codes replace the database's.
-    // False when refused, as are the settings below.
-    [[nodiscard]] bool resetAttendanceCodes();
-    // "Migrate Attendance": moves the older daily attendance rows into
-    // sessions; the number of rows moved. No edit, and 0, when the database
-    // holds no such rows; none when the edit was refused.
-    [[nodiscard]] std::optional<qint64> migrateLegacyAttendance();
-    // The stopwatch's "Save automatically when stopped": stored at once,
-    // without an undo step (a check box, not an edit of the team's data).
-    [[nodiscard]] bool setStopwatchKeepSwims(bool keep);
-    // "Set Default NCAA Division": the division's raw value ("D1", "D2", "D3").
-    [[nodiscard]] bool setDefaultNCAADivision(NCAADivision division);
-    // "Default Age-Group System": the system's identifier, or none to clear it.
-    [[nodiscard]] bool setDefaultAgeGroupSystem(const std::optional<QString>& systemID);
-    // "Clear Import Log".
-    [[nodiscard]] bool clearImportLog();
 
     // ===== database files: opening, saving under a new name, restoring, =====
     // ===== switching, recent databases (database_store_files.cpp)       =====
@@ -503,7 +416,7 @@ public:
     // The path autosave does not write over until the user saves explicitly
     // (a file whose unreadable records could not be copied aside); empty when
     // none.
-    const QString& autosaveHeldPath() const { return m_autosaveHeldPath; }
+    const QString& autosaveHeldPath() const;
 
     // ===== backups and unsaved work (database_store_backups.cpp) =====
 
@@ -561,7 +474,6 @@ public:
     // and after-import backups together, the backups of never-saved work
     // among themselves. Other files are never touched.
     static void pruneAutoBackups(const QString& folder, const QString& title, qint64 keep);
-    bool isAutoBackupInFlight() const { return m_autoBackupInFlight; }
 
     // Everything one automatic backup needs, so that it can be written on the
     // writes queue.
@@ -628,9 +540,6 @@ protected:
     void setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo);
 
 private:
-    // Makes the name, settings and import log that `after` changed from
-    // `before` the same in every step of the history.
-    void carryIntoHistory(const TeamDatabase& before, const TeamDatabase& after);
     // Records `working` as the named step over the current database, or as
     // the continuation of the newest step when `typingRun` goes on with it.
     // `builtIndex`, when given, is the index of `working`, put in place of
@@ -705,23 +614,9 @@ private:
     QString m_currentPath;
     bool m_isDirty = false;
     std::optional<StoreMessage> m_lastMessage;
-    QList<UndoEntry> m_undoStack;
-    QList<UndoEntry> m_redoStack;
-    // The run of typing the newest undo step holds (see `mutate`); empty when
-    // the next keystroke starts a step of its own.
-    QString m_typingRun;
     std::map<QString, qint64> m_lastOpenDroppedItems;
     QString m_pendingImportPath;
 
-    OneShotTimer m_autosaveTimer{[this] { autosave(); }};
-    TaskScheduler* m_scheduler = nullptr;
-    // When the oldest edit not yet handed to a write was made (the
-    // scheduler's clock); none when every edit is on its way to the file.
-    std::optional<std::chrono::milliseconds> m_firstUnsavedEditAt;
-    bool m_autosaveHeld = false;
-    bool m_autosaveCameDue = false;
-    QTimer m_importSnapshotTimer;
-    QTimer m_safetyTimer;
 
     std::unique_ptr<DatabaseIndex> m_indexCache;
     // Undo and redo steps no longer reachable, waiting for `discardSteps`'
@@ -730,44 +625,9 @@ private:
     quint64 m_indexRevision = 0;
     quint64 m_revision = 1;
 
-    // Automatic backups.
-    quint64 m_lastAutoBackupRevision = 1;
-    QDateTime m_lastAutoBackupAt;
-    std::optional<QString> m_autoBackupAlertedCause;
-    bool m_autoBackupInFlight = false;
-
-    // The file of the open database as this store last read or wrote it.
-    // Before writing over it the store checks that nobody else has; until
-    // the user answers, autosave leaves such a file alone.
-    std::shared_ptr<SharedFileStamp> m_diskStamp = std::make_shared<SharedFileStamp>();
-    bool m_diskConflict = false;
-    std::unique_ptr<DocumentLock> m_documentLock;
-    // The file read ahead of its open; none when none is.
-    struct ReadAhead;
-    std::shared_ptr<ReadAhead> m_readAhead;
-    static void releaseOnWritesQueue(std::shared_ptr<ReadAhead> ahead);
-    QString m_readOnlyReason;
-    // The database was read from a newer version's document: what this
-    // version did not know of it is not in memory.
-    bool m_holdsNewerVersionsData = false;
-    // The failed save's cause (its words without the numbers that change
-    // from one try to the next) and its sentence.
-    std::optional<QString> m_saveFailureCause;
-    QString m_saveFailureText;
-    OneShotTimer m_saveRetryTimer{[this] { autosave(); }};
-    QString m_unsavedEditsCopy;
-    // The revision the copy holds; 0 when none.
-    quint64 m_unsavedEditsCopyRevision = 0;
-
-    // Background writing.
-    QString m_recoveryPath;
-    bool m_recoveryProblemShown = false;
-    bool m_backgroundWriteInFlight = false;
-    bool m_backgroundWritePending = false;
     bool m_isApplyingSyncChange = false;
 
     StorePresenter* m_presenter = nullptr;
-    StoreTimings m_timings;
 
     // Whole-document work under way, the outermost first.
     QList<std::pair<DocumentWork, QString>> m_documentWork;
@@ -807,10 +667,6 @@ private:
     // False when there is none (or no one to ask): the plain alert is then
     // shown.
     bool offerBackupOfDamagedFile(const QString& path, const QString& detail, const QString& technicalDetails);
-    // The damaged file a backup is being restored over; empty otherwise.
-    QString m_restoreOverDamagedPath;
-
-    QString m_autosaveHeldPath;
     QString m_backupsFolderWarnedFor;
     // The database was given its ID to name backups, and no save has been
     // asked for since.
@@ -820,6 +676,15 @@ private:
     void keepBackupID();
     bool m_recoveryOffered = false;
     bool m_alertShowing = false;
+
+    // The roles the store joins (the history, the background writes, the
+    // document file, the backups), each with its own state; defined beside
+    // the store's bodies, so that a change inside one recompiles the store,
+    // not the pages.
+    struct Roles;
+    std::unique_ptr<Roles> m_roles;
+    // The named steps of `openDatabase`.
+    struct OpenSteps;
 };
 
 // The content modification date of a file; the distant past when it cannot

@@ -1,7 +1,8 @@
-// Manual and automatic backups, their pruning, and the keeping and recovery
-// of never-saved work.
+// Manual and automatic backups, their names, folders and pruning, and the
+// offer of a backup when a damaged file is opened.
 
 #include "store/database_store.h"
+#include "store/database_store_roles.h"
 
 #include "model/localization.h"
 #include "model/pluralized_count.h"
@@ -115,21 +116,10 @@ void rememberBackupsFolder(const QString& folder)
 // Which file the edits in a copy of Unsaved Work could not be saved to, by
 // the copy's name ("name\tpath"), so that the next start says so rather than
 // calling them never-saved work.
-const QString unsavedOriginsKey = QStringLiteral("qvl.unsavedWorkOrigins");
-constexpr qsizetype unsavedOriginsKept = 20;
 
 QString defaultBackupsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Quorvel Backups");
-}
-
-QString summaryOf(const TeamDatabase& d)
-{
-    const QString dot = QStringLiteral(" \u00b7 ");
-    return pluralizedCount(d.teams.size(), QStringLiteral("team")) + dot
-        + pluralizedCount(d.athletes.size(), QStringLiteral("athlete")) + dot
-        + pluralizedCount(d.meets.size(), QStringLiteral("meet")) + dot
-        + pluralizedCount(d.results.size(), QStringLiteral("result"));
 }
 
 // The cause of a failed write: its kind and the system's reason, without the
@@ -357,9 +347,7 @@ bool DatabaseStore::backupFileIsNewer(const QString& a, const QString& b)
 
 void DatabaseStore::resetAutoBackupBaseline()
 {
-    m_lastAutoBackupRevision = m_revision;
-    m_lastAutoBackupAt = QDateTime::currentDateTimeUtc();
-    m_importSnapshotTimer.stop();
+    m_roles->backups.reset(m_revision, QDateTime::currentDateTimeUtc());
 }
 
 QString DatabaseStore::autoBackupFolder()
@@ -409,24 +397,16 @@ qint64 DatabaseStore::autoBackupKeep()
 
 void DatabaseStore::startSafetyTimer()
 {
-    if (m_safetyTimer.isActive())
-        return;
-    m_safetyTimer.setTimerType(Qt::CoarseTimer);
-    m_safetyTimer.start(m_timings.safetyMs);
+    m_roles->backups.startSafetyTimer(m_roles->autosave.timings().safetyMs);
 }
 
 void DatabaseStore::runAutoBackup(bool force)
 {
-    if (!autoBackupEnabled() || !hasContent() || m_lastAutoBackupRevision == m_revision)
+    if (!autoBackupEnabled() || !hasContent()
+        || !m_roles->backups.isDue(force, m_revision, QDateTime::currentDateTimeUtc(),
+                                   force ? 0 : autoBackupIntervalMinutes()))
         return;
-    if (!force) {
-        const qint64 intervalMs = autoBackupIntervalMinutes() * 60 * 1000;
-        if (m_lastAutoBackupAt.msecsTo(QDateTime::currentDateTimeUtc()) < intervalMs)
-            return;
-    }
-    if (m_autoBackupInFlight)
-        return;
-    m_autoBackupInFlight = true;
+    m_roles->backups.begin();
     // Named first: naming may give the database its ID, which the backup
     // then holds.
     const QString fileTitle = backupFileTitle();
@@ -500,7 +480,7 @@ QString DatabaseStore::AutoBackupJob::write() const
 void DatabaseStore::writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause,
                                             quint64 revision)
 {
-    m_autoBackupInFlight = false;
+    m_roles->backups.ended();
     if (error) {
         autoBackupFailed(*error, cause);
         return;
@@ -511,9 +491,7 @@ void DatabaseStore::writeAutoBackupFinished(const std::optional<QString>& error,
     // change the next backup has to cover.
     const bool covered = revision == m_revision;
     keepBackupID();
-    m_lastAutoBackupRevision = covered ? m_revision : revision;
-    m_lastAutoBackupAt = QDateTime::currentDateTimeUtc();
-    m_autoBackupAlertedCause.reset();
+    m_roles->backups.written(revision, m_revision, covered, QDateTime::currentDateTimeUtc());
 }
 
 void DatabaseStore::autoBackupFailed(const QString& description, const QString& cause)
@@ -521,9 +499,8 @@ void DatabaseStore::autoBackupFailed(const QString& description, const QString& 
     postMessage(QStringLiteral("Automatic backup failed"), description, true);
     // A cause whose alert could not be shown (another alert is up) is not
     // counted as alerted, so its next failure alerts.
-    if (m_autoBackupAlertedCause == cause || m_alertShowing)
+    if (!m_roles->backups.failed(cause, !m_alertShowing))
         return;
-    m_autoBackupAlertedCause = cause;
     showError(QStringLiteral("Could not write an automatic backup"),
               description
                   + localized(QStringLiteral("\n\nQuorvel keeps trying every minute. Check the backups folder in "
@@ -566,217 +543,6 @@ void DatabaseStore::pruneAutoBackups(const QString& folder, const QString& title
         database_store_backups::matchingFiles(folder, QRegularExpression(head + QStringLiteral("unsaved") + tail),
                                               false),
         keep);
-}
-
-// ----- unsaved work ---------------------------------------------------------------------------
-
-void DatabaseStore::noteUnsavedEditsOrigin(const QString& copy, const QString& file)
-{
-    const QString name = QFileInfo(copy).fileName() + QLatin1Char('\t');
-    QStringList origins = UserDefaults::standard().stringListValue(database_store_backups::unsavedOriginsKey);
-    const qsizetype before = origins.size();
-    origins.erase(std::remove_if(origins.begin(), origins.end(), [&](const QString& o) { return o.startsWith(name); }),
-                  origins.end());
-    if (!file.isEmpty())
-        origins.prepend(name + file);
-    if (origins.size() > database_store_backups::unsavedOriginsKept)
-        origins.resize(database_store_backups::unsavedOriginsKept);
-    if (!file.isEmpty() || origins.size() != before)
-        UserDefaults::standard().setValue(database_store_backups::unsavedOriginsKey, origins);
-}
-
-QString DatabaseStore::unsavedEditsOrigin(const QString& copy)
-{
-    const QString name = QFileInfo(copy).fileName() + QLatin1Char('\t');
-    for (const QString& origin : UserDefaults::standard().stringListValue(database_store_backups::unsavedOriginsKey)) {
-        if (origin.startsWith(name))
-            return origin.mid(name.size());
-    }
-    return {};
-}
-
-void DatabaseStore::keepUnsavedCopy()
-{
-    if (!m_currentPath.isEmpty())
-        return;
-    if (!hasContent()) {
-        discardRecoveryFile();
-        return;
-    }
-    const QString target = m_recoveryPath.isEmpty()
-        ? unsavedWorkFolder() + QStringLiteral("/Unsaved-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-            + QStringLiteral(".rurozu")
-        : m_recoveryPath;
-    std::optional<QString> error;
-    const TeamDatabase snapshot = m_db;
-    runDocumentWork(DocumentWork::saving, displayTitle(), [&error, &snapshot, target] {
-        try {
-            writeIntoStoreFolder(target, encodeDatabase(snapshot));
-        } catch (const Error& e) {
-            error = database_store_backups::errorText(e);
-        } catch (const std::bad_alloc&) {
-            error = localized(QStringLiteral("There is not enough memory to save the file."));
-        }
-    });
-    if (!error) {
-        m_recoveryPath = target;
-        m_recoveryProblemShown = false;
-        return;
-    }
-    if (m_recoveryProblemShown)
-        return;
-    m_recoveryProblemShown = true;
-    postMessage(QStringLiteral("Couldn't keep a copy of the unsaved database"),
-                localized(QStringLiteral("Save it to a file (File \u25b8 Save) to be safe.")) + QLatin1Char(' ') + *error,
-                true);
-}
-
-void DatabaseStore::keepUnsavedCopyBeforeQuit()
-{
-    m_autosaveTimer.stop();
-    if (m_currentPath.isEmpty() && m_isDirty)
-        keepUnsavedCopy();
-    else if (isNotSaved())
-        // Edits the file could not take are not given up by quitting: what
-        // the quit question said is kept.
-        (void)keepUnsavedCopyOfUnsavableFile();
-}
-
-bool DatabaseStore::keepUnsavedCopyOfUnsavableFile()
-{
-    m_autosaveTimer.stop();
-    m_saveRetryTimer.stop();
-    if (!m_isDirty)
-        return true;
-    // Offered back at the next start as never-saved work is, and saved from
-    // there to a file of the user's choice. The copy kept since the first
-    // failure is brought up to date rather than joined by a second one.
-    const QString target = unsavedEditsCopyTarget();
-    bool written = false;
-    const TeamDatabase snapshot = m_db;
-    runDocumentWork(DocumentWork::saving, displayTitle(), [&written, &snapshot, target] {
-        try {
-            writeIntoStoreFolder(target, encodeDatabase(snapshot));
-            written = true;
-        } catch (const Error&) {
-        } catch (const std::bad_alloc&) {
-        }
-    });
-    if (written)
-        m_unsavedEditsCopyRevision = m_revision;
-    return written;
-}
-
-QStringList DatabaseStore::unsavedWorkFiles()
-{
-    QStringList paths;
-    const QString folder = unsavedWorkFolder();
-    // A folder that is a link (or open to others) is not the store's own.
-    if (!folderWriteProblem(folder).isEmpty())
-        return paths;
-    removeLeftoverTemporaries(folder, QString());
-    const QFileInfoList items =
-        QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::NoSort);
-    for (const QFileInfo& item : items) {
-        if (item.suffix() == QLatin1String("rurozu") && isPlainFile(item.absoluteFilePath()))
-            paths << item.absoluteFilePath();
-    }
-    sortNewestModifiedFirst(paths);
-    return paths;
-}
-
-void DatabaseStore::offerUnsavedWorkRecovery()
-{
-    if (m_recoveryOffered)
-        return;
-    m_recoveryOffered = true;
-    // Headless, the question is not asked: the copies stay for a later run.
-    if (!m_presenter)
-        return;
-
-    for (const QString& path : unsavedWorkFiles()) {
-        if (!m_currentPath.isEmpty() || m_isDirty)
-            return;
-        QByteArray bytes;
-        TeamDatabase decoded;
-        enum class Outcome { read, damaged, noMemory } outcome = Outcome::read;
-        runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(),
-                        [&bytes, &decoded, &outcome, path] {
-                            try {
-                                bytes = readFileBounded(path, maxDatabaseFileBytes);
-                                decoded = decodeDatabase(bytes);
-                            } catch (const Error&) {
-                                outcome = Outcome::damaged;
-                            } catch (const std::bad_alloc&) {
-                                outcome = Outcome::noMemory;
-                            }
-                        });
-        if (outcome == Outcome::damaged) {
-            // Never offered again, and never lost: set aside under a name the
-            // listing skips.
-            QFile::rename(path, path + QStringLiteral(".unreadable"));
-            continue;
-        }
-        if (outcome == Outcome::noMemory)
-            continue; // not damaged: offered again at the next start
-        std::map<QString, qint64> dropped;
-        std::swap(dropped, decoded.droppedOnDecode);
-
-        const QString name = decoded.name.isEmpty() ? localized(QStringLiteral("Untitled Database")) : decoded.name;
-        const QDateTime modified = fileModificationDate(path);
-        const QString date = modified == database_store_backups::distantPast()
-            ? QString()
-            : QLocale().toString(modified.toLocalTime().date(), QLocale::ShortFormat);
-        const QString origin = unsavedEditsOrigin(path);
-        const QString text = origin.isEmpty()
-            ? localized(QStringLiteral("Quorvel kept a database that was never saved to a file: \u201c%1\u201d \u2014 %2, "
-                                       "last changed %3.\n\nRecover opens it and asks where to save it. Discard moves "
-                                       "it to your automatic backups, so it can still be restored later."))
-                  .arg(name, database_store_backups::summaryOf(decoded), date)
-            : localized(QStringLiteral("Quorvel kept changes that could not be saved to \u201c%4\u201d: \u201c%1\u201d "
-                                       "\u2014 %2, last changed %3.\n\nRecover opens them and asks where to save them. "
-                                       "Discard moves them to your automatic backups, so they can still be restored "
-                                       "later."))
-                  .arg(name, database_store_backups::summaryOf(decoded), date, QDir::toNativeSeparators(origin));
-        const int choice = m_presenter->ask(
-            localized(QStringLiteral("Recover unsaved work?")), text,
-            {localized(QStringLiteral("Recover\u2026")), localized(QStringLiteral("Not Now")),
-             localized(QStringLiteral("Discard"))});
-        if (choice != 1)
-            noteUnsavedEditsOrigin(path, {});
-
-        if (choice == 0) {
-            // Records left out while reading are reported as on opening, and
-            // the copy's bytes are kept aside before autosave rewrites it.
-            // When they cannot be kept aside, the copy is left alone (and
-            // offered again at the next start) and this work gets a copy
-            // file of its own.
-            std::optional<UnreadableOriginalCopy> originalCopy;
-            if (!dropped.empty())
-                // Not beside the copy: the unsaved-work folder would offer it
-                // back as work of its own.
-                originalCopy = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), QString());
-            setLastOpenDroppedItems(dropped);
-            installDatabase(std::move(decoded), QString(), true);
-            m_recoveryPath = dropped.empty() || originalCopy
-                ? path
-                : unsavedWorkFolder() + QStringLiteral("/Unsaved-")
-                    + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
-            resetAutoBackupBaseline();
-            Q_EMIT databaseSwitched();
-            postMessage(QStringLiteral("Recovered unsaved work"),
-                        QStringLiteral("It stays safe on this computer until you save it to a file (File \u25b8 Save)."));
-            if (!dropped.empty())
-                reportUnreadableRecords(dropped, originalCopy);
-            QTimer::singleShot(0, this, [this] { saveAs(); });
-            return;
-        }
-        if (choice == 2) {
-            fileUnsavedWorkAsAutoBackup(path, backupFileTitle(name, decoded.databaseID), autoBackupFolder());
-            continue;
-        }
-        return; // "Not Now"
-    }
 }
 
 namespace database_store_backups {
@@ -965,9 +731,9 @@ bool DatabaseStore::offerBackupOfDamagedFile(const QString& path, const QString&
         {localized(QStringLiteral("Restore Backup")), localized(QStringLiteral("Cancel"))});
     m_alertShowing = false;
     if (choice == 0) {
-        m_restoreOverDamagedPath = path;
+        m_roles->file.restoreOverDamagedPath = path;
         restoreBackup(backup, false);
-        m_restoreOverDamagedPath.clear();
+        m_roles->file.restoreOverDamagedPath.clear();
     }
     return true;
 }

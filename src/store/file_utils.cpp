@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +156,13 @@ bool isPlainFile(const QString& path)
 {
     struct stat info {};
     return lstatOf(path, info) && S_ISREG(info.st_mode);
+}
+
+bool isProcessRunning(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace qvl

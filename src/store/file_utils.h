@@ -34,4 +34,8 @@ bool isSymbolicLink(const QString& path);
 // True for a regular file that is not reached through a symbolic link.
 bool isPlainFile(const QString& path);
 
+// Whether a process of this computer with this ID is running (or runs
+// under another user); false for an ID no process can have.
+bool isProcessRunning(qint64 pid);
+
 } // namespace qvl

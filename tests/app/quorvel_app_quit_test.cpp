@@ -2,6 +2,7 @@
 
 #include "app/termination_signals.h"
 #include "store/backup_file_io.h"
+#include "common/database_store_test_access.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -142,7 +143,7 @@ TEST_F(QuitTest, TheOutcomeDependsOnTheAnswerAndTheClockNotOnWhenTheAutosaveFire
         QuorvelApp& a = launch();
         const QString path = openSavedDatabase(a, true);
         const auto settle = [&] {
-            EXPECT_TRUE(test::waitUntil([&] { return !a.store().isBackgroundWriteInFlight(); }));
+            EXPECT_TRUE(test::waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(a.store()); }));
         };
         scheduler.advance(std::chrono::milliseconds(c.quitAfterMs));
         settle();
@@ -153,7 +154,7 @@ TEST_F(QuitTest, TheOutcomeDependsOnTheAnswerAndTheClockNotOnWhenTheAutosaveFire
         presenter.whileAsking = [&] {
             scheduler.advance(10s);
             QApplication::processEvents();
-            wroteWhileAsking = a.store().isBackgroundWriteInFlight() || nameInFile(path) != QLatin1String("Team");
+            wroteWhileAsking = DatabaseStoreTestAccess::isBackgroundWriteInFlight(a.store()) || nameInFile(path) != QLatin1String("Team");
         };
 
         a.requestQuit();

@@ -2,6 +2,7 @@
 #include "app/sidebar_visibility.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "common/database_store_test_access.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -128,7 +129,7 @@ TEST_F(SidebarCustomizeSheetTest, ShowingAPageWithoutALayoutStoresAnEmptyOneAndI
     ASSERT_TRUE(store.db().preferences.sidebarLayout.has_value());
     EXPECT_EQ(*store.db().preferences.sidebarLayout, SidebarLayout{});
     EXPECT_TRUE(store.isDirty());
-    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
     EXPECT_EQ(localChanges, 1);
     EXPECT_FALSE(store.undoActionName().has_value());
 }

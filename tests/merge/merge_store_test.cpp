@@ -3,6 +3,7 @@
 #include "merge/duplicate_athlete_finder.h"
 #include "merge/team_merge.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 
 #include "merge_fixture.h"
 
@@ -58,7 +59,7 @@ TEST(MergeThroughTheStore, EachMergeIsOneEditThatUndoGivesBackEqual)
     const QUuid sam = before.athletes.at(0).id;
     const QUuid samantha = before.athletes.at(1).id;
 
-    const auto athletes = store.mergeAthletes(AthleteMergePlan{sam, {sam, samantha}, {}}.storePlan());
+    const auto athletes = edits::mergeAthletes(store, AthleteMergePlan{sam, {sam, samantha}, {}}.storePlan());
     ASSERT_TRUE(athletes.has_value());
     EXPECT_EQ(athletes->headline, QStringLiteral("Merged 2 athletes into Lee, Sam."));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Merge Athletes"));
@@ -69,7 +70,7 @@ TEST(MergeThroughTheStore, EachMergeIsOneEditThatUndoGivesBackEqual)
 
     const QUuid keptTeam = before.teams.at(0).id;
     const auto teams =
-        store.mergeTeams(TeamMergePlan{keptTeam, {keptTeam, before.teams.at(1).id}, {}}.storePlan());
+        edits::mergeTeams(store, TeamMergePlan{keptTeam, {keptTeam, before.teams.at(1).id}, {}}.storePlan());
     ASSERT_TRUE(teams.has_value());
     EXPECT_EQ(teams->countLines(), (QStringList{QStringLiteral("1 athlete moved"),
                                                 QStringLiteral("1 attendance session moved"),
@@ -86,7 +87,7 @@ TEST(MergeThroughTheStore, EachMergeIsOneEditThatUndoGivesBackEqual)
             plans.append(plan->storePlan());
     }
     ASSERT_EQ(plans.size(), 1);
-    const auto all = store.mergeDuplicateAthletes(plans);
+    const auto all = edits::mergeDuplicateAthletes(store, plans);
     ASSERT_TRUE(all.has_value());
     EXPECT_EQ(all->headline, QStringLiteral("Merged 1 group of duplicate athletes."));
     EXPECT_EQ(all->countLines(), (QStringList{QStringLiteral("1 swim moved"),

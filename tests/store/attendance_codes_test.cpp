@@ -5,6 +5,7 @@
 #include "store/attendance_engine.h"
 #include "store/attendance_migration.h"
 #include "store_test_support.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST(AttendanceCodeLookups, TokensOfMigratedRows)
 TEST(AttendanceCodeEdits, HidingAndDeletingKeepOneCodeOfEachKind)
 {
     TestStore store{TeamDatabase{}};
-    EXPECT_EQ(store.setAttendanceCode(factory("P"), true), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::setAttendanceCode(store, factory("P"), true), AttendanceCodeMutationResult::ok);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Hide Attendance Code"));
     // The first edit stores the whole factory list, this run's ids kept.
     ASSERT_EQ(store.db().attendanceCodes.size(), 12);
@@ -150,20 +151,20 @@ TEST(AttendanceCodeEdits, HidingAndDeletingKeepOneCodeOfEachKind)
     EXPECT_TRUE(store.db().attendanceCodes[0].isHidden);
     EXPECT_EQ(AttendanceEngine::defaultPresentToken(store.db()), QStringLiteral("TP"));
 
-    EXPECT_EQ(store.setAttendanceCode(factory("AE"), true), AttendanceCodeMutationResult::ok);
-    EXPECT_EQ(store.setAttendanceCode(factory("AU"), true), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::setAttendanceCode(store, factory("AE"), true), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::setAttendanceCode(store, factory("AU"), true), AttendanceCodeMutationResult::ok);
     const StoreState before(store);
     const QList<AttendanceCode> codes = store.db().attendanceCodes;
-    EXPECT_EQ(store.setAttendanceCode(factory("TA"), true), AttendanceCodeMutationResult::wouldRemoveLastAbsent);
-    EXPECT_EQ(store.deleteAttendanceCodes({factory("TA")}), AttendanceCodeMutationResult::wouldRemoveLastAbsent);
+    EXPECT_EQ(edits::setAttendanceCode(store, factory("TA"), true), AttendanceCodeMutationResult::wouldRemoveLastAbsent);
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {factory("TA")}), AttendanceCodeMutationResult::wouldRemoveLastAbsent);
     EXPECT_EQ(StoreState(store), before);
     EXPECT_EQ(store.db().attendanceCodes, codes);
 
     // A hidden code goes; unhiding is never refused.
     AttendanceCode hiddenAE = factory("AE");
     hiddenAE.isHidden = true;
-    EXPECT_EQ(store.deleteAttendanceCodes({hiddenAE}), AttendanceCodeMutationResult::ok);
-    EXPECT_EQ(store.setAttendanceCode(factory("AU"), false), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {hiddenAE}), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::setAttendanceCode(store, factory("AU"), false), AttendanceCodeMutationResult::ok);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Unhide Attendance Code"));
     EXPECT_FALSE(store.db().attendanceCodes[1].isHidden); // AU, now second
 }
@@ -174,7 +175,7 @@ TEST(AttendanceCodeEdits, RefusalsChangeNothing)
     // gone.
     TestStore store{TeamDatabase{}};
     const StoreState before(store);
-    EXPECT_EQ(store.deleteAttendanceCodes({factory("AE"), factory("AU"), factory("TA")}),
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {factory("AE"), factory("AU"), factory("TA")}),
               AttendanceCodeMutationResult::wouldRemoveLastAbsent);
     EXPECT_EQ(StoreState(store), before);
     EXPECT_TRUE(store.db().attendanceCodes.isEmpty());

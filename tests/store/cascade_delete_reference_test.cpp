@@ -10,6 +10,7 @@
 #include "store/database_operations.h"
 #include "store_test_database.h"
 #include "store_test_support.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -584,7 +585,7 @@ TEST(CascadeDeleteReference, AStoreWithItsIndexDeletesAsOneWithout)
                         [&](TeamDatabase& db) { db.attendanceSessions[0].records.push_back(mark); });
     };
     const auto remove = [&](QSet<QUuid> ids) {
-        return [ids](DatabaseStore& s) { return s.deleteAthletes(QStringLiteral("Delete Athlete"), ids); };
+        return [ids](DatabaseStore& s) { return edits::deleteAthletes(s, QStringLiteral("Delete Athlete"), ids); };
     };
 
     const std::vector<std::pair<const char*, std::function<bool(DatabaseStore&)>>> steps = {
@@ -639,7 +640,7 @@ TEST(CascadeDeleteReference, RandomDeletesEditsAndUndosKeepThePlacesExact)
             QSet<QUuid> ids;
             for (int k = kind == 0 ? 1 : 3; k > 0; --k)
                 ids.insert(someAthlete());
-            change = [ids](DatabaseStore& s) { return s.deleteAthletes(QStringLiteral("Delete Athlete"), ids); };
+            change = [ids](DatabaseStore& s) { return edits::deleteAthletes(s, QStringLiteral("Delete Athlete"), ids); };
             break;
         }
         case 2: {
@@ -807,13 +808,13 @@ TEST(CascadeDeleteReference, ADeleteAfterEditsStepsBackAndForthThroughEveryState
          [&] {
              Athlete a = store.db().athletes.at(4);
              a.lastName += QStringLiteral("x");
-             return store.saveAthlete(a);
+             return edits::saveAthlete(store, a);
          }},
         {"the relay swimmer and another deleted",
-         [&] { return store.deleteAthletes(QStringLiteral("Delete Athletes"), {relaySwimmer, athlete(11)}); }},
+         [&] { return edits::deleteAthletes(store, QStringLiteral("Delete Athletes"), {relaySwimmer, athlete(11)}); }},
         {"a time after the delete", [&] { return editResult(5, [](SwimResult& r) { r.time += 1; }); }},
         {"a third athlete deleted",
-         [&] { return store.deleteAthletes(QStringLiteral("Delete Athlete"), {athlete(9)}); }},
+         [&] { return edits::deleteAthletes(store, QStringLiteral("Delete Athlete"), {athlete(9)}); }},
     };
     const auto expectPlacesExact = [&](const char* when) {
         store.index();

@@ -1,6 +1,7 @@
 #include "store/database_operations.h"
 #include "store_test_database.h"
 #include "store_test_support.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -328,19 +329,19 @@ TEST(CascadingDeletesInTheStore, OneUndoGivesBackExactlyWhatWasThere)
         {"athletes",
          [](DatabaseStore& s, const CascadeDatabase& c) {
              EXPECT_TRUE(
-                 s.deleteAthletes(DatabaseStore::deleteActionName(QStringLiteral("Athlete"), 2), {c.ann, c.bo}));
+                 edits::deleteAthletes(s, DatabaseStore::deleteActionName(QStringLiteral("Athlete"), 2), {c.ann, c.bo}));
          }},
         {"team",
          [](DatabaseStore& s, const CascadeDatabase& c) {
-             EXPECT_TRUE(s.deleteTeams(DatabaseStore::deleteActionName(QStringLiteral("Team"), 1), {c.sharks}));
+             EXPECT_TRUE(edits::deleteTeams(s, DatabaseStore::deleteActionName(QStringLiteral("Team"), 1), {c.sharks}));
          }},
         {"meets",
          [](DatabaseStore& s, const CascadeDatabase& c) {
-             EXPECT_TRUE(s.deleteMeets(DatabaseStore::deleteActionName(QStringLiteral("Meet"), 2), {c.meet1, c.meet2}));
+             EXPECT_TRUE(edits::deleteMeets(s, DatabaseStore::deleteActionName(QStringLiteral("Meet"), 2), {c.meet1, c.meet2}));
          }},
         {"swims",
          [](DatabaseStore& s, const CascadeDatabase& c) {
-             EXPECT_TRUE(s.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {c.annSwim}));
+             EXPECT_TRUE(edits::deleteResults(s, DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {c.annSwim}));
          }},
     };
     const char* expectedNames[] = {"Delete Athletes", "Delete Team", "Delete Meets", "Delete Swim"};

@@ -1,4 +1,5 @@
 #include "store/database_store.h"
+#include "store/store_edits.h"
 
 #include "store/fake_presenter.h"
 
@@ -6,6 +7,7 @@
 #include "model/index_checks.h"
 
 #include "common/store_busy.h"
+#include "common/database_store_test_access.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -97,7 +99,7 @@ protected:
         StoreTimings fast;
         fast.autosaveMs = 40;
         fast.importSnapshotMs = 60000; // automatic backups are not what these tests look at
-        store.setTimings(fast);
+        DatabaseStoreTestAccess::setTimings(store, fast);
     }
     void TearDown() override { DatabaseStore::writesQueue().waitUntilIdle(); }
 
@@ -129,7 +131,7 @@ TEST_F(DatabaseStoreTest, AnEditRecordsAStepEvenWhenItChangesNothing)
     EXPECT_TRUE(store.mutate(QStringLiteral("Nothing"), [](TeamDatabase&) {}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Nothing"));
     EXPECT_TRUE(store.isDirty());
-    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
     EXPECT_EQ(localChanges, 1);
     EXPECT_GE(store.db().updatedAt, before);
     EXPECT_GT(store.revision(), revision);
@@ -182,37 +184,6 @@ TEST_F(DatabaseStoreTest, AnEditThatMayChangeNothingLeavesAStepOnlyWhenItDid)
         EXPECT_EQ(store.undoStack().size(), steps + (c.changes ? 1 : 0));
         EXPECT_EQ(store.revision() > revision, c.changes);
     }
-}
-
-TEST_F(DatabaseStoreTest, UndoDepthFollowsTheSizeOfTheDatabaseBeforeTheEdit)
-{
-    struct Case {
-        int entriesAndResults;
-        int depth;
-    };
-    for (const Case c : {Case{0, 60}, Case{40000, 60}, Case{40001, 20}}) {
-        SCOPED_TRACE(c.entriesAndResults);
-        DatabaseStore s;
-        EXPECT_TRUE(s.mutateWithoutUndo([&](TeamDatabase& db) {
-            db.entries.resize(c.entriesAndResults / 2);
-            db.results.resize(c.entriesAndResults - c.entriesAndResults / 2);
-        }));
-        EXPECT_EQ(s.undoDepth(), c.depth);
-    }
-
-    for (int i = 0; i < 61; ++i)
-        EXPECT_TRUE(store.mutate(QStringLiteral("Step %1").arg(i), [](TeamDatabase&) {}));
-    ASSERT_EQ(store.undoStack().size(), 60);
-    EXPECT_EQ(store.undoStack().first().actionName, QStringLiteral("Step 1"));
-
-    // The edit that first crosses 40,000 still keeps 60 steps; the next one
-    // cuts the stack to its newest 20 in one go.
-    EXPECT_TRUE(store.mutate(QStringLiteral("Grow"), [](TeamDatabase& db) { db.results.resize(40001); }));
-    EXPECT_EQ(store.undoStack().size(), 60);
-    EXPECT_TRUE(store.mutate(QStringLiteral("After"), [](TeamDatabase&) {}));
-    ASSERT_EQ(store.undoStack().size(), 20);
-    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("After"));
-    EXPECT_EQ(store.undoStack().first().actionName, QStringLiteral("Step 43"));
 }
 
 TEST_F(DatabaseStoreTest, UndoAndRedoExchangeWholeSnapshots)
@@ -471,15 +442,15 @@ TEST_F(DatabaseStoreTest, UndoAndRedoKeepTheDatabaseIDGivenAfterTheEdit)
 TEST_F(DatabaseStoreTest, TheImportSnapshotStartsWhenTheNewestImportLogEntryChanges)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); }));
-    EXPECT_FALSE(store.isImportSnapshotScheduled());
+    EXPECT_FALSE(DatabaseStoreTestAccess::isImportSnapshotScheduled(store));
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.prepend(ImportLogEntry{}); }));
-    EXPECT_TRUE(store.isImportSnapshotScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isImportSnapshotScheduled(store));
 
     DatabaseStore other;
     EXPECT_TRUE(other.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.append(ImportLogEntry{}); }));
-    other.setTimings(StoreTimings{});
+    DatabaseStoreTestAccess::setTimings(other, StoreTimings{});
     EXPECT_TRUE(other.mutate(QStringLiteral("Clear Log"), [](TeamDatabase& db) { db.importLog.clear(); }));
-    EXPECT_TRUE(other.isImportSnapshotScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isImportSnapshotScheduled(other));
 }
 
 TEST_F(DatabaseStoreTest, ABurstOfEditsIsWrittenOnceAfterTheLast)
@@ -512,11 +483,11 @@ TEST_F(DatabaseStoreTest, AnEditMadeWhileAWriteRunsIsWrittenNext)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     store.autosave();
-    EXPECT_TRUE(store.isBackgroundWriteInFlight());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isBackgroundWriteInFlight(store));
     addAthlete(store, QStringLiteral("Second"));
     processFor(80); // the second edit's autosave finds the write running
     release = true;
-    ASSERT_TRUE(waitFor([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitFor([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     ASSERT_TRUE(waitFor([&] { return !store.isDirty(); }));
     EXPECT_EQ(lastNames(readDatabase(file)), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
 }
@@ -525,7 +496,7 @@ TEST_F(DatabaseStoreTest, NeverSavedWorkIsKeptAsAPrivateRecoveryCopy)
 {
     for (int i = 0; i < 3; ++i)
         addAthlete(store, QStringLiteral("Unsaved %1").arg(i));
-    ASSERT_TRUE(waitFor([&] { return !store.recoveryPath().isEmpty() && !store.isBackgroundWriteInFlight()
+    ASSERT_TRUE(waitFor([&] { return !store.recoveryPath().isEmpty() && !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store)
                                      && QFile::exists(store.recoveryPath()); }));
     EXPECT_TRUE(store.recoveryPath().contains(QStringLiteral("/Unsaved Work/Unsaved-")));
     EXPECT_TRUE(store.recoveryPath().endsWith(QStringLiteral(".rurozu")));
@@ -628,7 +599,7 @@ TEST_F(DatabaseStoreTest, AnEditOfOneResultSharesEveryOtherRecordWithItsUndoStep
         }
     }));
     const QUuid editedID = store.db().results.at(2).id;
-    EXPECT_TRUE(store.updateResults({editedID}, QStringLiteral("Edit Time"), [](SwimResult& r) { r.time = 59.5; }));
+    EXPECT_TRUE(edits::updateResults(store, {editedID}, QStringLiteral("Edit Time"), [](SwimResult& r) { r.time = 59.5; }));
 
     const TeamDatabase& now = store.db();
     const TeamDatabase& before = store.undoStack().last().database;
@@ -667,7 +638,7 @@ TEST_F(DatabaseStoreTest, TheIndexFollowsEachEditedListAndKeepsTheOthers)
 
     // A result moves to the other meet: the groups follow, the tables of the
     // untouched lists are the same ones.
-    EXPECT_TRUE(store.updateResults({store.db().results.at(0).id}, QStringLiteral("Move"), [&](SwimResult& r) { r.meetID = other.id; }));
+    EXPECT_TRUE(edits::updateResults(store, {store.db().results.at(0).id}, QStringLiteral("Move"), [&](SwimResult& r) { r.meetID = other.id; }));
     const DatabaseIndex& second = store.index();
     EXPECT_TRUE(second.resultsByMeet.value(meet.id).isEmpty());
     EXPECT_EQ(second.resultsByMeet.value(other.id).size(), 1);
@@ -709,40 +680,40 @@ TEST_F(DatabaseStoreTest, TheIndexAfterEachEditUndoAndRedoIsTheIndexOfTheDatabas
     };
     const std::vector<Step> steps{
         {"a result's time",
-         [&] { return store.updateResults({resultID(700)}, QStringLiteral("Edit"), [](SwimResult& r) { r.time += 1; }); }},
+         [&] { return edits::updateResults(store, {resultID(700)}, QStringLiteral("Edit"), [](SwimResult& r) { r.time += 1; }); }},
         {"a result given to another athlete", [&] {
              const QUuid to = athleteAt(11).id;
-             return store.updateResults({resultID(701)}, QStringLiteral("Edit"), [&](SwimResult& r) { r.athleteID = to; });
+             return edits::updateResults(store, {resultID(701)}, QStringLiteral("Edit"), [&](SwimResult& r) { r.athleteID = to; });
          }},
         {"an athlete renamed", [&] {
              Athlete a = athleteAt(40);
              a.lastName = QStringLiteral("Renamed");
-             return store.saveAthlete(a);
+             return edits::saveAthlete(store, a);
          }},
         {"an athlete moved to another team", [&] {
              Athlete a = athleteAt(41);
              a.teamID = db.teams.isEmpty() ? std::nullopt : std::optional(db.teams.last().id);
-             return store.saveAthlete(a);
+             return edits::saveAthlete(store, a);
          }},
         {"an athlete deleted with results",
-         [&] { return store.deleteAthletes(QStringLiteral("Delete"), {athleteAt(42).id}); }},
-        {"an athlete added", [&] { return store.saveAthlete(athleteNamed(QStringLiteral("New"))); }},
+         [&] { return edits::deleteAthletes(store, QStringLiteral("Delete"), {athleteAt(42).id}); }},
+        {"an athlete added", [&] { return edits::saveAthlete(store, athleteNamed(QStringLiteral("New"))); }},
         {"a meet added", [&] {
              Meet m;
              m.name = QStringLiteral("New Meet");
              m.events.push_back(MeetEvent());
-             return store.saveMeet(m);
+             return edits::saveMeet(store, m);
          }},
         {"an entry added", [&] {
              MeetEntry e;
              e.meetID = db.meets.at(3).id;
              e.athleteID = athleteAt(5).id;
-             return store.saveEntry(e);
+             return edits::saveEntry(store, e);
          }},
         {"results deleted",
-         [&] { return store.deleteResults(QStringLiteral("Delete"), {resultID(10), resultID(900), resultID(1400)}); }},
+         [&] { return edits::deleteResults(store, QStringLiteral("Delete"), {resultID(10), resultID(900), resultID(1400)}); }},
         {"a meet deleted with its results",
-         [&] { return store.deleteMeets(QStringLiteral("Delete"), {db.meets.at(7).id}); }},
+         [&] { return edits::deleteMeets(store, QStringLiteral("Delete"), {db.meets.at(7).id}); }},
         {"every result written", [&] {
              return store.mutate(QStringLiteral("All"), [](TeamDatabase& d) {
                  for (SwimResult& r : d.results)
@@ -844,11 +815,11 @@ TEST_F(DatabaseStoreTest, MergesAreOneUndoStepAndSkipPlansWithNothingToDo)
                             {{QStringLiteral("swim moved"), QStringLiteral("swims moved"), 2}}};
     };
     const int steps = int(store.undoStack().size());
-    EXPECT_FALSE(store.mergeAthletes(StoreMergePlan{survivor, {survivor}, removeDuplicate}).has_value());
-    EXPECT_FALSE(store.mergeAthletes(StoreMergePlan{QUuid::createUuid(), {duplicate}, removeDuplicate}).has_value());
+    EXPECT_FALSE(edits::mergeAthletes(store, StoreMergePlan{survivor, {survivor}, removeDuplicate}).has_value());
+    EXPECT_FALSE(edits::mergeAthletes(store, StoreMergePlan{QUuid::createUuid(), {duplicate}, removeDuplicate}).has_value());
     EXPECT_EQ(store.undoStack().size(), steps);
 
-    const auto summary = store.mergeDuplicateAthletes(
+    const auto summary = edits::mergeDuplicateAthletes(store, 
         {StoreMergePlan{survivor, {survivor, duplicate}, removeDuplicate},
          StoreMergePlan{QUuid::createUuid(), {QUuid::createUuid(), duplicate}, removeDuplicate}});
     ASSERT_TRUE(summary.has_value());

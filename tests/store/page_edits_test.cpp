@@ -3,6 +3,8 @@
 #include "store/record_edits.h"
 #include "store/training_edits.h"
 #include "store_test_support.h"
+#include "common/database_store_test_access.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +49,12 @@ TEST(SharedOperations, EmptySetsMakeNoEdit)
     EXPECT_TRUE(store.mutate(QStringLiteral("Earlier"), [](TeamDatabase&) {}));
     const StoreState before(store);
 
-    EXPECT_TRUE(store.deleteEntries({}));
-    EXPECT_TRUE(store.updateEntries({}, QStringLiteral("Scratch Entries"), scratchEntry));
-    EXPECT_TRUE(store.updateResults({}, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; }));
-    EXPECT_TRUE(store.deleteStandards({}));
-    EXPECT_TRUE(store.deleteRecordSets({}));
-    EXPECT_TRUE(store.deleteFacilities({}));
+    EXPECT_TRUE(edits::deleteEntries(store, {}));
+    EXPECT_TRUE(edits::updateEntries(store, {}, QStringLiteral("Scratch Entries"), scratchEntry));
+    EXPECT_TRUE(edits::updateResults(store, {}, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; }));
+    EXPECT_TRUE(edits::deleteStandards(store, {}));
+    EXPECT_TRUE(edits::deleteRecordSets(store, {}));
+    EXPECT_TRUE(edits::deleteFacilities(store, {}));
 
     EXPECT_EQ(StoreState(store), before);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Earlier"));
@@ -66,21 +68,21 @@ TEST(SharedOperations, DeleteNamesFollowTheCount)
     db.recordSets = {RecordSet{}, RecordSet{}, RecordSet{}};
     TestStore store(db);
 
-    EXPECT_TRUE(store.deleteEntries({db.entries[0].id}));
+    EXPECT_TRUE(edits::deleteEntries(store, {db.entries[0].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Entry"));
-    EXPECT_TRUE(store.deleteEntries({db.entries[1].id, db.entries[2].id}));
+    EXPECT_TRUE(edits::deleteEntries(store, {db.entries[1].id, db.entries[2].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Entries"));
     EXPECT_TRUE(store.db().entries.isEmpty());
 
-    EXPECT_TRUE(store.deleteStandards({db.standards[0].id}));
+    EXPECT_TRUE(edits::deleteStandards(store, {db.standards[0].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Time Standard"));
-    EXPECT_TRUE(store.deleteStandards({db.standards[1].id, db.standards[2].id}));
+    EXPECT_TRUE(edits::deleteStandards(store, {db.standards[1].id, db.standards[2].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Time Standards"));
 
-    EXPECT_TRUE(store.deleteRecordSets({db.recordSets[1].id}));
+    EXPECT_TRUE(edits::deleteRecordSets(store, {db.recordSets[1].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Record Set"));
     EXPECT_EQ(idsOf(store.db().recordSets), (Ids{db.recordSets[0].id, db.recordSets[2].id}));
-    EXPECT_TRUE(store.deleteRecordSets({db.recordSets[0].id, db.recordSets[2].id}));
+    EXPECT_TRUE(edits::deleteRecordSets(store, {db.recordSets[0].id, db.recordSets[2].id}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Record Sets"));
 }
 
@@ -95,11 +97,11 @@ TEST(EntryEdits, ScratchAndUnscratch)
     db.entries = {scratched, other};
     TestStore store(db);
 
-    EXPECT_TRUE(store.updateEntries({scratched.id}, QStringLiteral("Scratch Entry"), scratchEntry));
+    EXPECT_TRUE(edits::updateEntries(store, {scratched.id}, QStringLiteral("Scratch Entry"), scratchEntry));
     EXPECT_EQ(store.db().entries[0].isScratched, std::optional<bool>(true));
     EXPECT_EQ(store.db().entries[1], other);
 
-    EXPECT_TRUE(store.updateEntries({scratched.id, other.id}, QStringLiteral("Unscratch Entries"), unscratchEntry));
+    EXPECT_TRUE(edits::updateEntries(store, {scratched.id, other.id}, QStringLiteral("Unscratch Entries"), unscratchEntry));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Unscratch Entries"));
     // No value at all, not false.
     EXPECT_EQ(store.db().entries[0].isScratched, std::nullopt);
@@ -566,7 +568,7 @@ FacilitySetup withLanes(std::vector<qint64> numbers, qint64 swimmers)
 TEST(LaneEdits, AddLaneWithoutASetupMakesTheDefaultSetupWithOneLane)
 {
     TestStore store(TeamDatabase{});
-    EXPECT_TRUE(store.addLane());
+    EXPECT_TRUE(edits::addLane(store));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Lane"));
     ASSERT_TRUE(store.db().facilitySetup);
     FacilitySetup expected;
@@ -661,20 +663,20 @@ TEST(LaneEdits, StoreOperationsNameTheirSteps)
     db.facilitySetup = setup;
     TestStore store(db);
 
-    EXPECT_TRUE(store.removeLane(setup.laneAssignments[0].id));
+    EXPECT_TRUE(edits::removeLane(store, setup.laneAssignments[0].id));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Remove Lane"));
     EXPECT_EQ(laneNumbers(*store.db().facilitySetup), (std::vector<qint64>{2}));
-    EXPECT_TRUE(store.assignLanes());
+    EXPECT_TRUE(edits::assignLanes(store));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Assign Lanes"));
     EXPECT_EQ(laneNumbers(*store.db().facilitySetup), (std::vector<qint64>{1, 2, 3, 4, 5, 6}));
-    EXPECT_TRUE(store.evenOutLanes());
+    EXPECT_TRUE(edits::evenOutLanes(store));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Even Out Lanes"));
-    EXPECT_TRUE(store.clearLaneGroups());
+    EXPECT_TRUE(edits::clearLaneGroups(store));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Clear Lane Groups"));
     EXPECT_TRUE(store.db().facilitySetup->laneAssignments.empty());
 
     TestStore bare(TeamDatabase{});
-    EXPECT_TRUE(bare.clearLaneGroups());
+    EXPECT_TRUE(edits::clearLaneGroups(bare));
     EXPECT_EQ(bare.db().facilitySetup, FacilitySetup{});
 }
 
@@ -705,21 +707,21 @@ TEST(AttendanceCodes, DeletingTheLastVisibleCodeOfAKindIsRefused)
     const StoreState before(store);
 
     // The hidden absence code does not count as a remaining one.
-    EXPECT_EQ(store.deleteAttendanceCodes({absent}), AttendanceCodeMutationResult::wouldRemoveLastAbsent);
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {absent}), AttendanceCodeMutationResult::wouldRemoveLastAbsent);
     // Each may go alone, but not both.
-    EXPECT_EQ(store.deleteAttendanceCodes({tardy, present}), AttendanceCodeMutationResult::wouldRemoveLastPresent);
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {tardy, present}), AttendanceCodeMutationResult::wouldRemoveLastPresent);
     EXPECT_EQ(StoreState(store), before);
     EXPECT_EQ(store.db().attendanceCodes, db.attendanceCodes);
 
-    EXPECT_EQ(store.deleteAttendanceCodes({}), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {}), AttendanceCodeMutationResult::ok);
     EXPECT_EQ(StoreState(store), before);
 
     // A hidden code is never refused.
-    EXPECT_EQ(store.deleteAttendanceCodes({hiddenAbsent}), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {hiddenAbsent}), AttendanceCodeMutationResult::ok);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Attendance Code"));
     EXPECT_EQ(idsOf(store.db().attendanceCodes), (Ids{present.id, absent.id, tardy.id}));
 
-    EXPECT_EQ(store.deleteAttendanceCodes({tardy}), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {tardy}), AttendanceCodeMutationResult::ok);
     EXPECT_EQ(idsOf(store.db().attendanceCodes), (Ids{present.id, absent.id}));
 
     // A visible code passed in as hidden is judged as the page passed it.
@@ -736,16 +738,16 @@ TEST(AttendanceCodes, TheFactoryListStandsInForAnEmptyList)
     ASSERT_GE(factory.size(), 3u);
     TestStore store(TeamDatabase{});
 
-    EXPECT_EQ(store.deleteAttendanceCodes({factory[0], factory[1]}), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {factory[0], factory[1]}), AttendanceCodeMutationResult::ok);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Attendance Codes"));
     std::vector<AttendanceCode> expected(factory.begin() + 2, factory.end());
     EXPECT_EQ(store.db().attendanceCodes, QList<AttendanceCode>(expected.begin(), expected.end()));
 
     // A code that is in no list changes nothing but is still allowed.
-    EXPECT_EQ(store.deleteAttendanceCodes({code("ZZ", false)}), AttendanceCodeMutationResult::ok);
+    EXPECT_EQ(edits::deleteAttendanceCodes(store, {code("ZZ", false)}), AttendanceCodeMutationResult::ok);
     EXPECT_EQ(store.db().attendanceCodes.size(), qsizetype(expected.size()));
 
-    EXPECT_TRUE(store.resetAttendanceCodes());
+    EXPECT_TRUE(edits::resetAttendanceCodes(store));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Reset Attendance Codes"));
     EXPECT_EQ(store.db().attendanceCodes, QList<AttendanceCode>(factory.begin(), factory.end()));
     store.undo();
@@ -773,7 +775,7 @@ TEST(AttendanceMigration, MovesTheDailyRowsAsOneStepAndMakesNoStepWithoutThem)
 {
     TestStore empty(TeamDatabase{});
     const StoreState before(empty);
-    EXPECT_EQ(empty.migrateLegacyAttendance(), 0);
+    EXPECT_EQ(edits::migrateLegacyAttendance(empty), 0);
     EXPECT_EQ(StoreState(empty), before);
 
     Team team;
@@ -788,7 +790,7 @@ TEST(AttendanceMigration, MovesTheDailyRowsAsOneStepAndMakesNoStepWithoutThem)
     db.attendance = {AttendanceRecord(QUuid::createUuid(), day, a.id, true, 0, std::nullopt, QString()),
                      AttendanceRecord(QUuid::createUuid(), day, b.id, false, 0, std::nullopt, QString())};
     TestStore store(db);
-    EXPECT_EQ(store.migrateLegacyAttendance(), 2);
+    EXPECT_EQ(edits::migrateLegacyAttendance(store), 2);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Migrate Attendance"));
     EXPECT_EQ(store.undoStack().size(), 1);
     EXPECT_TRUE(store.db().attendance.isEmpty());
@@ -810,23 +812,23 @@ TEST(SettingsEdits, DivisionAgeGroupSystemAndImportLog)
     const std::pair<NCAADivision, const char*> divisions[] = {
         {NCAADivision::d1, "D1"}, {NCAADivision::d2, "D2"}, {NCAADivision::d3, "D3"}};
     for (const auto& [division, text] : divisions) {
-        EXPECT_TRUE(store.setDefaultNCAADivision(division));
+        EXPECT_TRUE(edits::setDefaultNCAADivision(store, division));
         EXPECT_EQ(store.undoActionName(), QStringLiteral("Set Default NCAA Division"));
         EXPECT_EQ(store.db().preferences.defaultNCAADivision, QString::fromUtf8(text));
     }
 
-    EXPECT_TRUE(store.setDefaultAgeGroupSystem(QStringLiteral("usaSwimming")));
+    EXPECT_TRUE(edits::setDefaultAgeGroupSystem(store, QStringLiteral("usaSwimming")));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Default Age-Group System"));
     EXPECT_EQ(store.db().preferences.defaultAgeGroupSystemID, QStringLiteral("usaSwimming"));
-    EXPECT_TRUE(store.setDefaultAgeGroupSystem(std::nullopt));
+    EXPECT_TRUE(edits::setDefaultAgeGroupSystem(store, std::nullopt));
     EXPECT_EQ(store.db().preferences.defaultAgeGroupSystemID, std::nullopt);
 
-    EXPECT_TRUE(store.clearImportLog());
+    EXPECT_TRUE(edits::clearImportLog(store));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Clear Import Log"));
     EXPECT_TRUE(store.db().importLog.isEmpty());
     // An empty log still makes the step.
     const qsizetype steps = store.undoStack().size();
-    EXPECT_TRUE(store.clearImportLog());
+    EXPECT_TRUE(edits::clearImportLog(store));
     EXPECT_EQ(store.undoStack().size(), steps + 1);
     store.undo();
     store.undo();
@@ -839,12 +841,12 @@ TEST(SettingsEdits, StopwatchKeepSwimsIsStoredWithoutAnUndoStep)
     QObject::connect(&store, &DatabaseStore::localChange, [&localChanges] { ++localChanges; });
     ASSERT_FALSE(store.isDirty());
     for (const bool keep : {true, false}) {
-        EXPECT_TRUE(store.setStopwatchKeepSwims(keep));
+        EXPECT_TRUE(edits::setStopwatchKeepSwims(store, keep));
         EXPECT_EQ(store.db().preferences.stopwatchKeepSwims, keep);
     }
     EXPECT_TRUE(store.undoStack().isEmpty());
     EXPECT_TRUE(store.isDirty());
-    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
     EXPECT_EQ(localChanges, 2);
 }
 } // namespace page_edits_test

@@ -1,5 +1,6 @@
 #include "store/database_operations.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +69,9 @@ TEST(SaveRecord, AddAppendsEditReplacesInPlace)
     second.lastName = QStringLiteral("Kim");
     second.lastUpdated = longAgo();
 
-    EXPECT_TRUE(store.saveAthlete(first));
+    EXPECT_TRUE(edits::saveAthlete(store, first));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Athlete"));
-    EXPECT_TRUE(store.saveAthlete(second));
+    EXPECT_TRUE(edits::saveAthlete(store, second));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Athlete"));
     EXPECT_EQ(idsOf(store.db().athletes), (Ids{first.id, second.id}));
     EXPECT_GT(store.db().athletes[1].lastUpdated, longAgo());
@@ -78,7 +79,7 @@ TEST(SaveRecord, AddAppendsEditReplacesInPlace)
     Athlete edited = first;
     edited.lastName = QStringLiteral("Lee-Park");
     edited.lastUpdated = longAgo();
-    EXPECT_TRUE(store.saveAthlete(edited));
+    EXPECT_TRUE(edits::saveAthlete(store, edited));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
     EXPECT_EQ(idsOf(store.db().athletes), (Ids{first.id, second.id}));
     EXPECT_EQ(store.db().athletes[0].lastName, QStringLiteral("Lee-Park"));
@@ -119,20 +120,20 @@ void checkSaveNames(const char* noun, Save save, List list)
 TEST(SaveRecord, EveryKindNamesItsNoun)
 {
     checkSaveNames<Team>(
-        "Team", [](DatabaseStore& s, const Team& r) { EXPECT_TRUE(s.saveTeam(r)); }, [](const TeamDatabase& d) { return d.teams; });
+        "Team", [](DatabaseStore& s, const Team& r) { EXPECT_TRUE(edits::saveTeam(s, r)); }, [](const TeamDatabase& d) { return d.teams; });
     checkSaveNames<Meet>(
-        "Meet", [](DatabaseStore& s, const Meet& r) { EXPECT_TRUE(s.saveMeet(r)); }, [](const TeamDatabase& d) { return d.meets; });
+        "Meet", [](DatabaseStore& s, const Meet& r) { EXPECT_TRUE(edits::saveMeet(s, r)); }, [](const TeamDatabase& d) { return d.meets; });
     checkSaveNames<MeetEntry>(
-        "Entry", [](DatabaseStore& s, const MeetEntry& r) { EXPECT_TRUE(s.saveEntry(r)); },
+        "Entry", [](DatabaseStore& s, const MeetEntry& r) { EXPECT_TRUE(edits::saveEntry(s, r)); },
         [](const TeamDatabase& d) { return d.entries; });
     checkSaveNames<TimeStandardSet>(
-        "Time Standard", [](DatabaseStore& s, const TimeStandardSet& r) { EXPECT_TRUE(s.saveStandardSet(r)); },
+        "Time Standard", [](DatabaseStore& s, const TimeStandardSet& r) { EXPECT_TRUE(edits::saveStandardSet(s, r)); },
         [](const TeamDatabase& d) { return d.standards; });
     checkSaveNames<RecordSet>(
-        "Record Set", [](DatabaseStore& s, const RecordSet& r) { EXPECT_TRUE(s.saveRecordSet(r)); },
+        "Record Set", [](DatabaseStore& s, const RecordSet& r) { EXPECT_TRUE(edits::saveRecordSet(s, r)); },
         [](const TeamDatabase& d) { return d.recordSets; });
     checkSaveNames<Facility>(
-        "Facility", [](DatabaseStore& s, const Facility& r) { EXPECT_TRUE(s.saveFacility(r)); },
+        "Facility", [](DatabaseStore& s, const Facility& r) { EXPECT_TRUE(edits::saveFacility(s, r)); },
         [](const TeamDatabase& d) { return d.facilities; });
 }
 
@@ -149,7 +150,7 @@ TEST(SaveRecord, SavingAMeetReplacesTheStoredMeetWhole)
     Meet fromPage;
     fromPage.id = stored.id;
     fromPage.name = QStringLiteral("Dual Meet");
-    EXPECT_TRUE(store.saveMeet(fromPage));
+    EXPECT_TRUE(edits::saveMeet(store, fromPage));
 
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
     ASSERT_EQ(store.db().meets.size(), 3);
@@ -233,7 +234,7 @@ TEST(RemoveFacilities, ClearsTheLinksOfMeetsTeamsAndThePoolSetupAndNothingElse)
     db.facilitySetup = setup;
     TestStore store(db);
 
-    EXPECT_TRUE(store.deleteFacilities({pool.id}));
+    EXPECT_TRUE(edits::deleteFacilities(store, {pool.id}));
 
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Facility"));
     EXPECT_EQ(idsOf(store.db().facilities), (Ids{other.id}));
@@ -247,7 +248,7 @@ TEST(RemoveFacilities, ClearsTheLinksOfMeetsTeamsAndThePoolSetupAndNothingElse)
     EXPECT_EQ(store.db().teams, (QList<Team>{expectedTeam}));
     EXPECT_EQ(store.db().facilitySetup, expectedSetup);
 
-    EXPECT_TRUE(store.deleteFacilities({other.id, QUuid::createUuid()}));
+    EXPECT_TRUE(edits::deleteFacilities(store, {other.id, QUuid::createUuid()}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Delete Facilities"));
     EXPECT_FALSE(store.db().meets[1].facilityID);
 

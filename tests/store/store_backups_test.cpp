@@ -5,6 +5,7 @@
 #include "platform/user_defaults.h"
 #include "store/backup_file_io.h"
 #include "store/zip_writer.h"
+#include "common/database_store_test_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,9 +35,9 @@ protected:
     bool autoBackup(bool force)
     {
         store.runAutoBackup(force);
-        if (!store.isAutoBackupInFlight())
+        if (!DatabaseStoreTestAccess::isAutoBackupInFlight(store))
             return false;
-        return waitUntil([&] { return !store.isAutoBackupInFlight(); });
+        return waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(store); });
     }
 
     static QString autoFolder() { return defaultBackupsFolder() + QStringLiteral("/Auto"); }
@@ -71,7 +72,7 @@ TEST_F(StoreBackupsTest, BackUpNowWritesAPrivateArchiveIntoTheDefaultFolder)
     EXPECT_GE(*store.db().preferences.lastBackup, before);
     // The stamp is a change without an undo step, written by the autosave.
     EXPECT_TRUE(store.isDirty());
-    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
     EXPECT_TRUE(store.undoStack().isEmpty());
 
     const QByteArray archive = readFile(*path);
@@ -298,7 +299,7 @@ TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
     EXPECT_TRUE(autoBackup(true));   // forced: "after import"
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
     store.autosave();
-    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     presenter.answers = {1};
     store.createNewDatabase(); // files the never-saved work: "unsaved"
 
@@ -350,9 +351,9 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     fresh.setPresenter(&presenter);
     auto run = [&](bool force) {
         fresh.runAutoBackup(force);
-        if (!fresh.isAutoBackupInFlight())
+        if (!DatabaseStoreTestAccess::isAutoBackupInFlight(fresh))
             return false;
-        return waitUntil([&] { return !fresh.isAutoBackupInFlight(); });
+        return waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); });
     };
 
     // No content: never.
@@ -381,10 +382,10 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     // A forced backup while another is being written is dropped; the change
     // it would have covered is covered by the next one.
     fresh.runAutoBackup(true);
-    ASSERT_TRUE(fresh.isAutoBackupInFlight());
+    ASSERT_TRUE(DatabaseStoreTestAccess::isAutoBackupInFlight(fresh));
     EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions"); }));
     fresh.runAutoBackup(true);
-    ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     EXPECT_EQ(filesIn(autoFolder()).size(), 2);
     EXPECT_TRUE(run(true));
     EXPECT_EQ(filesIn(autoFolder()).size(), 3);
@@ -465,7 +466,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
     auto failOnce = [&] {
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
-        ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+        ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     };
     failOnce();
     failOnce();
@@ -481,7 +482,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
     QFile::remove(autoFolder());
     EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     fresh.runAutoBackup(true);
-    ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     EXPECT_EQ(filesIn(autoFolder()).size(), 1);
     QDir(autoFolder()).removeRecursively();
     writeFile(autoFolder(), "in the way");
@@ -505,10 +506,10 @@ TEST_F(StoreBackupsTest, AlertsDoNotStackWhileOneIsShown)
         fresh.showError(QStringLiteral("Could not save"), QStringLiteral("disk full"));
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
-        waitUntil([&] { return !fresh.isAutoBackupInFlight(); });
+        waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); });
     };
     fresh.runAutoBackup(true);
-    ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     EXPECT_EQ(presenter.warnings.size(), 1u);
     EXPECT_EQ(nested, 1);
     // The later failures were still published.
@@ -525,7 +526,7 @@ TEST_F(StoreBackupsTest, ACauseFirstSeenUnderAnotherAlertIsAlertedLater)
     auto fail = [&] {
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
-        ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+        ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     };
 
     // The backup fails while another alert is up: no second alert then...
@@ -546,7 +547,7 @@ TEST_F(StoreBackupsTest, TheSafetyTimerRunsTheBackup)
     DatabaseStore fresh;
     StoreTimings timings;
     timings.safetyMs = 30;
-    fresh.setTimings(timings);
+    DatabaseStoreTestAccess::setTimings(fresh, timings);
     EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     fresh.startSafetyTimer();
     fresh.startSafetyTimer();
@@ -562,7 +563,7 @@ TEST_F(StoreBackupsTest, TheBackupStampReachesTheFileAndSurvivesARelaunch)
     const QString path = openWith(db, QStringLiteral("Lions.rurozu"));
     StoreTimings timings;
     timings.autosaveMs = 20;
-    store.setTimings(timings);
+    DatabaseStoreTestAccess::setTimings(store, timings);
     ASSERT_TRUE(store.isBackupOverdue());
 
     ASSERT_TRUE(store.backUpNow());
@@ -744,7 +745,7 @@ TEST_F(StoreBackupsTest, ADatabaseWithA300ByteNameBacksUpUnderNamesThatFit)
     ASSERT_TRUE(autoBackup(true));
     EXPECT_FALSE(store.lastMessage() && store.lastMessage()->isError);
     store.autosave();
-    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     presenter.answers = {1};
     store.createNewDatabase();
     const QStringList autoNames = filesIn(autoFolder());

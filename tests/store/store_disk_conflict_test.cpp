@@ -6,6 +6,7 @@
 
 #include "store/backup_file_io.h"
 #include "store/database_store.h"
+#include "common/database_store_test_access.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,8 +49,8 @@ protected:
         path = writeDatabase(databaseWithContent(), QStringLiteral("Shared.rurozu"));
         StoreTimings timings;
         timings.autosaveMs = 20;
-        ours.setTimings(timings);
-        theirs.setTimings(timings);
+        DatabaseStoreTestAccess::setTimings(ours, timings);
+        DatabaseStoreTestAccess::setTimings(theirs, timings);
         ours.setPresenter(&presenter);
         ours.openDatabase(path);
         theirs.openDatabase(path);
@@ -246,7 +247,7 @@ TEST_F(SameSizeSaveTest, AnotherProgramsSaveThatKeepsSizeAndTimeIsAskedAbout)
         DatabaseStore ours;
         StoreTimings timings;
         timings.autosaveMs = 20;
-        ours.setTimings(timings);
+        DatabaseStoreTestAccess::setTimings(ours, timings);
         ours.setPresenter(&presenter);
         ours.openDatabase(path);
         ASSERT_EQ(ours.currentPath(), path);

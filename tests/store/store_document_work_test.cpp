@@ -13,6 +13,8 @@
 #include "model/import_log_entry.h"
 #include "platform/async/task.h"
 #include "store/import_recording.h"
+#include "common/database_store_test_access.h"
+#include "store/store_edits.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -62,7 +64,7 @@ protected:
         StoreFilesTest::SetUp();
         store.setPresenter(&presenter);
         // No autosave of its own while a test looks at a file.
-        store.setTimings({.autosaveMs = 3600000, .importSnapshotMs = 3600000, .safetyMs = 3600000});
+        DatabaseStoreTestAccess::setTimings(store, {.autosaveMs = 3600000, .importSnapshotMs = 3600000, .safetyMs = 3600000});
     }
 
     QString openLarge(const QString& name)
@@ -179,7 +181,7 @@ TEST_F(StoreDocumentWorkTest, AnEditDuringASaveIsKeptAndSavedLater)
     EXPECT_EQ(firstResultTimeIn(readFile(path)), 50.0);
     EXPECT_EQ(store.db().results[0].time, 42.0);
     EXPECT_TRUE(store.isDirty());
-    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Result"));
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Saved"));
 
@@ -227,13 +229,13 @@ TEST_F(StoreDocumentWorkTest, AnEditWhileAnotherDatabaseIsPutInPlaceIsRefusedWit
             // no caller reports success over the refusal.
             EXPECT_FALSE(editFirstResult(store, 42.0));
             EXPECT_FALSE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Changed"); }));
-            EXPECT_FALSE(store.saveAthlete(Athlete{}));
-            EXPECT_FALSE(store.deleteResults(QStringLiteral("Delete Swim"), {store.db().results[0].id}));
-            EXPECT_FALSE(store.addLane());
-            EXPECT_FALSE(store.clearImportLog());
+            EXPECT_FALSE(edits::saveAthlete(store, Athlete{}));
+            EXPECT_FALSE(edits::deleteResults(store, QStringLiteral("Delete Swim"), {store.db().results[0].id}));
+            EXPECT_FALSE(edits::addLane(store));
+            EXPECT_FALSE(edits::clearImportLog(store));
             AttendanceCode hidden = AttendanceCode::factoryDefaults().back();
             hidden.isHidden = true; // a hidden code may always go
-            EXPECT_EQ(store.deleteAttendanceCodes({hidden}), AttendanceCodeMutationResult::editRefused);
+            EXPECT_EQ(edits::deleteAttendanceCodes(store, {hidden}), AttendanceCodeMutationResult::editRefused);
             EXPECT_FALSE(recordImport(store, ImportLogEntry{}));
             store.undo();
             revisionAfter = store.revision();

@@ -7,6 +7,7 @@
 
 #include "store/backup_file_io.h"
 #include "store/file_utils.h"
+#include "common/database_store_test_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +68,7 @@ protected:
         store.setPresenter(&presenter);
         StoreTimings timings;
         timings.autosaveMs = 20;
-        store.setTimings(timings);
+        DatabaseStoreTestAccess::setTimings(store, timings);
     }
 
     QString openWith(const TeamDatabase& db, const QString& name)
@@ -80,9 +81,9 @@ protected:
     bool autoBackup()
     {
         store.runAutoBackup(true);
-        if (!store.isAutoBackupInFlight())
+        if (!DatabaseStoreTestAccess::isAutoBackupInFlight(store))
             return false;
-        return waitUntil([&] { return !store.isAutoBackupInFlight(); });
+        return waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(store); });
     }
 
     // A folder outside the store's places, where nothing may appear.
@@ -248,7 +249,7 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
         fresh.setPresenter(&presenter);
         StoreTimings timings;
         timings.autosaveMs = 20;
-        fresh.setTimings(timings);
+        DatabaseStoreTestAccess::setTimings(fresh, timings);
 
         // Never-saved work: its recovery copy and the folders made for it.
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
@@ -269,7 +270,7 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
         EXPECT_EQ(modeOf(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)), mode_t(0700));
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
         fresh.runAutoBackup(true);
-        ASSERT_TRUE(waitUntil([&] { return !fresh.isAutoBackupInFlight(); }));
+        ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
         const QString autoFolder = defaultBackupsFolder() + QStringLiteral("/Auto");
         EXPECT_EQ(modeOf(autoFolder), mode_t(0700));
         const QStringList autos = QDir(autoFolder).entryList(QDir::Files);

@@ -13,6 +13,7 @@
 #include "model/preferences.h"
 #include "model/database_index.h"
 #include "platform/user_defaults.h"
+#include "common/database_store_test_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ protected:
         store.setPresenter(&presenter);
         StoreTimings timings;
         timings.autosaveMs = 20;
-        store.setTimings(timings);
+        DatabaseStoreTestAccess::setTimings(store, timings);
     }
 
     // Collects the title of every message published, in order.

@@ -7,6 +7,7 @@
 #include "platform/user_defaults.h"
 #include "store/load_time_checks.h"
 #include "store/zip_writer.h"
+#include "common/database_store_test_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +145,7 @@ TEST_F(StoreSwitchTest, SaveAsSuggestsTheNameAndEndsTheRecoveryCopy)
         d.name.clear();
     }));
     store.autosave();
-    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     const QString recovery = store.recoveryPath();
     ASSERT_TRUE(QFileInfo::exists(recovery));
 
@@ -330,7 +331,7 @@ TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBa
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft: A/B")); }));
     store.autosave();
-    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     const QString recovery = store.recoveryPath();
     ASSERT_TRUE(QFileInfo::exists(recovery));
     // A later edit not yet autosaved is brought into the copy first.
@@ -365,7 +366,7 @@ TEST_F(StoreSwitchTest, WhenFilingFailsTheCopyStaysAndTheNextWorkGetsItsOwn)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     store.autosave();
-    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     const QString first = store.recoveryPath();
     // The backups folder cannot be made: a file is in its place.
     writeFile(defaultBackupsFolder(), "in the way");
@@ -377,7 +378,7 @@ TEST_F(StoreSwitchTest, WhenFilingFailsTheCopyStaysAndTheNextWorkGetsItsOwn)
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Next")); }));
     store.autosave();
-    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     EXPECT_NE(store.recoveryPath(), first);
     EXPECT_EQ(DatabaseStore::unsavedWorkFiles().size(), 2);
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(first)).name, QStringLiteral("Lions"));

@@ -2,8 +2,6 @@
 
 namespace qvl::test::records {
 
-namespace {
-
 SwimResult individualResult(const QUuid& meetID, std::optional<QUuid> athleteID, std::optional<QUuid> teamID)
 {
     SwimResult r;
@@ -23,8 +21,6 @@ MeetEntry individualEntry(const QUuid& meetID, std::optional<QUuid> athleteID, s
     e.teamID = teamID;
     return e;
 }
-
-} // namespace
 
 CascadeDatabase makeCascadeDatabase()
 {

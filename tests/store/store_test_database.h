@@ -56,4 +56,8 @@ struct CascadeDatabase {
 
 CascadeDatabase makeCascadeDatabase();
 
+// A 100 swim of 61.25 (an entry) at the meet, of the athlete for the team.
+SwimResult individualResult(const QUuid& meetID, std::optional<QUuid> athleteID, std::optional<QUuid> teamID);
+MeetEntry individualEntry(const QUuid& meetID, std::optional<QUuid> athleteID, std::optional<QUuid> teamID);
+
 } // namespace qvl::test::records

@@ -5,6 +5,7 @@
 
 
 #include "common/test_support.h"
+#include "common/database_store_test_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ TEST_F(StoreUnsavedTest, QuittingWithoutSavingKeepsTheNewestState)
     DatabaseStore store;
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft")); }));
     store.autosave();
-    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     const QString copy = store.recoveryPath();
     // The last edit has not been autosaved yet when the user quits.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
@@ -132,7 +133,7 @@ TEST_F(StoreUnsavedTest, TheNextStartOffersTheCopiesNewestFirst)
     // Edits rewrite the same copy.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Older, edited"); }));
     store.autosave();
-    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(older)).name, QStringLiteral("Older, edited"));
 
     // The offer is made once.
@@ -228,7 +229,7 @@ TEST_F(StoreUnsavedTest, WhenTheOriginalCannotBeKeptTheRecoveredWorkGetsACopyOfI
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     store.autosave();
-    ASSERT_TRUE(waitUntil([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     store.keepUnsavedCopyBeforeQuit();
     EXPECT_EQ(readFile(copy), original);
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(store.recoveryPath())).name, QStringLiteral("Edited"));

@@ -4,6 +4,7 @@
 #include "store/store_files_support.h"
 
 #include "common/test_support.h"
+#include "common/database_store_test_access.h"
 
 namespace qvl::test {
 namespace {
@@ -27,7 +28,7 @@ protected:
         StoreFilesTest::SetUp();
         StoreTimings timings;
         timings.autosaveMs = 20;
-        store.setTimings(timings);
+        DatabaseStoreTestAccess::setTimings(store, timings);
     }
 
     DatabaseStore store;

@@ -3,6 +3,7 @@
 #include "model/localization.h"
 #include "reports/builders/attendance_reports.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/coalesced_call.h"
 #include "ui/form_card.h"
@@ -442,8 +443,8 @@ void AttendanceCodesSheet::showEditor()
                                            [sheet](const AttendanceCode& c) { sheet->saveNewCode(c); })
                : AttendanceCodeEditorModel(
                      m_store, code, false, [sheet](const AttendanceCode& c) { sheet->saveEditedCode(c); },
-                     [store, code](bool hidden) { return store->setAttendanceCode(code, hidden); },
-                     [store, code] { return store->deleteAttendanceCodes({code}); });
+                     [store, code](bool hidden) { return edits::setAttendanceCode(*store, code, hidden); },
+                     [store, code] { return edits::deleteAttendanceCodes(*store, {code}); });
     m_editor = new AttendanceCodeEditor(std::move(model), this);
     m_editor->setAttribute(Qt::WA_DeleteOnClose);
     m_editor->setConfirm(m_confirm);

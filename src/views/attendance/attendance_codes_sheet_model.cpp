@@ -5,6 +5,7 @@
 #include "model/team_database.h"
 #include "store/attendance_engine.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 
 namespace qvl {
 
@@ -149,7 +150,7 @@ void AttendanceCodesSheetModel::saveNewCode(const AttendanceCode& code)
 
 void AttendanceCodesSheetModel::toggleHidden(const AttendanceCode& code)
 {
-    const AttendanceCodeMutationResult result = m_store.setAttendanceCode(code, !code.isHidden);
+    const AttendanceCodeMutationResult result = edits::setAttendanceCode(m_store, code, !code.isHidden);
     if (isAttendanceCodeRefusal(result))
         m_store.showError(QStringLiteral("Can't hide this code"), attendanceCodeRefusalDetail(result));
 }
@@ -171,7 +172,7 @@ void AttendanceCodesSheetModel::deleteCodes(const QSet<QUuid>& ids)
                                : QStringLiteral("Existing marks using these codes will show as the raw code with no points.");
     if (!m_confirm(message, detail, QStringLiteral("Delete")))
         return;
-    const AttendanceCodeMutationResult result = m_store.deleteAttendanceCodes(targets);
+    const AttendanceCodeMutationResult result = edits::deleteAttendanceCodes(m_store, targets);
     if (result == AttendanceCodeMutationResult::ok) {
         for (const QUuid& id : ids)
             m_selection.remove(id);
@@ -188,7 +189,7 @@ void AttendanceCodesSheetModel::resetToDefaults()
                                   "points."),
                    QStringLiteral("Reset")))
         return;
-    if (m_store.resetAttendanceCodes())
+    if (edits::resetAttendanceCodes(m_store))
         m_selection.clear();
 }
 

@@ -3,6 +3,7 @@
 #include "app/navigation_state.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/data_window_store.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ void AttendanceHubModel::convertLegacyRowsOnce()
     const TeamDatabase& db = m_store.db();
     if (!db.attendanceSessions.isEmpty() || db.attendance.isEmpty())
         return;
-    const std::optional<qint64> moved = m_store.migrateLegacyAttendance();
+    const std::optional<qint64> moved = edits::migrateLegacyAttendance(m_store);
     if (moved && *moved > 0)
         m_store.postMessage(QStringLiteral("Attendance converted"),
                             QString::number(*moved)

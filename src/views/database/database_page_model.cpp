@@ -6,6 +6,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "store/file_utils.h"
 #include "store/load_time_checks.h"
 #include "ui/alerts.h"
@@ -273,7 +274,7 @@ QList<DatabasePageModel::LogRow> DatabasePageModel::logRows() const
 
 void DatabasePageModel::clearImportLog()
 {
-    (void)m_store.clearImportLog();
+    (void)edits::clearImportLog(m_store);
 }
 
 } // namespace qvl

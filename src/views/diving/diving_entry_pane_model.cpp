@@ -7,6 +7,7 @@
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "views/common/view_lookups.h"
 
@@ -152,7 +153,7 @@ bool DivingEntryPaneModel::setEntered(const DivingEntryRow& row, bool entered)
         for (qint64 i = 0; i < rows; ++i)
             blank.append(QString());
         entry.diveList = blank;
-        return m_store.saveEntry(entry);
+        return edits::saveEntry(m_store, entry);
     }
     if (!row.entry)
         return false;
@@ -160,7 +161,7 @@ bool DivingEntryPaneModel::setEntered(const DivingEntryRow& row, bool entered)
         !m_confirm(QStringLiteral("Remove ") + row.athlete.displayName() + QLatin1Char('?'),
                    QStringLiteral("Their dive list for this event will be deleted."), QStringLiteral("Remove")))
         return false;
-    return m_store.deleteEntries({row.entry->id});
+    return edits::deleteEntries(m_store, {row.entry->id});
 }
 
 QString DivingEntryPaneModel::eventTitle() const

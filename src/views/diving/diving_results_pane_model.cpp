@@ -7,6 +7,7 @@
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
 #include "views/common/view_lookups.h"
@@ -390,7 +391,7 @@ bool DivingResultsPaneModel::confirmAndDelete(const QSet<QUuid>& ids)
         deleteConfirmationTexts(count, QStringLiteral("diver"), QStringLiteral("divers"), deleteDetail(count));
     if (!texts || !m_confirm(texts->first, texts->second, QStringLiteral("Delete")))
         return false;
-    if (!m_store.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids))
+    if (!edits::deleteResults(m_store, DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids))
         return false;
     m_selection.subtract(ids);
     return true;

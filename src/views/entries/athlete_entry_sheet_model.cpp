@@ -9,6 +9,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/entries_by_event_model.h"
 
@@ -159,7 +160,7 @@ void AthleteEntrySheetModel::setEntered(const AthleteEntryEventRow& row, bool en
 {
     if (!entered) {
         if (row.entry)
-            (void)m_store.deleteEntries({row.entry->id});
+            (void)edits::deleteEntries(m_store, {row.entry->id});
         return;
     }
     if (row.entry || !row.eligible)
@@ -173,7 +174,7 @@ void AthleteEntrySheetModel::setEntered(const AthleteEntryEventRow& row, bool en
     entry.isBonus = bonusCutCheck(time, row.event, m_athlete, m, m_store.db()).kind() == CutCheck::Kind::misses;
     if (m.laneConfig)
         assignHeatAndLane(entry, m, athlete_entry_sheet_model::meetEntries(m_store, m_meetID));
-    (void)m_store.saveEntry(entry);
+    (void)edits::saveEntry(m_store, entry);
 }
 
 std::vector<EntryMenuItem> AthleteEntrySheetModel::menu(const AthleteEntryEventRow& row)
@@ -292,7 +293,7 @@ void AthleteEntrySheetModel::setRelayOnly(bool on)
     if (on) {
         MeetEntry marker = newEntry();
         marker.isRelayOnly = true;
-        (void)m_store.saveEntry(marker);
+        (void)edits::saveEntry(m_store, marker);
         return;
     }
     QSet<QUuid> ids;
@@ -301,7 +302,7 @@ void AthleteEntrySheetModel::setRelayOnly(bool on)
             ids.insert(entry.id);
     }
     if (!ids.isEmpty())
-        (void)m_store.deleteEntries(ids);
+        (void)edits::deleteEntries(m_store, ids);
 }
 
 } // namespace qvl

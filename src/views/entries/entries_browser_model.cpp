@@ -7,6 +7,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "store/record_edits.h"
 #include "views/common/entry_team.h"
 #include "views/entries/entries_by_event_model.h"
@@ -188,7 +189,7 @@ void EntriesBrowserState::setFlag(DatabaseStore& store, const QSet<QUuid>& ids, 
 {
     if (ids.isEmpty())
         return;
-    (void)store.updateEntries(ids, actionName, change);
+    (void)edits::updateEntries(store, ids, actionName, change);
 }
 
 void EntriesBrowserState::confirmAndDelete(DatabaseStore& store, const QSet<QUuid>& ids,
@@ -201,7 +202,7 @@ void EntriesBrowserState::confirmAndDelete(DatabaseStore& store, const QSet<QUui
     }
     if (existing.isEmpty() || !confirm(qint64(existing.size())))
         return;
-    if (!store.deleteEntries(existing))
+    if (!edits::deleteEntries(store, existing))
         return;
     selection.subtract(ids);
 }

@@ -9,6 +9,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "store/typing_run.h"
 #include "views/common/view_lookups.h"
 
@@ -296,7 +297,7 @@ void IndividualEntryModel::setEntered(const IndividualEntryRow& row, bool entere
         break;
     }
     const auto taken = m_store.index().entriesByMeet.value(m_meetID);
-    (void)m_store.saveEntry(newEntry(row, m, taken));
+    (void)edits::saveEntry(m_store, newEntry(row, m, taken));
 }
 
 void IndividualEntryModel::enterAllListed()
@@ -348,14 +349,14 @@ void IndividualEntryModel::removeListedEntries(const std::vector<IndividualEntry
     }
     if (ids.isEmpty())
         return;
-    (void)m_store.deleteEntries(ids);
+    (void)edits::deleteEntries(m_store, ids);
 }
 
 // ----- one entry -----
 
 void IndividualEntryModel::removeEntry(const QUuid& entryID)
 {
-    (void)m_store.deleteEntries({entryID});
+    (void)edits::deleteEntries(m_store, {entryID});
 }
 
 bool storedEntryFlag(const TeamDatabase& db, const QUuid& entryID, EntryFlag which)
@@ -384,19 +385,19 @@ bool storedEntryScratched(const TeamDatabase& db, const QUuid& entryID)
 // more than the store's own message.
 void writeEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag which, bool value)
 {
-    (void)store.updateEntries({entryID}, markFlagActionName(which, value),
+    (void)edits::updateEntries(store, {entryID}, markFlagActionName(which, value),
                               [which, value](MeetEntry& entry) { setEntryFlag(entry, which, value); });
 }
 
 void toggleStoredEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag which)
 {
-    (void)store.updateEntries({entryID}, toggleFlagActionName(which),
+    (void)edits::updateEntries(store, {entryID}, toggleFlagActionName(which),
                               [which](MeetEntry& entry) { toggleEntryFlag(entry, which); });
 }
 
 void writeEntryScratched(DatabaseStore& store, const QUuid& entryID, bool scratched)
 {
-    (void)store.updateEntries({entryID},
+    (void)edits::updateEntries(store, {entryID},
                               scratched ? QStringLiteral("Scratch Entry") : QStringLiteral("Unscratch Entry"),
                               scratched ? scratchEntry : unscratchEntry);
 }

@@ -8,6 +8,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/keyboard_flow_coordinator.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/individual_entry_model.h"
@@ -134,7 +135,7 @@ void RelayCardModel::setLegAthlete(const std::optional<QUuid>& athleteID, qsizet
 
 void RelayCardModel::deleteRelay()
 {
-    (void)m_store.deleteEntries({m_entryID});
+    (void)edits::deleteEntries(m_store, {m_entryID});
 }
 
 // ----- texts -----

@@ -11,6 +11,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/relay_card_model.h"
 
@@ -73,7 +74,7 @@ QUuid RelayEntryModel::addRelay()
     entry.isRelay = true;
     entry.relayLegs = RelayLegs(size_t(kRelayLegCount));
     entry.relayLetter = nextAddLetter(relays());
-    if (!m_store.saveEntry(entry))
+    if (!edits::saveEntry(m_store, entry))
         return {};
     return entry.id;
 }

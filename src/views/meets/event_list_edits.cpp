@@ -3,6 +3,7 @@
 #include "model/saturating_arithmetic.h"
 #include "model/team_database.h"
 #include "store/database_operations.h"
+#include "store/store_edits.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,6 +6,7 @@
 #include "model/preferences.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/data_window.h"
 #include "ui/data_window_store.h"
@@ -295,7 +296,7 @@ void MeetsPageModel::addMeet()
     if (prefs.defaultScoringFormat)
         meet.scoring = defaultMeetScoring(*prefs.defaultScoringFormat);
 
-    if (!m_store.saveMeet(meet))
+    if (!edits::saveMeet(m_store, meet))
         return;
     setSelection({meet.id});
 }
@@ -345,7 +346,7 @@ void MeetsPageModel::deleteMeets(const QSet<QUuid>& ids)
         + QLatin1Char('.');
     if (!m_confirm(message, informative))
         return;
-    if (!m_store.deleteMeets(DatabaseStore::deleteActionName(QStringLiteral("Meet"), found.size()), foundIDs))
+    if (!edits::deleteMeets(m_store, DatabaseStore::deleteActionName(QStringLiteral("Meet"), found.size()), foundIDs))
         return;
     QSet<QUuid> remaining = m_selection;
     for (const QUuid& id : ids)

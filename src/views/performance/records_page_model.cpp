@@ -3,6 +3,7 @@
 #include "model/pluralized_count.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "store/record_edits.h"
 
 #include <QKeySequence>
@@ -74,7 +75,7 @@ void RecordsPageModel::newSet()
     set.name = QStringLiteral("Team Records");
     set.course = Course::scy;
     set.flag = QStringLiteral("*");
-    if (!store().saveRecordSet(set))
+    if (!edits::saveRecordSet(store(), set))
         return;
     setSelection({set.id});
 }
@@ -141,7 +142,7 @@ bool RecordsPageModel::holdsSet(const QUuid& id) const
 
 bool RecordsPageModel::removeStoredSets(const QSet<QUuid>& ids)
 {
-    return store().deleteRecordSets(ids);
+    return edits::deleteRecordSets(store(), ids);
 }
 
 } // namespace qvl

@@ -2,6 +2,7 @@
 
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 
 namespace qvl {
 
@@ -48,7 +49,7 @@ void StandardsPageModel::newSet()
     TimeStandardSet set;
     set.name = QStringLiteral("New Standards");
     set.designators.push_back({QUuid::createUuid(), QStringLiteral("CUT"), QString()});
-    if (!store().saveStandardSet(set))
+    if (!edits::saveStandardSet(store(), set))
         return;
     setSelection({set.id});
 }
@@ -89,7 +90,7 @@ bool StandardsPageModel::holdsSet(const QUuid& id) const
 
 bool StandardsPageModel::removeStoredSets(const QSet<QUuid>& ids)
 {
-    return store().deleteStandards(ids);
+    return edits::deleteStandards(store(), ids);
 }
 
 } // namespace qvl

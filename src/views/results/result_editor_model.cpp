@@ -6,6 +6,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/field_problem.h"
 #include "ui/keyboard_flow_coordinator.h"
@@ -300,7 +301,7 @@ void ResultEditorModel::deleteSwim()
 {
     if (!m_swim.exists())
         return;
-    (void)m_swim.store().deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {resultID()});
+    (void)edits::deleteResults(m_swim.store(), DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {resultID()});
 }
 
 } // namespace qvl

@@ -2,6 +2,7 @@
 
 #include "model/swim_result.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
 
@@ -30,14 +31,14 @@ void SwimBatchActions::markExhibition(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    (void)m_store->updateResults(ids, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; });
+    (void)edits::updateResults(*m_store, ids, QStringLiteral("Mark Exhibition"), [](SwimResult& r) { r.isExhibition = true; });
 }
 
 void SwimBatchActions::clearExhibition(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    (void)m_store->updateResults(ids, QStringLiteral("Clear Exhibition"),
+    (void)edits::updateResults(*m_store, ids, QStringLiteral("Clear Exhibition"),
                                  [](SwimResult& r) { r.isExhibition = false; });
 }
 
@@ -45,7 +46,7 @@ void SwimBatchActions::setStatus(ResultStatus status, const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    (void)m_store->updateResults(ids, QStringLiteral("Set Status ") + resultStatusCode(status),
+    (void)edits::updateResults(*m_store, ids, QStringLiteral("Set Status ") + resultStatusCode(status),
                                  [status](SwimResult& r) { r.status = status; });
 }
 
@@ -57,7 +58,7 @@ bool SwimBatchActions::confirmAndDelete(const QSet<QUuid>& ids, QSet<QUuid>& sel
     const auto texts = deleteConfirmationTexts(count, QStringLiteral("swim"), std::nullopt, {});
     if (!texts || !m_confirm(texts->first, texts->second, QStringLiteral("Delete")))
         return false;
-    if (!m_store->deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids))
+    if (!edits::deleteResults(*m_store, DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids))
         return false;
     selection.subtract(ids);
     return true;
@@ -65,7 +66,7 @@ bool SwimBatchActions::confirmAndDelete(const QSet<QUuid>& ids, QSet<QUuid>& sel
 
 void SwimBatchActions::deleteSwim(const QUuid& id, QSet<QUuid>& selection)
 {
-    if (!m_store->deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {id}))
+    if (!edits::deleteResults(*m_store, DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {id}))
         return;
     selection.remove(id);
 }

@@ -8,6 +8,7 @@
 #include "model/meet_event.h"
 #include "model/pluralized_count.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 
 #include <QSet>
 
@@ -167,7 +168,7 @@ void AthleteMergePaneModel::merge()
     for (const Athlete& athlete : athletes())
         plan.athleteIDs.append(athlete.id);
     plan.choices = m_choices;
-    std::optional<MergeSummary> summary = m_store.mergeAthletes(plan.storePlan());
+    std::optional<MergeSummary> summary = edits::mergeAthletes(m_store, plan.storePlan());
     if (!summary) {
         summary = MergeSummary{};
         summary->title = QStringLiteral("Merge Athletes");

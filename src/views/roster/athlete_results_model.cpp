@@ -9,6 +9,7 @@
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/data_window.h"
 #include "ui/data_window_store.h"
@@ -141,7 +142,7 @@ bool AthleteResultsModel::deleteSwims(const QSet<QUuid>& ids)
                                      : runConfirmAlert(texts->first, texts->second, localized(QStringLiteral("Delete")));
     if (!confirmed)
         return false;
-    if (!m_store.deleteResults(DatabaseStore::deleteActionName(QStringLiteral("Swim"), present.size()), present))
+    if (!edits::deleteResults(m_store, DatabaseStore::deleteActionName(QStringLiteral("Swim"), present.size()), present))
         return false;
     m_selection -= present;
     return true;

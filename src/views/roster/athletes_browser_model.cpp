@@ -11,6 +11,7 @@
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "store/record_edits.h"
 #include "ui/alerts.h"
 #include "ui/athlete_filter_bar_choices.h"
@@ -377,7 +378,7 @@ QUuid AthletesBrowserModel::addAthlete()
     athlete.primary.city = db.preferences.defaultCity;
     athlete.primary.state = db.preferences.defaultState;
     athlete.primary.zip = db.preferences.defaultZip;
-    if (!m_store.saveAthlete(athlete))
+    if (!edits::saveAthlete(m_store, athlete))
         return {};
     setSelection({athlete.id});
     setInspectorShown(true);
@@ -474,7 +475,7 @@ bool AthletesBrowserModel::confirmAndDelete(const QSet<QUuid>& ids)
     const std::optional<AthleteDeleteQuestion> question = deleteQuestion(ids);
     if (!question || !m_confirm(question->message, question->informativeText))
         return false;
-    if (!m_store.deleteAthletes(question->actionName, question->athleteIDs))
+    if (!edits::deleteAthletes(m_store, question->actionName, question->athleteIDs))
         return false;
     QSet<QUuid> remaining = m_selection;
     for (const QUuid& id : ids)

@@ -7,6 +7,7 @@
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 
 namespace qvl {
 
@@ -89,7 +90,7 @@ void DuplicateAthletesPaneModel::mergeAll()
     QList<StoreMergePlan> storePlans;
     for (const AthleteMergePlan& plan : std::as_const(plans))
         storePlans.append(plan.storePlan());
-    m_lastSummary = m_store.mergeDuplicateAthletes(storePlans);
+    m_lastSummary = edits::mergeDuplicateAthletes(m_store, storePlans);
     reload();
 }
 

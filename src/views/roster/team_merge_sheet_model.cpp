@@ -5,6 +5,7 @@
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 
 namespace qvl {
 
@@ -119,7 +120,7 @@ void TeamMergeSheetModel::merge()
     for (const Team& team : teams())
         plan.teamIDs.append(team.id);
     plan.choices = m_choices;
-    std::optional<MergeSummary> summary = m_store.mergeTeams(plan.storePlan());
+    std::optional<MergeSummary> summary = edits::mergeTeams(m_store, plan.storePlan());
     if (!summary) {
         summary = MergeSummary{};
         summary->title = QStringLiteral("Merge Teams");

@@ -5,6 +5,7 @@
 #include "model/preferences.h"
 #include "model/team_type_names.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/alerts.h"
 
 #include <QTextBoundaryFinder>
@@ -162,7 +163,7 @@ void TeamsPageModel::newTeam()
     team.city = prefs.defaultCity;
     team.name = QStringLiteral("New Team");
     team.code = QStringLiteral("NEW");
-    if (!m_store.saveTeam(team))
+    if (!edits::saveTeam(m_store, team))
         return;
     setSelection({team.id});
 }
@@ -224,7 +225,7 @@ void TeamsPageModel::deleteTeams(const QSet<QUuid>& ids)
         + (one ? QString() : QStringLiteral("s")) + QStringLiteral(" and their entries and results.");
     if (!m_confirm(message, informative))
         return;
-    if (!m_store.deleteTeams(DatabaseStore::deleteActionName(QStringLiteral("Team"), foundIDs.size()), foundIDs))
+    if (!edits::deleteTeams(m_store, DatabaseStore::deleteActionName(QStringLiteral("Team"), foundIDs.size()), foundIDs))
         return;
     QSet<QUuid> remaining = m_selection;
     for (const QUuid& id : ids)

@@ -3,6 +3,7 @@
 #include "model/meet_age_settings.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "views/setup/custom_age_groups_page_model.h"
 
 namespace qvl {
@@ -80,7 +81,7 @@ QStringList AgeGroupsHubModel::bandLabels(const std::vector<AgeRange>& bands)
 
 void AgeGroupsHubModel::useAsDefault()
 {
-    (void)m_store.setDefaultAgeGroupSystem(shownSystem().id);
+    (void)edits::setDefaultAgeGroupSystem(m_store, shownSystem().id);
 }
 
 std::vector<std::pair<qint64, qint64>> AgeGroupsHubModel::customRanges(const std::vector<AgeRange>& bands)

@@ -4,6 +4,7 @@
 #include "sync/wire/payload_packing.h"
 
 #include "common/qstring_printer.h"
+#include "store/store_edits.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -614,12 +615,12 @@ TEST_F(LocalDiffTest, AfterAnEditOnlyTheChangedSwimsAreLookedAtAgain)
         {"nothing changed", [] {}, true},
         {"one swim's time in the first chunk",
          [&] {
-             ASSERT_TRUE(side.store.updateResults({side.store.db().results.at(10).id}, QStringLiteral("Edit"),
+             ASSERT_TRUE(edits::updateResults(side.store, {side.store.db().results.at(10).id}, QStringLiteral("Edit"),
                                                   [](SwimResult& r) { r.time = 12.34; }));
          },
          true},
         {"a swim in the tail", [&] {
-             ASSERT_TRUE(side.store.updateResults({side.store.db().results.at(count - 1).id}, QStringLiteral("Edit"),
+             ASSERT_TRUE(edits::updateResults(side.store, {side.store.db().results.at(count - 1).id}, QStringLiteral("Edit"),
                                                   [](SwimResult& r) { r.time = 99.5; }));
          },
          true},

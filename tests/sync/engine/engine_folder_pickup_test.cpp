@@ -10,6 +10,7 @@
 #include "sync/mappings/sync_counts.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/meets_sync_mapping.h"
+#include "store/store_edits.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -343,7 +344,7 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
     a->sync->reporting().setNotice(std::nullopt);
 
     const QUuid onB = shapeOf(b->store, meetName).meet;
-    ASSERT_TRUE(b->store.deleteMeets(QStringLiteral("Delete Meet"), {onB}));
+    ASSERT_TRUE(edits::deleteMeets(b->store, QStringLiteral("Delete Meet"), {onB}));
     ASSERT_TRUE(waitFor(60'000, [&] { return b->sync->heldDeletion().has_value(); }));
     b->sync->keeping().allowHeldDeletion();
 
@@ -618,7 +619,7 @@ TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
     }));
     a->sync->reporting().setNotice(std::nullopt);
 
-    ASSERT_TRUE(b->store.deleteTeams(QStringLiteral("Delete Team"), {teamNamed(b->store, team.name)->id}));
+    ASSERT_TRUE(edits::deleteTeams(b->store, QStringLiteral("Delete Team"), {teamNamed(b->store, team.name)->id}));
     // The only team of the database: B asks before the removal goes.
     ASSERT_TRUE(waitFor(60'000, [&] { return b->sync->heldDeletion().has_value(); }));
     b->sync->keeping().allowHeldDeletion();
@@ -715,7 +716,7 @@ TEST_F(FolderPickupTest, AnAthleteDeletedWithHerSwimsOnTheOtherComputerGoesEvery
         if (x.firstName == first && x.lastName == last)
             eve.insert(x.id);
     }
-    ASSERT_TRUE(b->store.deleteAthletes(QStringLiteral("Delete Athlete"), eve));
+    ASSERT_TRUE(edits::deleteAthletes(b->store, QStringLiteral("Delete Athlete"), eve));
     const AthleteRecords gone;
     ASSERT_TRUE(waitFor(60'000, [&] {
         if (b->sync->heldDeletion())
@@ -772,7 +773,7 @@ TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOt
     b->sync->reporting().setNotice(std::nullopt);
 
     // A removes the meet everywhere.
-    ASSERT_TRUE(a->store.deleteMeets(QStringLiteral("Delete Meet"), {recordsBefore.meet->id}));
+    ASSERT_TRUE(edits::deleteMeets(a->store, QStringLiteral("Delete Meet"), {recordsBefore.meet->id}));
     ASSERT_TRUE(waitFor(60'000, [&] {
         if (a->sync->heldDeletion())
             a->sync->keeping().allowHeldDeletion();

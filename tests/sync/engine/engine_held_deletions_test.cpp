@@ -8,6 +8,7 @@
 #include "io/sdif_import.h"
 #include "store/text_decoding.h"
 #include "sync/mappings/meets_sync_mapping.h"
+#include "store/store_edits.h"
 
 namespace engine_held_deletions_test {
 
@@ -376,7 +377,7 @@ protected:
         ASSERT_EQ(swimsInItsEvents(b->store, *onB), swims);
         meetKey = b->sync->keeping().ledger(SyncDataset::meets).entries.begin()->first;
 
-        ASSERT_TRUE(b->store.deleteMeets(QStringLiteral("Delete Meet"), {onB->id}));
+        ASSERT_TRUE(edits::deleteMeets(b->store, QStringLiteral("Delete Meet"), {onB->id}));
         waitForTheQuestion(*b);
     }
 
@@ -616,7 +617,7 @@ TEST_P(RealMeetPutBackTest, AMeetPutBackIsWholeOnBothComputers)
 
     const Meet* onB = meetNamed(b->store, name);
     ASSERT_TRUE(onB);
-    ASSERT_TRUE(b->store.deleteMeets(QStringLiteral("Delete Meet"), {onB->id}));
+    ASSERT_TRUE(edits::deleteMeets(b->store, QStringLiteral("Delete Meet"), {onB->id}));
     for (int i = 0; i < 20 && !b->sync->heldDeletion(); ++i)
         run(1000ms);
     ASSERT_TRUE(b->sync->heldDeletion());

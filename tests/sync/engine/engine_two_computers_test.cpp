@@ -16,6 +16,7 @@
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/status/sync_error_texts.h"
 #include "sync/wire/payload_packing.h"
+#include "store/store_edits.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -1580,7 +1581,7 @@ TEST_F(TeamRemovedOnAComputerTest, BothComputersEndWithTheSameAthletes)
 
     const Team* onA = teamCalled(a->store, team.name);
     ASSERT_TRUE(onA);
-    ASSERT_TRUE(a->store.deleteTeams(QStringLiteral("Delete Team"), {onA->id}));
+    ASSERT_TRUE(edits::deleteTeams(a->store, QStringLiteral("Delete Team"), {onA->id}));
     // The only team of the database: A asks before the removal goes.
     for (int i = 0; i < 40 && !a->sync->heldDeletion(); ++i)
         run(250ms);

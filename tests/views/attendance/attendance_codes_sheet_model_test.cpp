@@ -8,6 +8,7 @@
 
 #include "views/attendance/attendance_code_editor_model.h"
 #include "views/attendance/attendance_codes_sheet_model.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -291,9 +292,9 @@ protected:
                         store, code, false, [this](const AttendanceCode& c) { saved.append(c); },
                         [this, code](bool hidden) {
                             hideRequests.append(hidden);
-                            return store.setAttendanceCode(code, hidden);
+                            return edits::setAttendanceCode(store, code, hidden);
                         },
-                        [this, code] { return store.deleteAttendanceCodes({code}); });
+                        [this, code] { return edits::deleteAttendanceCodes(store, {code}); });
         editor.load();
         return editor;
     }

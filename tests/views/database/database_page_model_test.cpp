@@ -3,6 +3,7 @@
 #include "app/web_pages.h"
 #include "database_fixture.h"
 #include "model/dates.h"
+#include "store/store_edits.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ TEST_F(DatabasePageModelTest, UnsavedWarningComesWithContentAndGoesWithAFile)
     auto model = page();
     EXPECT_EQ(model->cardSubtitle(), QStringLiteral("Not saved yet"));
     EXPECT_FALSE(model->showsUnsavedWarning());
-    EXPECT_TRUE(store.saveAthlete(Athlete{}));
+    EXPECT_TRUE(edits::saveAthlete(store, Athlete{}));
     EXPECT_TRUE(model->showsUnsavedWarning());
     EXPECT_TRUE(DatabasePageModel::unsavedWarningText().contains(QStringLiteral("on this computer")));
 
@@ -55,7 +56,7 @@ TEST_F(DatabasePageModelTest, UnsavedWarningComesWithContentAndGoesWithAFile)
     EXPECT_EQ(model->cardSubtitle(), path);
 
     // With a file it writes at once, without a panel.
-    EXPECT_TRUE(store.saveAthlete(Athlete{}));
+    EXPECT_TRUE(edits::saveAthlete(store, Athlete{}));
     model->saveDatabase();
     EXPECT_EQ(presenter.savePanels.size(), 1);
     EXPECT_FALSE(store.isDirty());
@@ -80,7 +81,7 @@ TEST_F(DatabasePageModelTest, BackupTexts)
     auto model = page();
     EXPECT_EQ(model->lastBackupText(), QStringLiteral("Last backup: never"));
     EXPECT_FALSE(model->lastBackupOverdue()); // no athletes yet
-    EXPECT_TRUE(store.saveAthlete(Athlete{}));
+    EXPECT_TRUE(edits::saveAthlete(store, Athlete{}));
     EXPECT_FALSE(model->lastBackupOverdue()) << "made just now";
     EXPECT_TRUE(store.mutateWithoutUndo(
         [](TeamDatabase& db) { db.createdAt = QDateTime::currentDateTimeUtc().addDays(-30); }));

@@ -6,6 +6,7 @@
 #include "platform/user_defaults.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_page_model.h"
+#include "common/database_store_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST_F(ImportPageModelTest, FinishedImportIsShownLoggedAnnouncedAndUndoneWhole)
     EXPECT_EQ(store.lastMessage()->detail, model.report()->summaryText());
     EXPECT_FALSE(store.lastMessage()->isError);
     EXPECT_EQ(store.undoStack().size(), 1);
-    EXPECT_TRUE(store.isImportSnapshotScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isImportSnapshotScheduled(store));
 
     // The import is undone; its log entry, kept without undo, stays.
     store.undo();

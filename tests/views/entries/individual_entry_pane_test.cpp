@@ -9,6 +9,7 @@
 
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/search_field.h"
 #include "ui/time_field.h"
 #include "views/entries/athlete_entry_sheet.h"
@@ -133,7 +134,7 @@ TEST_F(IndividualEntryPaneTest, EnteringAgainResumesOnTheCustomTimeThenTheTickTh
     test::press(Qt::Key_Escape);
 
     // Roe's entry is removed meanwhile: her tick box.
-    EXPECT_TRUE(store.deleteEntries({storedEntry(athlete(0))->id}));
+    EXPECT_TRUE(edits::deleteEntries(store, {storedEntry(athlete(0))->id}));
     test::processFor(20);
     fromEventList();
     EXPECT_EQ(at(), (FlowFocus{athlete(0), IndividualEntryColumn::tick}));
@@ -183,7 +184,7 @@ TEST_F(IndividualEntryPaneTest, RowsAreKeptPerAthleteAndARefusedTickGoesBack)
     QApplication::processEvents();
     test::typeText(QStringLiteral("1:02"));
     MeetEntry made = test::makeEntry(f.meet, f.girls100Free, athlete(2), f.abc.id);
-    EXPECT_TRUE(store.saveEntry(made));
+    EXPECT_TRUE(edits::saveEntry(store, made));
     test::processFor(30);
     EXPECT_EQ(pane->rowView(athlete(0)), roe);
     EXPECT_EQ(edit->text(), QStringLiteral("1:02"));
@@ -203,7 +204,7 @@ TEST_F(IndividualEntryPaneTest, RowsAreKeptPerAthleteAndARefusedTickGoesBack)
     EXPECT_EQ(pane->rowView(athlete(0))->seedLabel()->text(), QStringLiteral("1:02.00Y"));
 
     // Enforced cuts: Nakamura (no time) cannot be ticked in again.
-    EXPECT_TRUE(store.deleteEntries({made.id}));
+    EXPECT_TRUE(edits::deleteEntries(store, {made.id}));
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].eligibility.enforceQualifyingTimes = true; }));
     test::processFor(30);
     QCheckBox* tick = pane->rowView(athlete(2))->tick();
@@ -268,7 +269,7 @@ TEST_F(IndividualEntryPaneTest, HeaderSwitchesMenuAndFooterButtons)
     EXPECT_EQ(view->filter().status, AthleteStatusFilter::all);
 
     // Okafor's entry, scratched, made an exhibition: the menu of the row.
-    EXPECT_TRUE(store.updateEntries({storedEntry(athlete(3))->id}, QStringLiteral("Mark Exhibition"),
+    EXPECT_TRUE(edits::updateEntries(store, {storedEntry(athlete(3))->id}, QStringLiteral("Mark Exhibition"),
                         [](MeetEntry& e) { e.isExhibition = true; }));
     test::processFor(20);
     std::unique_ptr<QMenu> menu(pane->makeRowMenu(athlete(3), nullptr));
@@ -359,7 +360,7 @@ TEST_F(IndividualEntryPaneTest, EntriesByNameShowsTheSheetOfTheSelectedAthleteAn
     byName.selectAthlete(athlete(2));
 
     // The athlete deleted: "Pick an athlete".
-    EXPECT_TRUE(store.deleteAthletes(QStringLiteral("Delete Athlete"), {athlete(2)}));
+    EXPECT_TRUE(edits::deleteAthletes(store, QStringLiteral("Delete Athlete"), {athlete(2)}));
     test::processFor(30);
     EXPECT_EQ(byName.sheet(), nullptr);
     ASSERT_NE(byName.rightPane(), nullptr);

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "store/store_presenter.h"
 #include "views/meets/meets_page_model.h"
+#include "store/store_edits.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -177,7 +178,7 @@ TEST_F(MeetsPageModelTest, ListedRowsAreBuiltAgainOnlyForWhatChanged)
     const auto editA = [this, id = a.id](const std::function<void(Meet&)>& edit) {
         Meet meet = *stored(id);
         edit(meet);
-        EXPECT_TRUE(store.saveMeet(meet));
+        EXPECT_TRUE(edits::saveMeet(store, meet));
     };
     const struct {
         const char* step;

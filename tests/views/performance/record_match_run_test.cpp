@@ -11,6 +11,7 @@
 #include "views/performance/record_set_editor.h"
 #include "views/performance/record_set_editor_model.h"
 #include "views/performance/records_page_model.h"
+#include "store/store_edits.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -238,7 +239,7 @@ TEST(RecordMatchRun, ACancelledSearchKeepsTheListAndANewerSearchReplacesAnOlderO
     EXPECT_EQ(model.matches().size(), size_t(kResults + 1));
 
     // A search started when the set is gone leaves everything as it was.
-    ASSERT_TRUE(store.deleteRecordSets({large.set.id}));
+    ASSERT_TRUE(edits::deleteRecordSets(store, {large.set.id}));
     model.search();
     EXPECT_FALSE(model.isSearching());
     EXPECT_EQ(model.matches().size(), size_t(kResults + 1));

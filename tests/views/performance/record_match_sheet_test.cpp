@@ -6,6 +6,7 @@
 #include "common/gui_test_support.h"
 
 #include "views/performance/record_match_sheet_model.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST_F(MatchSheet, AVanishedSetKeepsTheListAndUpdatesAnEmptyStep)
     RecordMatchSheetModel sheet(store, set.id);
     search(sheet);
     const size_t found = sheet.matches().size();
-    EXPECT_TRUE(store.deleteRecordSets({set.id}));
+    EXPECT_TRUE(edits::deleteRecordSets(store, {set.id}));
     search(sheet);
     EXPECT_EQ(sheet.matches().size(), found);
     const QList<RecordSet> before = store.db().recordSets;

@@ -11,6 +11,7 @@
 #include "views/performance/typed_values.h"
 
 #include "common/store_busy.h"
+#include "store/store_edits.h"
 
 #include <QLocale>
 
@@ -272,7 +273,7 @@ TEST_F(RecordEditor, FindRecordFillsCountsAndThenTies)
     EXPECT_FALSE(stored(0).isTie);
 
     // A gone set: a step, no change, the count 0.
-    EXPECT_TRUE(store->deleteRecordSets({setID}));
+    EXPECT_TRUE(edits::deleteRecordSets(*store, {setID}));
     EXPECT_EQ(find(), 0);
     EXPECT_EQ(store->undoNames().last(), QStringLiteral("Find Record"));
 }

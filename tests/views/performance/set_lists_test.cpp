@@ -5,6 +5,7 @@
 
 #include "views/performance/records_page_model.h"
 #include "views/performance/standards_page_model.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ TEST(RecordsPage, NewSetCaptionDuplicateAndDelete)
     lcm.id = QUuid::createUuid();
     lcm.course = Course::lcm;
     lcm.rows = {test::recordRow(Gender::male, Stroke::back, 100, 55.5, QStringLiteral("X"))};
-    EXPECT_TRUE(store.saveRecordSet(lcm));
+    EXPECT_TRUE(edits::saveRecordSet(store, lcm));
     page.duplicate({lcm.id});
     ASSERT_EQ(store.db().recordSets.size(), 3);
     const RecordSet& copy = store.db().recordSets[2];

@@ -7,6 +7,7 @@
 #include "views/performance/standard_set_editor.h"
 #include "views/performance/standard_set_editor_model.h"
 #include "views/performance/standards_page_model.h"
+#include "store/store_edits.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -312,7 +313,7 @@ TEST_F(StandardEditor, TypedFieldsWriteNamedStepsAndAGoneSetStoresNothing)
     EXPECT_EQ(store->undoNames(), (QStringList{"Edit Time Standard", "Edit Time Standard", "Edit Time Standard"}));
 
     // The set is deleted elsewhere: the stand-by set shows, edits store nothing.
-    EXPECT_TRUE(store->deleteStandards({setID}));
+    EXPECT_TRUE(edits::deleteStandards(*store, {setID}));
     const TeamDatabase before = store->db();
     editor->setName(QStringLiteral("X"));
     EXPECT_TRUE(editor->set().name.isEmpty());

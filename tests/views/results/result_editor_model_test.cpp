@@ -1,6 +1,7 @@
 #include "results_fixture.h"
 
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "views/results/result_editor_binding.h"
 #include "views/results/result_editor_model.h"
 
@@ -128,7 +129,7 @@ TEST_F(ResultEditor, AGoneSwimReadsAsTheDefaultAndTakesNoWriteOrCommit)
     auto model = editor(individual);
     model->loadSplitsTexts(model->swim().splits);
     model->setLapsText(QStringLiteral(":31.00, :34.10"));
-    EXPECT_TRUE(store.deleteResults(QStringLiteral("Delete Swim"), {individual}));
+    EXPECT_TRUE(edits::deleteResults(store, QStringLiteral("Delete Swim"), {individual}));
     EXPECT_TRUE(store.mutate(QStringLiteral("Later"), [](TeamDatabase&) {}));
     store.undo(); // a redo step that must survive
     const quint64 revision = store.revision();

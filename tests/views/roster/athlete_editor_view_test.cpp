@@ -23,6 +23,7 @@
 #include "views/roster/athlete_goal_rows.h"
 #include "views/roster/athlete_results_view.h"
 #include "views/roster/athletes_view.h"
+#include "store/store_edits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -127,7 +128,7 @@ TEST_F(AthleteEditorViewTest, ANotesKeyLeavesTheBestTimesWidgetsAndAFasterSwimRe
     EXPECT_EQ(picker->count(), choices);
 
     const QUuid swimID = db.results.at(0).id;
-    EXPECT_TRUE(store.updateResults({swimID}, QStringLiteral("Edit Result"), [](SwimResult& r) { r.time = 60.5; }));
+    EXPECT_TRUE(edits::updateResults(store, {swimID}, QStringLiteral("Edit Result"), [](SwimResult& r) { r.time = 60.5; }));
     test::settle(20);
     ASSERT_EQ(times().size(), 1);
     EXPECT_EQ(times().front()->text(), QStringLiteral("1:00.50"));

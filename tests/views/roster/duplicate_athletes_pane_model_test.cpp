@@ -1,6 +1,7 @@
 #include "roster_fixture.h"
 
 #include "views/roster/duplicate_athletes_pane_model.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_F(DuplicatesTest, AGroupWhoseMembersChangedIsListedAgain)
     AthleteMergePlan plan;
     plan.survivorID = parkA.id;
     plan.athleteIDs = {parkA.id, parkB.id};
-    ASSERT_TRUE(store.mergeAthletes(plan.storePlan()));
+    ASSERT_TRUE(edits::mergeAthletes(store, plan.storePlan()));
     model.finishGroupMerge(parkA.id);
     EXPECT_EQ(merged, QList<QUuid>{parkA.id});
     ASSERT_EQ(model.visibleGroups().size(), 2);

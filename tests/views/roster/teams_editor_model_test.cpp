@@ -6,6 +6,7 @@
 
 #include "model/reference_lists.h"
 #include "views/roster/teams_editor_model.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST_F(TeamEditorModelTest, SeasonDatesSwitchOnAndOff)
 
 TEST_F(TeamEditorModelTest, FieldEditsAreNamedStepsThatAnEarlierUndoLeavesAlone)
 {
-    EXPECT_TRUE(store.saveTeam(team("NEW", "New Team")));
+    EXPECT_TRUE(edits::saveTeam(store, team("NEW", "New Team")));
     const qsizetype steps = store.undoStack().size();
     model.setText(&Team::name, QStringLiteral("Sharks Swim Club"));
     model.setCodeText(QStringLiteral("shk1"));

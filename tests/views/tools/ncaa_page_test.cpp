@@ -5,6 +5,7 @@
 #include "model/meet.h"
 #include "model/swim_result.h"
 #include "tools_fixture.h"
+#include "store/store_edits.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -48,11 +49,11 @@ TEST_F(NCAAPage, OpensOnTheDefaultAndFollowsIt)
 
     // A change made elsewhere (the Preferences pane) switches the page.
     page.setDivision(NCAADivision::d1);
-    ASSERT_TRUE(store.setDefaultNCAADivision(NCAADivision::d2));
+    ASSERT_TRUE(edits::setDefaultNCAADivision(store, NCAADivision::d2));
     EXPECT_EQ(page.division(), NCAADivision::d2);
     // An unrelated edit leaves the user's choice alone.
     page.setDivision(NCAADivision::d1);
-    ASSERT_TRUE(store.setStopwatchKeepSwims(true));
+    ASSERT_TRUE(edits::setStopwatchKeepSwims(store, true));
     EXPECT_EQ(page.division(), NCAADivision::d1);
 }
 

@@ -10,6 +10,7 @@
 #include "common/gui_test_support.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/appearance.h"
 #include "ui/field_problem.h"
 #include "ui/inactive_tag.h"
@@ -305,7 +306,7 @@ TEST_F(PoolFacilitiesWidgetsTest, ApplySheetReturnAppliesAndEscapeCancels)
 
 TEST_F(PoolFacilitiesWidgetsTest, Pictures)
 {
-    ASSERT_TRUE(store.assignLanes());
+    ASSERT_TRUE(edits::assignLanes(store));
     for (const double zoom : {1.0, 1.5}) {
         for (const bool dark : {false, true}) {
             applyAppearanceScheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));

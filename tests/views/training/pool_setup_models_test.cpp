@@ -5,6 +5,7 @@
 #include "views/training/pool/pool_setup_models.h"
 
 #include "store/database_store.h"
+#include "store/store_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST(PoolCardModelTest, FacilityOptionsByCharacterCodesAndDeletedLinkShowsNoSele
 
     ASSERT_TRUE(card.linkFacility(annex.id));
     EXPECT_EQ(card.selectedFacilityOption(), 4);
-    ASSERT_TRUE(store.deleteFacilities({annex.id}));
+    ASSERT_TRUE(edits::deleteFacilities(store, {annex.id}));
     EXPECT_EQ(card.selectedFacilityOption(), 0); // the link went with the facility
     ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.facilitySetup->facilityID = annex.id; }));
     EXPECT_EQ(card.selectedFacilityOption(), -1);

@@ -6,6 +6,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "views/entries/individual_entry_model.h"
 
@@ -109,7 +110,7 @@ GridClickOutcome EntriesGridActions::cellTapped(const EntriesGridCell& cell, con
     if (meet.eligibility.allowNoTimes || cell.seedTime > 0) {
         MeetEntry entry = newEntry(row.athlete, event, meet);
         prepareNewEntry(entry, event, row.athlete, meet, m_store.db(), m_store.index());
-        return m_store.saveEntry(entry) ? GridClickOutcome::added : GridClickOutcome::refused;
+        return edits::saveEntry(m_store, entry) ? GridClickOutcome::added : GridClickOutcome::refused;
     }
     m_store.showError(QStringLiteral("No time"),
                       name + QStringLiteral(" has no time for this event and the meet doesn't allow NT entries. "
@@ -267,7 +268,7 @@ void EntriesGridActions::clearCustomTime(const QUuid& entryID)
 
 void EntriesGridActions::removeEntry(const QUuid& entryID)
 {
-    (void)m_store.deleteEntries(QSet<QUuid>{entryID});
+    (void)edits::deleteEntries(m_store, QSet<QUuid>{entryID});
 }
 
 void EntriesGridActions::prepareNewEntry(MeetEntry& entry, const MeetEvent& event, const Athlete& athlete,

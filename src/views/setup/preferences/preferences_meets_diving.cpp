@@ -14,6 +14,7 @@
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "platform/error.h"
 #include "store/load_time_checks.h"
 #include "store/store_presenter.h"
@@ -102,7 +103,7 @@ NCAADivision PreferencesPageModel::ncaaDivision() const
 
 void PreferencesPageModel::setNCAADivision(NCAADivision division)
 {
-    (void)m_store.setDefaultNCAADivision(division);
+    (void)edits::setDefaultNCAADivision(m_store, division);
 }
 
 QList<PreferencesPageModel::TextChoice> PreferencesPageModel::ddColumnChoices()

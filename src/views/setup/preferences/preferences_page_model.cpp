@@ -11,6 +11,7 @@
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "platform/error.h"
 #include "store/load_time_checks.h"
 #include "store/store_presenter.h"

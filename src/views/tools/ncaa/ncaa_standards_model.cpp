@@ -11,6 +11,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "ui/picker_rows.h"
 
 #include <QClipboard>
@@ -162,7 +163,7 @@ QString NCAAStandardsModel::defaultDivisionHelp() const
 bool NCAAStandardsModel::setDefaultDivision()
 {
     const NCAADivision division = m_division;
-    if (!m_store.setDefaultNCAADivision(division))
+    if (!edits::setDefaultNCAADivision(m_store, division))
         return false;
     m_store.postMessage(QStringLiteral("Default division"),
                         QStringLiteral("NCAA Standards now opens on ") + ncaaDivisionTitle(division) +

@@ -5,6 +5,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "views/tools/tool_support.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ bool StopwatchPageModel::keepSwims() const
 
 void StopwatchPageModel::setKeepSwims(bool keep)
 {
-    (void)m_store.setStopwatchKeepSwims(keep);
+    (void)edits::setStopwatchKeepSwims(m_store, keep);
 }
 
 bool StopwatchPageModel::saveEnabled() const

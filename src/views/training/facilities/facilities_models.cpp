@@ -7,6 +7,7 @@
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "store/facility_edits.h"
 #include "store/record_edit.h"
 #include "ui/course_picker_option.h"
@@ -136,7 +137,7 @@ void FacilitiesPageModel::add()
     facility.name = QStringLiteral("New facility");
     facility.lanes = 6;
     facility.course = Course::scy;
-    if (!m_store.saveFacility(facility))
+    if (!edits::saveFacility(m_store, facility))
         return;
     selectAfterEdit({facility.id});
 }
@@ -189,7 +190,7 @@ void FacilitiesPageModel::remove(const QSet<QUuid>& ids)
     }
     if (!confirm(deleteQuestion(doomed.size()), deleteDetail(doomed, linked)))
         return;
-    if (!m_store.deleteFacilities(ids))
+    if (!edits::deleteFacilities(m_store, ids))
         return;
     deselectAfterEdit(ids);
 }

@@ -4,6 +4,7 @@
 #include "model/localization.h"
 #include "model/saturating_arithmetic.h"
 #include "store/database_store.h"
+#include "store/store_edits.h"
 #include "store/training_edits.h"
 #include "store/typing_run.h"
 
@@ -200,27 +201,27 @@ bool LanesCardModel::writeLane(const LaneAssignment& lane)
 
 bool LanesCardModel::removeLane(const QUuid& id)
 {
-    return m_store.removeLane(id);
+    return edits::removeLane(m_store, id);
 }
 
 bool LanesCardModel::assignEveryLane()
 {
-    return m_store.assignLanes();
+    return edits::assignLanes(m_store);
 }
 
 bool LanesCardModel::addLane()
 {
-    return m_store.addLane();
+    return edits::addLane(m_store);
 }
 
 bool LanesCardModel::evenOutSwimmers()
 {
-    return m_store.evenOutLanes();
+    return edits::evenOutLanes(m_store);
 }
 
 bool LanesCardModel::clearLaneGroups()
 {
-    return m_store.clearLaneGroups();
+    return edits::clearLaneGroups(m_store);
 }
 
 QString LanesCardModel::singleGroupLine() const
