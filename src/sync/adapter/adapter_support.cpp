@@ -271,7 +271,7 @@ std::optional<QByteArray> ledgerPayloadBytes(const SyncLedgerEntry& entry)
     return unpackSyncPayload(entry.compressedPayload);
 }
 
-std::optional<WireJSON> decodedLedgerPayload(const QString& key, const std::map<QString, SyncLedgerEntry>& entries)
+std::optional<WireJSON> decodedLedgerPayload(const QString& key, const SharedMap<QString, SyncLedgerEntry>& entries)
 {
     const auto it = entries.find(key);
     if (it == entries.end())
@@ -387,13 +387,13 @@ void mergeKnownKeys(A a, A aEnd, B b, B bEnd, const std::function<void(const QSt
 
 } // namespace adapter_support
 
-void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
+void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const SharedMap<QString, SyncLedgerEntry>& ledger,
                          const std::function<void(const QString&)>& take)
 {
     adapter_support::mergeKnownKeys(shadows.begin(), shadows.end(), ledger.begin(), ledger.end(), take);
 }
 
-void forEachKnownSyncKeyIn(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
+void forEachKnownSyncKeyIn(const SyncShadowStore::ShadowMap& shadows, const SharedMap<QString, SyncLedgerEntry>& ledger,
                            const QString& from, const QString& to, const std::function<void(const QString&)>& take)
 {
     const auto end = [&to](const auto& map) { return to.isEmpty() ? map.end() : map.lower_bound(to); };
@@ -402,7 +402,7 @@ void forEachKnownSyncKeyIn(const SyncShadowStore::ShadowMap& shadows, const std:
 }
 
 std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,
-                                const std::map<QString, SyncLedgerEntry>& ledger)
+                                const SharedMap<QString, SyncLedgerEntry>& ledger)
 {
     std::vector<QString> merged;
     forEachKnownSyncKey(shadows, ledger, [&merged](const QString& key) { merged.push_back(key); });

@@ -32,7 +32,7 @@ QByteArray sha256Of(QByteArrayView bytes);
 // The JSON text a ledger entry holds; none when it does not decompress.
 std::optional<QByteArray> ledgerPayloadBytes(const SyncLedgerEntry& entry);
 // That text read as a payload; none when either step fails.
-std::optional<WireJSON> decodedLedgerPayload(const QString& key, const std::map<QString, SyncLedgerEntry>& entries);
+std::optional<WireJSON> decodedLedgerPayload(const QString& key, const SharedMap<QString, SyncLedgerEntry>& entries);
 
 // The open database dropped records of the dataset when it was read.
 bool datasetHadDroppedItems(const std::map<QString, qint64>& dropped, SyncDataset dataset);
@@ -52,13 +52,13 @@ std::optional<SyncMergeResult> memberwiseMerge(const WireJSON* base, const WireJ
 // The keys known to be in sync: the shadows' and the ledger's, both already
 // in order, merged in one pass.
 std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,
-                                const std::map<QString, SyncLedgerEntry>& ledger);
+                                const SharedMap<QString, SyncLedgerEntry>& ledger);
 // The same keys handed to `take` one by one, in order, with no set made.
-void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
+void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const SharedMap<QString, SyncLedgerEntry>& ledger,
                          const std::function<void(const QString&)>& take);
 // The same for the keys from `from` (inclusive) up to `to` (exclusive; an
 // empty `to` has no end).
-void forEachKnownSyncKeyIn(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
+void forEachKnownSyncKeyIn(const SyncShadowStore::ShadowMap& shadows, const SharedMap<QString, SyncLedgerEntry>& ledger,
                            const QString& from, const QString& to, const std::function<void(const QString&)>& take);
 
 } // namespace qvl

@@ -25,38 +25,30 @@
 
 namespace qvl {
 
-using SyncLedgerEntries = std::map<QString, SyncLedgerEntry>;
+using SyncLedgerEntries = SharedMap<QString, SyncLedgerEntry>;
 
 // The ledger's entries as a diff reads them: shared and never changed, so the
 // diff's worker reads them where they are rather than from a copy of tens of
 // thousands of entries, and the next diff knows an unchanged ledger by its
-// being the same. Made from a map (taken over) or from a shared one.
+// being the same. A ledger's own entries are shared as they are: the ledger
+// takes a copy of what it next changes, and only of that.
 class SharedLedgerEntries {
 public:
-    SharedLedgerEntries() : m_entries(std::make_shared<const SyncLedgerEntries>()) {}
-    SharedLedgerEntries(SyncLedgerEntries entries)
-        : m_entries(std::make_shared<const SyncLedgerEntries>(std::move(entries)))
-    {
-    }
+    SharedLedgerEntries() = default;
+    SharedLedgerEntries(SyncLedgerEntries entries) : m_entries(std::move(entries)) {}
     SharedLedgerEntries(std::initializer_list<SyncLedgerEntries::value_type> entries)
         : SharedLedgerEntries(SyncLedgerEntries(entries))
     {
     }
-    SharedLedgerEntries(std::shared_ptr<const SyncLedgerEntries> entries)
-        : m_entries(entries ? std::move(entries) : std::make_shared<const SyncLedgerEntries>())
-    {
-    }
-    // A ledger's own entries, shared as they are: the ledger copies them
-    // before it next changes them.
-    SharedLedgerEntries(const SharedMap<QString, SyncLedgerEntry>& entries) : SharedLedgerEntries(entries.shared()) {}
+    SharedLedgerEntries(std::map<QString, SyncLedgerEntry> entries) : m_entries(std::move(entries)) {}
 
-    const SyncLedgerEntries& operator*() const { return *m_entries; }
-    const SyncLedgerEntries* operator->() const { return m_entries.get(); }
+    const SyncLedgerEntries& operator*() const { return m_entries; }
+    const SyncLedgerEntries* operator->() const { return &m_entries; }
     // The very same entries, not merely equal ones.
-    bool isSameAs(const SharedLedgerEntries& other) const { return m_entries == other.m_entries; }
+    bool isSameAs(const SharedLedgerEntries& other) const { return m_entries.isSameAs(other.m_entries); }
 
 private:
-    std::shared_ptr<const SyncLedgerEntries> m_entries;
+    SyncLedgerEntries m_entries;
 };
 
 // What the engine tells an apply besides the records.

@@ -186,28 +186,7 @@ MacApplyWeighing::MacApplyWeighing(MacApplyPlan& plan, const MacApplyInputs& inp
                                    const MacApplySettings& settings)
     : m_plan(plan), m_inputs(inputs), m_settings(settings), m_ledger(inputs.ledger)
 {
-    const SyncLedger& incoming = inputs.ledger;
     const std::vector<IncomingRecord>& records = inputs.records;
-    const std::vector<QString>& deletions = inputs.deletions;
-    const bool editsUploads = std::any_of(records.begin(), records.end(), [&incoming](const IncomingRecord& r) {
-        return incoming.uploadedAt.contains(r.key);
-    }) || std::any_of(deletions.begin(), deletions.end(), [&incoming](const QString& key) {
-        return incoming.uploadedAt.contains(key);
-    });
-    const auto copy = [&incoming, &records, &deletions, editsUploads] {
-        SyncLedger ledger = incoming;
-        if (!records.empty() || !deletions.empty())
-            (void)ledger.entries.edit();
-        if (editsUploads)
-            (void)ledger.uploadedAt.edit();
-        return ledger;
-    };
-    try {
-        m_copied = std::async(std::launch::async, copy);
-    } catch (const std::system_error&) {
-        m_copied = std::async(std::launch::deferred, copy);
-    }
-
     m_taken.resize(records.size());
     const auto takeRange = [this](size_t from, size_t to) {
         for (size_t r = from; r < to; ++r) {
@@ -392,7 +371,7 @@ bool MacApplyWeighing::keepsOwnVersion(const QString& key) const
 {
     if (m_settings.firstMerge)
         return false;
-    const std::map<QString, QDateTime>& uploaded = m_inputs.ledger.uploadedAt;
+    const SharedMap<QString, QDateTime>& uploaded = m_inputs.ledger.uploadedAt;
     const auto it = uploaded.find(key);
     return it != uploaded.end() && it->second >= m_settings.recentSince;
 }
@@ -414,7 +393,9 @@ void MacApplyWeighing::finish()
         if (!m_plan.shadowDrops.contains(key))
             m_plan.shadowUpdates.emplace_hint(m_plan.shadowUpdates.end(), key, std::move(taken(r).shadow));
     }
-    m_plan.out.ledger = m_copied.get();
+    // A copy of the ledger shares all of it; the edits then copy only the
+    // parts of its large maps they change.
+    m_plan.out.ledger = m_inputs.ledger;
     m_ledger.applyTo(m_plan.out.ledger);
 }
 

@@ -67,10 +67,10 @@ struct MacApplyPlan {
 // One map of a ledger as a batch changes it: the batch's writes and
 // removals are noted over the ledger it came with, which is read where
 // they say nothing.
-template <typename V>
+template <typename V, typename Base = std::map<QString, V>>
 class MapEdits {
 public:
-    explicit MapEdits(const std::map<QString, V>& base) : m_base(base) {}
+    explicit MapEdits(const Base& base) : m_base(base) {}
     // For assigning; what the ledger held is not carried over.
     V& operator[](const QString& key)
     {
@@ -97,18 +97,18 @@ public:
     }
 
 private:
-    const std::map<QString, V>& m_base;
+    const Base& m_base;
     std::map<QString, std::optional<V>> m_changes;
 };
 
 struct LedgerEdits {
     explicit LedgerEdits(const SyncLedger& base);
     void applyTo(SyncLedger& ledger);
-    MapEdits<SyncLedgerEntry> entries;
+    MapEdits<SyncLedgerEntry, SharedMap<QString, SyncLedgerEntry>> entries;
     MapEdits<QDateTime> pendingSince;
     MapEdits<QByteArray> pendingCopies;
     MapEdits<QDateTime> deleting;
-    MapEdits<QDateTime> uploadedAt;
+    MapEdits<QDateTime, SharedMap<QString, QDateTime>> uploadedAt;
     MapEdits<QDateTime> deleted;
 };
 
@@ -148,9 +148,9 @@ std::future<std::vector<std::optional<WireJSON>>> startReadingBatchPayloads(cons
 // What a batch's records and deletions do to the ledger it came with, the
 // outcome and the shadows, once the mapping has said what each one meets
 // here. The ledger it hands back is the one it came with, changed at the
-// batch's keys. Its large maps are shared with the engine's ledger: the
-// batch's own copies of those it changes (tens of thousands of entries) are
-// made beside the weighing, which notes its changes apart.
+// batch's keys. Its large maps share with the engine's ledger all but the
+// few chunks the batch changes; the weighing notes its changes apart and
+// makes them at the end.
 class MacApplyWeighing {
 public:
     MacApplyWeighing(MacApplyPlan& plan, const MacApplyInputs& inputs, const MacApplySettings& settings);
@@ -216,7 +216,6 @@ private:
     MacApplyPlan& m_plan;
     const MacApplyInputs& m_inputs;
     const MacApplySettings& m_settings;
-    std::future<SyncLedger> m_copied;
     LedgerEdits m_ledger;
     std::vector<Taken> m_taken;
     std::vector<std::future<void>> m_taking;

@@ -70,7 +70,7 @@ bool setItem(plist_t dict, const QString& key, plist_t value)
 }
 
 template <typename T, typename Make>
-bool setMap(plist_t parent, const char* name, const std::map<QString, T>& map, Make make)
+bool setMap(plist_t parent, const char* name, const T& map, Make make)
 {
     plist_t dict = plist_new_dict();
     plist_dict_set_item(parent, name, dict);
@@ -389,14 +389,14 @@ std::optional<QByteArray> SyncLedger::toPropertyList() const
 {
     sync_ledger::PlistPtr root(plist_new_dict());
     plist_t dict = plist_t(root.get());
-    const bool written = sync_ledger::setMap(dict, "entries", entries.map(), sync_ledger::entryNode) &&
+    const bool written = sync_ledger::setMap(dict, "entries", entries, sync_ledger::entryNode) &&
                          sync_ledger::setMap(dict, "pendingSince", pendingSince, sync_ledger::dateNode) &&
                          sync_ledger::setMap(dict, "pendingCopies", pendingCopies, sync_ledger::dataNode) &&
                          sync_ledger::setMap(dict, "deleting", deleting, sync_ledger::dateNode) &&
                          sync_ledger::setMap(dict, "parked", parked, sync_ledger::parkedNode) &&
-                         sync_ledger::setMap(dict, "uploadedAt", uploadedAt.map(), sync_ledger::dateNode) &&
-                         (savedOn.empty() || sync_ledger::setMap(dict, "savedOn", savedOn.map(), sync_ledger::dataNode)) &&
-                         (ownSaves.empty() || sync_ledger::setMap(dict, "ownSaves", ownSaves.map(), sync_ledger::ownSavesNode)) &&
+                         sync_ledger::setMap(dict, "uploadedAt", uploadedAt, sync_ledger::dateNode) &&
+                         (savedOn.empty() || sync_ledger::setMap(dict, "savedOn", savedOn, sync_ledger::dataNode)) &&
+                         (ownSaves.empty() || sync_ledger::setMap(dict, "ownSaves", ownSaves, sync_ledger::ownSavesNode)) &&
                          (deleted.empty() || sync_ledger::setMap(dict, "deleted", deleted, sync_ledger::dateNode));
     if (!written)
         return std::nullopt;

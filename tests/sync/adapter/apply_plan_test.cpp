@@ -78,11 +78,11 @@ TEST(LedgerEditsTest, EditsReadOverTheBaseAndLandInEveryMapTheyName)
     };
     const std::set<QString> two{kept, changed};
     const std::set<QString> three{kept, changed, fresh};
-    EXPECT_EQ(keys(ledger.entries.map()), two);
+    EXPECT_EQ(keys(ledger.entries), two);
     EXPECT_EQ(keys(ledger.pendingSince), three);
     EXPECT_EQ(keys(ledger.pendingCopies), two);
     EXPECT_EQ(keys(ledger.deleting), two);
-    EXPECT_EQ(keys(ledger.uploadedAt.map()), two);
+    EXPECT_EQ(keys(ledger.uploadedAt), two);
     EXPECT_EQ(keys(ledger.deleted), three);
 
     EXPECT_EQ(ledger.entries.at(changed).payloadHash, QByteArray("new"));
