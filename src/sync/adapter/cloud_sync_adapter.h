@@ -127,6 +127,13 @@ public:
         Q_UNUSED(ledger);
         return 0;
     }
+    // The keys whose saves the cloud just took, as `ledger` now holds them:
+    // an item with no version last agreed on kept takes the one saved.
+    virtual void keepSavedVersions(const std::vector<QString>& keys, const SyncLedger& ledger)
+    {
+        Q_UNUSED(keys);
+        Q_UNUSED(ledger);
+    }
 };
 
 // True at the first ledger payload that the adapter finds pristine.

@@ -44,6 +44,36 @@ void MacMappedSyncAdapterBase::acceptIDMap()
     m_diffBasis = MacDiffBasis();
 }
 
+void MacMappedSyncAdapterBase::keepSavedVersions(const std::vector<QString>& keys, const SyncLedger& ledger)
+{
+    // An item this computer sent keeps no shadow until a later diff finds
+    // it unchanged, and the mapping that reads this dataset beside its own
+    // (a meet reading its swims) takes an item without one for an edit made
+    // here: the meet would then show such a swim as it is here over the
+    // newer version a meet that came since shows of it, as if it had been
+    // edited here. The version saved is the one both sides hold now. Only
+    // missing shadows are filled: a shadow kept is moved on by the diff, and
+    // every change of the shadows makes the next diffs start afresh.
+    std::vector<QString> unshadowed;
+    {
+        // Let go before storing: a snapshot held has the store copy its map.
+        const std::shared_ptr<const SyncShadowStore::ShadowMap> shadows = m_shadows->snapshot(m_dataset);
+        for (const QString& key : keys) {
+            if (!shadows->contains(key))
+                unshadowed.push_back(key);
+        }
+    }
+    for (const QString& key : unshadowed) {
+        const auto entry = ledger.entries.find(key);
+        if (entry == ledger.entries.end() || entry->second.compressedPayload.isEmpty())
+            continue;
+        // The entry's packed form, shared as the diff shares it.
+        m_shadows->setPreparedShadow(
+            SyncShadowStore::PreparedShadow{QByteArray(), entry->second.payloadHash, entry->second.compressedPayload},
+            key, m_dataset);
+    }
+}
+
 bool MacMappedSyncAdapterBase::idMapUnverified() const
 {
     return m_shadows->ids().unverified.contains(rawValue(m_dataset));

@@ -49,6 +49,7 @@ public:
 
     SyncDataset dataset() const override { return m_dataset; }
     void acceptIDMap() override;
+    void keepSavedVersions(const std::vector<QString>& keys, const SyncLedger& ledger) override;
 
 protected:
     bool idMapUnverified() const;

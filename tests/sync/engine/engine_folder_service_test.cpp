@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <random>
@@ -737,6 +738,64 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
     EXPECT_EQ(differences(), "");
     EXPECT_EQ(changesLeftToSend(*a), 0);
     EXPECT_EQ(changesLeftToSend(*b), 0);
+}
+
+// A sent the meet and its swims, and nobody edits the meet itself. B edits
+// every swim's time twice, and the service carries B's meet (whose entries
+// show those times) both times but holds the swims' record files back: A
+// meets the meet's second version while its swims are still as A sent them,
+// older than what the meet's first version showed of them. That is no edit
+// of the meet on A: A takes B's meet whole and keeps no copy of its own,
+// and once the swims come both computers hold B's times.
+TEST_F(FolderServiceTest, AMeetThatComesAheadOfItsSwimsKeepsNoCopyOfAVersionNobodyEdited)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    std::vector<QString> swimFiles;
+    for (const auto& [key, entry] : a->sync->keeping().ledger(SyncDataset::swimResults).entries)
+        swimFiles.push_back(folder_cloud_store::sha256Hex(syncRecordName(SyncDataset::swimResults, key)));
+    ASSERT_FALSE(swimFiles.empty());
+    service->withhold([swimFiles](const QString& relative) {
+        return std::any_of(swimFiles.begin(), swimFiles.end(),
+                           [&relative](const QString& file) { return relative.contains(file); });
+    });
+    const auto meetOnA = [this] {
+        std::vector<QByteArray> hashes;
+        for (const auto& [key, entry] : a->sync->keeping().ledger(SyncDataset::meets).entries)
+            hashes.push_back(entry.payloadHash);
+        return hashes;
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const auto meetBefore = meetOnA();
+        const QByteArray logsBefore = ownLogs(*b);
+        ASSERT_TRUE(b->store.mutate(QStringLiteral("Times"), [](TeamDatabase& db) {
+            for (SwimResult& swim : db.results)
+                swim.time += 0.01;
+        }));
+        for (int i = 0; i < 60 && (ownLogs(*b) == logsBefore || !idle()); ++i)
+            run(500ms);
+        ASSERT_NE(ownLogs(*b), logsBefore);
+        for (int i = 0; i < 20 && meetOnA() == meetBefore; ++i) {
+            service->settle();
+            (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+            run(2000ms);
+        }
+        ASSERT_NE(meetOnA(), meetBefore) << "B's meet reached A";
+        EXPECT_EQ(replacedEdits(*a->sync), 0) << replacedEditsText(*a->sync);
+    }
+    ASSERT_NE(differences(), "") << "A still has the swims as it sent them";
+
+    service->release();
+    syncBoth();
+    EXPECT_EQ(differences(), "");
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        EXPECT_EQ(replacedEdits(*c->sync), 0) << replacedEditsText(*c->sync);
+        EXPECT_EQ(changesLeftToSend(*c), 0);
+    }
+    EXPECT_FALSE(reportedStrayHold);
 }
 
 // What a computer's ledger holds, by dataset and key: the payloads' hashes.

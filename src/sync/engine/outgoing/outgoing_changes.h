@@ -48,6 +48,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -208,6 +209,8 @@ private:
     void noteLeftToEngine(const QString& recordName, const SyncRecordName& name, const CloudError& error,
                           const std::optional<QByteArray>& payload);
     void takeConfirmedSave(const CloudRecord& record, const QDateTime& now, SendTally& tally);
+    // The adapters told which of their items the cloud took as saved.
+    void keepSavedVersions(const std::map<SyncDataset, std::vector<QString>>& saved);
     void sortRefusedSave(const CloudRecord& record, const CloudError& error, SendTally& tally);
     void takeConfirmedDeletion(const CloudRecordID& id, const QDateTime& now);
     void sortRefusedDeletion(const CloudRecordID& id, const CloudError& error, const QDateTime& now,

@@ -188,6 +188,8 @@ struct OutgoingChanges::SendTally {
     bool sendFailure = false;
     bool schemaProblem = false;
     bool zoneMissing = false;
+    // The keys whose saves went through, by dataset.
+    std::map<SyncDataset, std::vector<QString>> saved;
 };
 
 Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReader readConflicts)
@@ -201,6 +203,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
 
     for (const CloudRecord& record : event.savedRecords)
         takeConfirmedSave(record, now, tally);
+    keepSavedVersions(tally.saved);
     for (const auto& [record, error] : event.failedRecordSaves)
         sortRefusedSave(record, error, tally);
     if (tally.schemaProblem)
@@ -330,11 +333,24 @@ void OutgoingChanges::takeConfirmedSave(const CloudRecord& record, const QDateTi
         outgoing_rules::confirmSave(ledger, name->key, std::move(entry), now, newerWaits);
     });
     m_saved.saveSoon();
+    tally.saved[name->dataset].push_back(name->key);
     if (newerWaits) {
         tally.requeue.append(outgoing_results::saveOf(record.recordID()));
         m_dirty.insert(name->dataset);
     }
     m_incoming.noteDatasetChanged(name->dataset);
+}
+
+void OutgoingChanges::keepSavedVersions(const std::map<SyncDataset, std::vector<QString>>& saved)
+{
+    for (const auto& [dataset, keys] : saved) {
+        const auto adapter = m_context.adapters().find(dataset);
+        const SyncLedger* ledger = m_saved.ledger(dataset);
+        if (adapter == m_context.adapters().end() || !ledger)
+            continue;
+        if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(adapter->second.get()))
+            extras->keepSavedVersions(keys, *ledger);
+    }
 }
 
 void OutgoingChanges::sortRefusedSave(const CloudRecord& record, const CloudError& error, SendTally& tally)
