@@ -113,4 +113,14 @@ Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<Clou
     co_return co_await runInBackground(std::move(job));
 }
 
+// A plain function, not a lambda written inside the page's coroutine: there
+// the optimised build captured `spent` uninitialised and freed memory that
+// was not its own, and the program crashed a second after start whenever a
+// fetched page was applied (debug builds were right).
+void letGoOnAWorker(SpentBatches spent)
+{
+    if (spent)
+        async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
+}
+
 } // namespace qvl::fetched_page

@@ -63,5 +63,8 @@ struct ReadGroup {
 using SpentBatches = std::shared_ptr<std::map<SyncDataset, ArrivingBatch>>;
 Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<CloudRecordID> deletions,
                           SpentBatches spent = {});
+// Gives a group applied back to the system on a worker: freeing what a
+// large group unpacked held the window for tens of milliseconds.
+void letGoOnAWorker(SpentBatches spent);
 
 } // namespace qvl::fetched_page

@@ -101,14 +101,13 @@ Task<void> IncomingChanges::takeFetchedPage(QList<CloudRecord> records, QList<Cl
             // never held at once.
             spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(group.batches));
             if (!m_context.engine() || m_context.engineSerial() != serial) {
-                async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
+                fetched_page::letGoOnAWorker(std::move(spent));
                 co_return;
             }
         }
         from = group.end;
     } while (from < records.size());
-    if (spent)
-        async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
+    fetched_page::letGoOnAWorker(std::move(spent));
 }
 
 Task<bool> IncomingChanges::keepForJoin(const std::map<SyncDataset, ArrivingBatch>& batches, qint64 fetched,
