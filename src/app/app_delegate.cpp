@@ -3,6 +3,7 @@
 #include "platform/task_scheduler.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "sync/engine/status/sync_service_words.h"
 #include "ui/click_selects_all.h"
 #include "ui/wheel_needs_focus.h"
 
@@ -216,14 +217,8 @@ QString AppDelegate::quitQuestionDetail(bool syncIsOn, bool throughFolder, bool 
         detail = localized(QStringLiteral(
             "This database has never been saved to a file. If you quit without saving, it's kept on this computer "
             "and offered back the next time you open Quorvel."));
-    } else if (syncIsOn && throughFolder) {
-        detail = localized(QStringLiteral(
-            "The database has unsaved edits. Sync is on: edits already written to the sync folder stay there, so save "
-            "them here too to keep this computer's file the same as your other computers."));
     } else if (syncIsOn) {
-        detail = localized(QStringLiteral(
-            "The database has unsaved edits. iCloud sync is on: edits already sent to iCloud stay there, so save "
-            "them here too to keep this computer's file the same as your other devices."));
+        detail = localized(serviceWordsThroughFolder(throughFolder).quitWithUnsavedEdits);
     } else {
         detail = localized(QStringLiteral("The database has unsaved edits."));
     }

@@ -20,11 +20,7 @@ MergeSummaryTexts mergeSummaryTexts(const MergeSummary& summary, const std::opti
     if (syncBackend) {
         const SyncServiceWords& words = syncServiceWords(*syncBackend);
         texts.undoNote += QLatin1Char(' ')
-            + localized(words.throughFolder ? QStringLiteral("With %1 on, your other computers see the kept record "
-                                                             "updated and the others removed.")
-                                            : QStringLiteral("With %1 on, your other devices see the kept record "
-                                                             "updated and the others removed."))
-                  .arg(localized(words.pageTitle));
+            + localized(words.mergeSeenElsewhere).arg(localized(words.pageTitle));
     }
     return texts;
 }

@@ -3,6 +3,7 @@
 #include "platform/async/background.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "store/database_store.h"
+#include "sync/engine/status/sync_service_words.h"
 #include "sync/engine/sync_display_texts.h"
 #include "views/sync/cloud_sync_texts.h"
 
@@ -270,22 +271,25 @@ std::optional<CloudSyncBanner> CloudSyncPaneModel::banner() const
         banner.text = cloudSyncTexts(m_source.backendSettings()).offline(m_source.backendSettings());
         return banner;
     case SyncStatus::Kind::noAccount:
+    case SyncStatus::Kind::signInToResume: {
+        const SyncServiceWords& words = syncServiceWords(m_source.backendSettings().backend);
+        const SyncServiceNotice& said =
+            status.kind == SyncStatus::Kind::noAccount ? words.noAccountBanner : words.signInToResumeBanner;
         banner.tone = CloudSyncTone::amber;
         banner.symbol = QStringLiteral("person.crop.circle.badge.exclamationmark");
-        banner.title = QStringLiteral("Sign in to iCloud");
-        banner.text = QStringLiteral("This computer isn't signed in to iCloud. Sign in with the same Apple Account as "
-                                     "your iPhone; syncing then resumes by itself.");
-        banner.buttons.append({CloudSyncBannerAction::signIn, syncButton(QStringLiteral("Sign In\u2026"))});
+        banner.title = said.title;
+        banner.text = said.message;
+        // A folder has no sign-in: what mends it is the folder back, which
+        // trying again finds.
+        if (words.throughFolder) {
+            CloudSyncButton tryAgain = syncButton(QStringLiteral("Try Again"));
+            tryAgain.enabled = !m_source.isWorking();
+            banner.buttons.append({CloudSyncBannerAction::tryAgain, tryAgain});
+        } else {
+            banner.buttons.append({CloudSyncBannerAction::signIn, syncButton(QStringLiteral("Sign In\u2026"))});
+        }
         return banner;
-    case SyncStatus::Kind::signInToResume:
-        banner.tone = CloudSyncTone::amber;
-        banner.symbol = QStringLiteral("person.crop.circle.badge.exclamationmark");
-        banner.title = QStringLiteral("Sign in to resume");
-        banner.text = QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again with the same "
-                                     "Apple Account; changes made here meanwhile are kept and go up once you're "
-                                     "signed in.");
-        banner.buttons.append({CloudSyncBannerAction::signIn, syncButton(QStringLiteral("Sign In\u2026"))});
-        return banner;
+    }
     default:
         return std::nullopt;
     }

@@ -554,16 +554,18 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
                         "network share not connected, or a sync service still downloading). Changes made here are "
                         "kept and go across as soon as it's back; nothing is lost."),
          {}},
+        // A folder has no account to sign in to: its banners name the
+        // folder and offer to try again.
         {SyncStatus::of(Kind::noAccount), CloudSyncTone::amber,
-         QStringLiteral("person.crop.circle.badge.exclamationmark"), QStringLiteral("Sign in to iCloud"),
-         QStringLiteral("This computer isn't signed in to iCloud. Sign in with the same Apple Account as your iPhone; "
-                        "syncing then resumes by itself."),
-         {QStringLiteral("Sign In\u2026")}},
+         QStringLiteral("person.crop.circle.badge.exclamationmark"), QStringLiteral("Sync folder data not found"),
+         QStringLiteral("The sync folder holds no synced data just now. Check that it's there and holds the synced "
+                        "data; syncing then resumes by itself."),
+         {QStringLiteral("Try Again")}},
         {SyncStatus::of(Kind::signInToResume), CloudSyncTone::amber,
-         QStringLiteral("person.crop.circle.badge.exclamationmark"), QStringLiteral("Sign in to resume"),
-         QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again with the same Apple Account; "
-                        "changes made here meanwhile are kept and go up once you're signed in."),
-         {QStringLiteral("Sign In\u2026")}},
+         QStringLiteral("person.crop.circle.badge.exclamationmark"), QStringLiteral("Sync folder can't be used"),
+         QStringLiteral("The sync folder can't be used just now. Check that it's there and can be written; changes "
+                        "made here meanwhile are kept and go across once it's back."),
+         {QStringLiteral("Try Again")}},
     };
     source.detail = QStringLiteral("detail");
     for (const Case& c : cases) {
@@ -584,6 +586,30 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
     }
     EXPECT_EQ(model->banner().has_value(), true);
     source.settings.backend = QStringLiteral("cloudkit");
+    // Through iCloud the account banners ask for a sign-in.
+    const struct {
+        SyncStatus status;
+        QString title;
+        QString text;
+    } signIns[] = {
+        {SyncStatus::of(Kind::noAccount), QStringLiteral("Sign in to iCloud"),
+         QStringLiteral("This computer isn't signed in to iCloud. Sign in with the same Apple Account as your iPhone; "
+                        "syncing then resumes by itself.")},
+        {SyncStatus::of(Kind::signInToResume), QStringLiteral("Sign in to resume"),
+         QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again with the same Apple Account; "
+                        "changes made here meanwhile are kept and go up once you're signed in.")},
+    };
+    for (const auto& c : signIns) {
+        SCOPED_TRACE(c.title.toStdString());
+        on(c.status);
+        const std::optional<CloudSyncBanner> banner = model->banner();
+        ASSERT_TRUE(banner.has_value());
+        EXPECT_EQ(banner->title, c.title);
+        EXPECT_EQ(banner->text, c.text);
+        ASSERT_EQ(banner->buttons.size(), 1);
+        EXPECT_EQ(banner->buttons.front().action, CloudSyncBannerAction::signIn);
+        EXPECT_EQ(banner->buttons.front().button.text, QStringLiteral("Sign In\u2026"));
+    }
     on(SyncStatus::of(Kind::offline));
     EXPECT_EQ(model->banner()->text,
               QStringLiteral("This computer can't reach iCloud right now. Check the Wi-Fi or network connection. Changes "

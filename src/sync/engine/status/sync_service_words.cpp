@@ -99,6 +99,26 @@ SyncServiceWords makeFolderWords()
     w.serverNotSetUp = QStringLiteral(
         "The sync folder refused changes as not set up for them, so changes can't be written. Nothing is lost: your "
         "changes wait here. Click Sync Now (or relaunch the app) to try again.");
+    w.quitWithUnsavedEdits = QStringLiteral(
+        "The database has unsaved edits. Sync is on: edits already written to the sync folder stay there, so save "
+        "them here too to keep this computer's file the same as your other computers.");
+    w.mergeSeenElsewhere =
+        QStringLiteral("With %1 on, your other computers see the kept record updated and the others removed.");
+    w.aboutSettingsLinkEnd = QStringLiteral(": the same database on your computers, through a shared folder");
+    w.aboutSettingsSymbol = QStringLiteral("folder");
+    w.aboutPhoneApp = QStringLiteral("%1 (Data \u25b8 %1) keeps this database the same on the computers that share "
+                                     "its sync folder; it doesn't reach the phone. To move data between the apps, ");
+    w.aboutPrivacyOn = QStringLiteral(" is on: every record of this database is copied into the sync folder, where the "
+                                      "other computers that share it, and anyone who can open that folder, can read "
+                                      "it. Nothing is sent anywhere else.");
+    w.aboutPrivacyOff = QStringLiteral(", which copies every record of the database into the sync folder you choose, "
+                                       "where anyone who can open that folder can read it.");
+    // A folder has no account to sign in to: its data missing, or the
+    // folder not usable, is mended at the folder, and Try Again checks it.
+    w.noAccountBanner = {QStringLiteral("Sync folder data not found"),
+                         QStringLiteral("The sync folder holds no synced data just now. Check that it's there and "
+                                        "holds the synced data; syncing then resumes by itself.")};
+    w.signInToResumeBanner = {QStringLiteral("Sync folder can't be used"), w.signInToResumeDetail};
     return w;
 }
 
@@ -194,6 +214,27 @@ SyncServiceWords makeICloudWords()
         "iCloud isn't set up for Quorvel on Apple's servers yet, so changes can't upload. That's a setup step on our "
         "side, not anything on this computer. Nothing is lost: your changes wait here. Once it's fixed, click Sync "
         "Now (or relaunch the app) and they go up.");
+    w.quitWithUnsavedEdits = QStringLiteral(
+        "The database has unsaved edits. iCloud sync is on: edits already sent to iCloud stay there, so save "
+        "them here too to keep this computer's file the same as your other devices.");
+    w.mergeSeenElsewhere =
+        QStringLiteral("With %1 on, your other devices see the kept record updated and the others removed.");
+    w.aboutSettingsLinkEnd = QStringLiteral(" with Harnel on iPhone and iPad");
+    w.aboutSettingsSymbol = QStringLiteral("icloud");
+    w.aboutPhoneApp = QStringLiteral("With %1 on (Data \u25b8 %1) the newest edit made in either app appears in the "
+                                     "other automatically. Without it, ");
+    w.aboutPrivacyOn = QStringLiteral(" is on: a copy of every record is kept in your own private iCloud storage (never "
+                                      "the developer's) so Harnel on your iPhone and iPad sees the same data. Nothing "
+                                      "is sent anywhere else.");
+    w.aboutPrivacyOff = QStringLiteral(", which keeps a copy in your own private iCloud storage (never the developer's) "
+                                       "so Harnel on your iPhone and iPad sees the same data.");
+    w.noAccountBanner = {QStringLiteral("Sign in to iCloud"),
+                         QStringLiteral("This computer isn't signed in to iCloud. Sign in with the same Apple Account "
+                                        "as your iPhone; syncing then resumes by itself.")};
+    w.signInToResumeBanner = {QStringLiteral("Sign in to resume"),
+                              QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again with the "
+                                             "same Apple Account; changes made here meanwhile are kept and go up once "
+                                             "you're signed in.")};
     return w;
 }
 

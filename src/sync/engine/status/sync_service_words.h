@@ -113,6 +113,25 @@ struct SyncServiceWords {
     QString accountUnreachable;
     QString serverNotSetUpTitle;
     QString serverNotSetUp;
+    // The words other pages give the service where they differ by it.
+    // The quit question's detail for unsaved edits while sync is on.
+    QString quitWithUnsavedEdits;
+    // The merge summary's note while sync is on ("%1" the page's title).
+    QString mergeSeenElsewhere;
+    // The About page: the settings link's words after the page's title and
+    // its symbol; what sync does for the phone app ("%1" the page's title;
+    // how to move data by hand follows); the privacy paragraph's words on
+    // sync while it is on (after the page's title) and while it is off
+    // (after "unless you turn on" and the page's title).
+    QString aboutSettingsLinkEnd;
+    QString aboutSettingsSymbol;
+    QString aboutPhoneApp;
+    QString aboutPrivacyOn;
+    QString aboutPrivacyOff;
+    // The sync page's banners when the account is missing and when a
+    // sign-in is needed to resume.
+    SyncServiceNotice noAccountBanner;
+    SyncServiceNotice signInToResumeBanner;
     // This copy can't use the service as set up, with the cloud error number
     // when there is one and the container the settings name.
     QString notSetUpText(std::optional<int> errorCode, const QString& containerIdentifier) const;

@@ -314,10 +314,28 @@ protected:
     }
 };
 
+// The words the pages outside the engine take from the table: the quit
+// question, the merge summary, the About page and the sync page's banners,
+// with the page's title put in where they name it.
+void addPageTexts(std::vector<MadeText>& out, const SyncServiceWords& words)
+{
+    out.push_back({"quit: unsaved edits", words.quitWithUnsavedEdits});
+    out.push_back({"merge summary: seen elsewhere", words.mergeSeenElsewhere.arg(words.pageTitle)});
+    out.push_back({"about: settings link", words.pageTitle + words.aboutSettingsLinkEnd});
+    out.push_back({"about: phone app", words.aboutPhoneApp.arg(words.pageTitle)});
+    out.push_back({"about: privacy, on", words.pageTitle + words.aboutPrivacyOn});
+    out.push_back({"about: privacy, off", words.pageTitle + words.aboutPrivacyOff});
+    out.push_back({"banner: no account: title", words.noAccountBanner.title});
+    out.push_back({"banner: no account: message", words.noAccountBanner.message});
+    out.push_back({"banner: sign in to resume: title", words.signInToResumeBanner.title});
+    out.push_back({"banner: sign in to resume: message", words.signInToResumeBanner.message});
+}
+
 std::vector<MadeText> pureTexts(const SyncServiceWords& words)
 {
     std::vector<MadeText> out;
     addStatusTexts(out, words);
+    addPageTexts(out, words);
     addFailureTexts(out, words);
     return out;
 }
@@ -343,6 +361,30 @@ TEST_F(ServiceTextsTest, ICloudTextsStayAsTheyWere)
 {
     const std::map<std::string, QString> pinned = {
         {"status line: sending", QStringLiteral("Sending 2 changes\u2026")},
+        {"quit: unsaved edits",
+         QStringLiteral("The database has unsaved edits. iCloud sync is on: edits already sent to iCloud stay there, so "
+                        "save them here too to keep this computer's file the same as your other devices.")},
+        {"merge summary: seen elsewhere",
+         QStringLiteral("With iCloud Sync on, your other devices see the kept record updated and the others removed.")},
+        {"about: settings link", QStringLiteral("iCloud Sync with Harnel on iPhone and iPad")},
+        {"about: phone app",
+         QStringLiteral("With iCloud Sync on (Data \u25b8 iCloud Sync) the newest edit made in either app appears in the "
+                        "other automatically. Without it, ")},
+        {"about: privacy, on",
+         QStringLiteral("iCloud Sync is on: a copy of every record is kept in your own private iCloud storage (never the "
+                        "developer's) so Harnel on your iPhone and iPad sees the same data. Nothing is sent anywhere "
+                        "else.")},
+        {"about: privacy, off",
+         QStringLiteral("iCloud Sync, which keeps a copy in your own private iCloud storage (never the developer's) so "
+                        "Harnel on your iPhone and iPad sees the same data.")},
+        {"banner: no account: title", QStringLiteral("Sign in to iCloud")},
+        {"banner: no account: message",
+         QStringLiteral("This computer isn't signed in to iCloud. Sign in with the same Apple Account as your iPhone; "
+                        "syncing then resumes by itself.")},
+        {"banner: sign in to resume: title", QStringLiteral("Sign in to resume")},
+        {"banner: sign in to resume: message",
+         QStringLiteral("iCloud no longer takes this computer's sign-in. Sign in again with the same Apple Account; "
+                        "changes made here meanwhile are kept and go up once you're signed in.")},
         {"status line: pending", QStringLiteral("2 changes waiting to upload")},
         {"status detail: pending", QStringLiteral("They go up as soon as iCloud can be reached.")},
         {"status line: pending with a line", QStringLiteral("a line of its own")},
