@@ -3,6 +3,7 @@
 // File helpers shared by the store's opening, backup and unsaved-work code.
 
 #include "store/document_lock.h"
+#include "store/file_state.h"
 #include "store/store_file_names.h"
 
 #include <QByteArray>
@@ -130,17 +131,6 @@ FileStamp stampOfFile(const QString& path, const QByteArray& bytes);
 // loses nothing of anyone's.
 bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes);
 
-// What became of the file of a stamp.
-enum class FileState {
-    // It holds the bytes the stamp recorded (or cannot be read: writing it
-    // loses nothing of anyone's).
-    asKnown,
-    // Someone else wrote other bytes into it.
-    changed,
-    // Nothing is at its path any more: moved, renamed, deleted, or its folder
-    // or disk gone. Writing there would make a second file nobody looks at.
-    gone,
-};
 FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes);
 
 // Replaces the file at `path` with `bytes` as `writeFileAtomically` does,

@@ -41,9 +41,7 @@
 #include "platform/error.h"
 #include "platform/serial_queue.h"
 #include "platform/task_scheduler.h"
-#include "store/attendance_engine.h"
-#include "store/backup_file_io.h"
-#include "store/merge_summary.h"
+#include "store/file_state.h"
 #include "store/store_message.h"
 #include "store/store_presenter.h"
 #include "store/store_timings.h"
@@ -61,6 +59,9 @@
 #include <optional>
 
 namespace qvl {
+
+class DocumentLock;
+struct MergeSummary;
 
 // What whole-document work is under way.
 enum class DocumentWork {
