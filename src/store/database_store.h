@@ -41,7 +41,6 @@
 #include "platform/error.h"
 #include "platform/serial_queue.h"
 #include "platform/task_scheduler.h"
-#include "store/file_state.h"
 #include "store/store_message.h"
 #include "store/store_presenter.h"
 #include "store/store_timings.h"
@@ -246,8 +245,6 @@ public:
     // The serial queue on which database files are written.
     static SerialQueue& writesQueue();
 
-    // Called by the autosave timer; writes in the background when dirty.
-    void autosave();
     // While held, no autosave starts a write (the quit question holds it, so
     // that the answer decides what reaches the file); an autosave that came
     // due meanwhile runs when the hold ends.
@@ -255,12 +252,8 @@ public:
     bool isAutosaveHeld() const;
     void scheduleAutosave();
     void scheduleImportSnapshot();
-    // The recovery copy of a never-saved database, when there is one.
-    const QString& recoveryPath() const;
+    // Removes the recovery copy of a never-saved database, when there is one.
     void discardRecoveryFile();
-    // "Unsaved Work" in the application data folder (`applicationDataFolder`),
-    // created when missing (owner-only).
-    static QString unsavedWorkFolder();
     // Whether the open file was changed by someone else and the user has not
     // yet said what to do; autosave does not write meanwhile.
     bool hasDiskConflict() const;
@@ -270,14 +263,10 @@ public:
     const QString& readOnlyReason() const;
     // A save of the open database failed and none has succeeded since: the
     // window shows "Not saved", and the store tries again by itself.
+    // Meanwhile the edits the file could not take are kept in "Unsaved
+    // Work", brought up to date by each autosave and offered back at the next
+    // start.
     bool isNotSaved() const;
-    const QString& notSavedReason() const;
-    // The copy in "Unsaved Work" of the edits the open file could not take
-    // (moved or deleted, changed elsewhere, a failed save), kept from the
-    // moment it is not saved and brought up to date by each autosave; empty
-    // when there is none. Offered back at the next start; removed once a
-    // save succeeds.
-    const QString& unsavedEditsCopyPath() const;
     // For the quit question: what "Quit Without Saving" keeps of a file whose
     // edits could not be saved; empty when it keeps nothing.
     QString quitWithoutSavingNote() const;
@@ -498,8 +487,6 @@ public:
     // edits go into "Unsaved Work" and are offered at the next start. False
     // when even that copy could not be written.
     bool keepUnsavedCopyOfUnsavableFile();
-    // The copies in the unsaved-work folder, newest first.
-    static QStringList unsavedWorkFiles();
     // At launch: offers never-saved work back, newest first (once per store).
     void offerUnsavedWorkRecovery();
 
@@ -569,34 +556,11 @@ private:
 
     void applyImportSnapshotRule(const std::optional<QUuid>& before);
     void stepThroughHistory(bool forward);
-    void writeInBackground(const QString& path, bool isRecovery);
-    void backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery, const QString& path,
-                                 quint64 revision, FileState found = FileState::asKnown);
-    // A save of the open file failed: alerted once per cause, then the
-    // "Not saved" state and a retry on the timer.
-    void saveFailed(const QString& error, bool alertAlways);
-    void saveSucceeded(const QString& path);
-    // The "Not Saved" state: its cause and sentence, and the copy of the
-    // edits in Unsaved Work kept at once. Left when a save succeeds.
-    void enterNotSaved(const QString& cause, const QString& text);
+    // A save succeeded elsewhere (Save As): "Not saved" is over.
     void leaveNotSaved();
-    void enterFileGoneNotSaved(const QString& path);
-    void enterConflictNotSaved(const QString& path);
-    // The copy's path, named on first use.
-    QString unsavedEditsCopyTarget();
-    // Writes the copy on the writes queue unless it holds this revision.
-    void keepUnsavedEditsInBackground();
-    // Which file a copy in Unsaved Work holds the unsaved edits of, kept in
-    // this computer's settings (an empty `file` forgets it); empty for
-    // never-saved work.
+    // Which file a copy in Unsaved Work holds the unsaved edits of (an empty
+    // `file` forgets it).
     static void noteUnsavedEditsOrigin(const QString& copy, const QString& file);
-    static QString unsavedEditsOrigin(const QString& copy);
-    // The open file is no longer at its path: told, Save As offered, and the
-    // old path is never written again. Returns whether the database was
-    // saved (elsewhere).
-    bool resolveFileGone(const QString& path, bool quietly);
-    // Save to the read-only file: told why, Save As offered.
-    bool refuseReadOnlySave(bool quietly);
     void setReadOnlyReason(const QString& reason);
     // Why a document of `writtenVersion` holding `unknownNames` (names this
     // version would drop) must not be saved over: the read-only sentence;
@@ -645,10 +609,6 @@ private:
     // tables of lists changed since it was made are rebuilt on that request.
     void installDatabase(TeamDatabase database, const QString& path, bool dirty,
                          std::unique_ptr<DatabaseIndex> prebuiltIndex = {});
-    // Someone else wrote the open file since this store read or wrote it:
-    // asks whether to save a copy, write over their changes or open theirs.
-    // Returns whether the database was saved.
-    bool resolveDiskConflict(const QString& path, bool quietly);
     void writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
     void autoBackupFailed(const QString& description, const QString& cause);
 
@@ -675,7 +635,6 @@ private:
     // After a backup was written under that ID: the database counts as
     // changed, so that the ID reaches its file.
     void keepBackupID();
-    bool m_recoveryOffered = false;
     bool m_alertShowing = false;
 
     // The roles the store joins (the history, the background writes, the

@@ -1,7 +1,8 @@
 #pragma once
 
 // What tests and benchmarks look at or change of a store that its callers
-// never need: the timer lengths, and whether a wait or a write is under way.
+// never need: the timer lengths, whether a wait or a write is under way, the
+// autosave run at once, and the copies kept in Unsaved Work.
 
 #include "store/database_store.h"
 #include "store/database_store_roles.h"
@@ -23,6 +24,18 @@ struct DatabaseStoreTestAccess {
         return store.m_roles->backups.isImportSnapshotScheduled();
     }
     static bool isAutoBackupInFlight(const DatabaseStore& store) { return store.m_roles->backups.isInFlight(); }
+
+    // What the autosave timer does when its wait ends.
+    static void autosave(DatabaseStore& store) { store.m_roles->writes.autosave(); }
+    // The recovery copy of a never-saved database; empty when none.
+    static const QString& recoveryPath(const DatabaseStore& store) { return store.m_roles->unsaved.recoveryPath(); }
+    // The copy of the edits the open file could not take; empty when none.
+    static const QString& unsavedEditsCopyPath(const DatabaseStore& store)
+    {
+        return store.m_roles->unsaved.unsavedEditsCopy();
+    }
+    static QString unsavedWorkFolder() { return UnsavedWork::unsavedWorkFolder(); }
+    static QStringList unsavedWorkFiles() { return UnsavedWork::unsavedWorkFiles(); }
 };
 
 } // namespace qvl

@@ -298,7 +298,7 @@ TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
     EXPECT_FALSE(autoBackup(false)); // within the interval
     EXPECT_TRUE(autoBackup(true));   // forced: "after import"
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     presenter.answers = {1};
     store.createNewDatabase(); // files the never-saved work: "unsaved"
@@ -744,7 +744,7 @@ TEST_F(StoreBackupsTest, ADatabaseWithA300ByteNameBacksUpUnderNamesThatFit)
     ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     ASSERT_TRUE(autoBackup(true));
     EXPECT_FALSE(store.lastMessage() && store.lastMessage()->isError);
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     presenter.answers = {1};
     store.createNewDatabase();

@@ -189,7 +189,7 @@ TEST_F(StoreFileSafetyTest, StoreFoldersThatAreLinksAreRefusedWithTheReason)
     ASSERT_TRUE(fresh.lastMessage());
     EXPECT_EQ(fresh.lastMessage()->title, QStringLiteral("Couldn't keep a copy of the unsaved database"));
     EXPECT_TRUE(fresh.lastMessage()->detail.contains(QStringLiteral("is a symbolic link")));
-    EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
     nothingLeaked();
     QFile::remove(unsavedWorkPath());
 }
@@ -253,8 +253,8 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
 
         // Never-saved work: its recovery copy and the folders made for it.
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
-        ASSERT_TRUE(waitUntil([&] { return !fresh.recoveryPath().isEmpty() && QFile::exists(fresh.recoveryPath()); }));
-        EXPECT_EQ(modeOf(fresh.recoveryPath()), mode_t(0600));
+        ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::recoveryPath(fresh).isEmpty() && QFile::exists(DatabaseStoreTestAccess::recoveryPath(fresh)); }));
+        EXPECT_EQ(modeOf(DatabaseStoreTestAccess::recoveryPath(fresh)), mode_t(0600));
         EXPECT_EQ(modeOf(unsavedWorkPath()), mode_t(0700));
         EXPECT_EQ(modeOf(dataFolder), mode_t(0700));
 

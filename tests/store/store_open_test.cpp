@@ -144,7 +144,7 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
     QElapsedTimer waited;
     waited.start();
     waitUntil([&] { return waited.elapsed() > 200; });
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     settle();
     EXPECT_TRUE(store.isDirty());
     EXPECT_EQ(readFile(path), original);

@@ -6,6 +6,7 @@
 
 #include "store/store_files_support.h"
 
+#include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
 #include "store/backup_file_io.h"
 #include "store/database_store.h"
@@ -462,7 +463,7 @@ TEST_F(StoreSaveSafetyTest, WorkOfAFileThatCannotBeSavedIsKeptForTheNextStart)
     EXPECT_FALSE(store.save(store.currentPath(), true));
     setFileSyncForTests(nullptr);
     ASSERT_TRUE(store.keepUnsavedCopyOfUnsavableFile());
-    const QStringList kept = DatabaseStore::unsavedWorkFiles();
+    const QStringList kept = DatabaseStoreTestAccess::unsavedWorkFiles();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(hasAthlete(readFile(kept[0]), QStringLiteral("Unsaved")));
 

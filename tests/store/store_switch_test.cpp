@@ -144,9 +144,9 @@ TEST_F(StoreSwitchTest, SaveAsSuggestsTheNameAndEndsTheRecoveryCopy)
         d = databaseWithContent();
         d.name.clear();
     }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    const QString recovery = store.recoveryPath();
+    const QString recovery = DatabaseStoreTestAccess::recoveryPath(store);
     ASSERT_TRUE(QFileInfo::exists(recovery));
 
     presenter.saveAnswers = {pathIn(QStringLiteral("Named.rurozu"))};
@@ -154,8 +154,8 @@ TEST_F(StoreSwitchTest, SaveAsSuggestsTheNameAndEndsTheRecoveryCopy)
     EXPECT_EQ(presenter.suggestedSaveNames, std::vector<QString>{QStringLiteral("Team Database.rurozu")});
     settle();
     EXPECT_FALSE(QFileInfo::exists(recovery));
-    EXPECT_TRUE(store.recoveryPath().isEmpty());
-    EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions / Masters"); }));
     presenter.saveAnswers = {std::nullopt};
@@ -242,7 +242,7 @@ TEST_F(StoreSwitchTest, RestoringABackupOfAnotherDatabaseLeavesTheOpenFileAlone)
         EXPECT_EQ(store.currentPath(), c.keepsFile ? open : QString());
         if (!c.keepsFile) {
             // Saving now cannot put the other database into the open file.
-            store.autosave();
+            DatabaseStoreTestAccess::autosave(store);
             settle();
             EXPECT_EQ(readFile(open), onDisk);
         }
@@ -330,9 +330,9 @@ TEST_F(StoreSwitchTest, ARestoredBackupWithUnreadableRecordsIsReported)
 TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBackup)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft: A/B")); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    const QString recovery = store.recoveryPath();
+    const QString recovery = DatabaseStoreTestAccess::recoveryPath(store);
     ASSERT_TRUE(QFileInfo::exists(recovery));
     // A later edit not yet autosaved is brought into the copy first.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
@@ -344,7 +344,7 @@ TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBa
 
     EXPECT_EQ(switched, 1);
     EXPECT_FALSE(QFileInfo::exists(recovery));
-    EXPECT_TRUE(store.recoveryPath().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(store.db().codes.size(), 10);
     const QDir autoFolder(defaultBackupsFolder() + QStringLiteral("/Auto"));
@@ -365,22 +365,22 @@ TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBa
 TEST_F(StoreSwitchTest, WhenFilingFailsTheCopyStaysAndTheNextWorkGetsItsOwn)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    const QString first = store.recoveryPath();
+    const QString first = DatabaseStoreTestAccess::recoveryPath(store);
     // The backups folder cannot be made: a file is in its place.
     writeFile(defaultBackupsFolder(), "in the way");
 
     presenter.answers = {1};
     store.createNewDatabase();
     EXPECT_TRUE(QFileInfo::exists(first));
-    EXPECT_TRUE(store.recoveryPath().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Next")); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    EXPECT_NE(store.recoveryPath(), first);
-    EXPECT_EQ(DatabaseStore::unsavedWorkFiles().size(), 2);
+    EXPECT_NE(DatabaseStoreTestAccess::recoveryPath(store), first);
+    EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles().size(), 2);
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(first)).name, QStringLiteral("Lions"));
 }
 
