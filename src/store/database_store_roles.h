@@ -7,6 +7,7 @@
 #include "store/autosave_schedule.h"
 #include "store/database_store.h"
 #include "store/document_file.h"
+#include "store/document_files.h"
 #include "store/edit_history.h"
 #include "store/save_state.h"
 
@@ -23,6 +24,7 @@ struct DatabaseStore::Roles final : AutosaveSchedule::Target, AutoBackupSchedule
     AutosaveSchedule autosave;
     AutoBackupSchedule backups;
     DocumentFile file;
+    DocumentFiles files{store};
     SaveState saves;
 };
 

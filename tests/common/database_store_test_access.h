@@ -1,7 +1,8 @@
 #pragma once
 
 // What tests and benchmarks look at or change of a store that its callers
-// never need: the timer lengths, and whether a wait or a write is under way.
+// never need: the timer lengths, whether a wait or a write is under way, and
+// what the store keeps of its open file.
 
 #include "store/database_store.h"
 #include "store/database_store_roles.h"
@@ -23,6 +24,15 @@ struct DatabaseStoreTestAccess {
         return store.m_roles->backups.isImportSnapshotScheduled();
     }
     static bool isAutoBackupInFlight(const DatabaseStore& store) { return store.m_roles->backups.isInFlight(); }
+    // Why the open file is not written; empty when it is.
+    static const QString& readOnlyReason(const DatabaseStore& store) { return store.m_roles->file.readOnlyReason; }
+    // The lock the store holds on its open file; null when none.
+    static const DocumentLock* documentLock(const DatabaseStore& store) { return store.m_roles->file.lock.get(); }
+    // The file autosave leaves alone until the user saves; empty when none.
+    static const QString& autosaveHeldPath(const DatabaseStore& store)
+    {
+        return store.m_roles->file.autosaveHeldPath;
+    }
 };
 
 } // namespace qvl
