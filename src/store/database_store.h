@@ -59,7 +59,6 @@
 
 namespace qvl {
 
-class DocumentLock;
 struct MergeSummary;
 
 // What whole-document work is under way.
@@ -115,6 +114,8 @@ class DatabaseStore : public QObject {
     // What only tests and benchmarks look at or change: timer lengths, whether
     // a wait or a write is under way.
     friend struct DatabaseStoreTestAccess;
+    // The document file's commands, which act on the store's state.
+    friend class DocumentFiles;
 
 public:
     explicit DatabaseStore(QObject* parent = nullptr);
@@ -260,7 +261,6 @@ public:
     // The open file is not written: a newer version wrote it, or another
     // program holds it. The sentence says why; Save As writes a new file.
     bool isReadOnly() const;
-    const QString& readOnlyReason() const;
     // A save of the open database failed and none has succeeded since: the
     // window shows "Not saved", and the store tries again by itself.
     // Meanwhile the edits the file could not take are kept in "Unsaved
@@ -270,11 +270,6 @@ public:
     // For the quit question: what "Quit Without Saving" keeps of a file whose
     // edits could not be saved; empty when it keeps nothing.
     QString quitWithoutSavingNote() const;
-    // The one-line note that the open file's folder takes no lock (see
-    // `DocumentLock::isNoteOnly`), told with the open.
-    static QString noLockNote(const QString& path);
-    // The lock this store holds on its open file; null when none.
-    const DocumentLock* documentLock() const;
 
     // Saves the database as it is now and returns once the file is written
     // (after any background write queued before). The work runs on the
@@ -335,9 +330,6 @@ public:
     // `pendingImportPath`; anything else is opened after unsaved changes are
     // protected.
     void open(const QString& path);
-    // Asks whether unsaved changes are to be saved before `before` ("opening
-    // another database"). True when the caller may go on.
-    bool confirmDiscardChanges(const QString& before);
     // Opens a database document (or restores a ".qvlbak" file as never-saved
     // work) without asking; reports failures itself. Reading, decoding and
     // the load-time repairs run on the writes queue; the database is put in
@@ -371,30 +363,11 @@ public:
     // target, unless the backup holds another database (another database
     // ID), which is then also installed without a file.
     void restoreBackup(const QString& path, bool detached);
-    // Run before another database replaces the open one: stops the autosave
-    // and files never-saved work with a recovery copy into the automatic
-    // backups.
-    void prepareForSwitch();
-    // The load-time checks and repairs of an opened database; a database they
-    // change becomes dirty and is autosaved.
-    void upgradeSchemaIfNeeded();
     // Those checks and repairs, but the season's class-year advance (which
     // keeps its date in the user defaults), on a database of one's own, on
     // any thread: true when they changed it. `updatedAt` is left to the
     // caller.
     static bool applyLoadTimeRepairs(TeamDatabase& database);
-    // The warning about records left out while reading. `copy`: where the
-    // original bytes are kept; none when no copy could be made, in which case
-    // the warning says that the file is not saved over automatically.
-    void reportUnreadableRecords(const std::map<QString, qint64>& counts,
-                                 const std::optional<UnreadableOriginalCopy>& copy);
-    // Copies the bytes of a file with unreadable records, unchanged, into the
-    // backups folder (else beside `sourcePath` when one is given, else the
-    // application data folder). When one of those folders already holds a
-    // copy of the same bytes, that copy is the answer and nothing is written.
-    // None when the bytes could be kept nowhere.
-    std::optional<UnreadableOriginalCopy> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
-                                                                 const QString& sourcePath);
     // At launch: opens the most recent database unless a file or unsaved
     // work is already open.
     void reopenLastDatabase();
@@ -403,10 +376,6 @@ public:
     void recordRecentDatabase(const QString& path);
     // The recent databases whose files exist, as paths, newest first.
     static QStringList recentDatabases();
-    // The path autosave does not write over until the user saves explicitly
-    // (a file whose unreadable records could not be copied aside); empty when
-    // none.
-    const QString& autosaveHeldPath() const;
 
     // ===== backups and unsaved work (database_store_backups.cpp) =====
 
@@ -562,16 +531,6 @@ private:
     // `file` forgets it).
     static void noteUnsavedEditsOrigin(const QString& copy, const QString& file);
     void setReadOnlyReason(const QString& reason);
-    // Why a document of `writtenVersion` holding `unknownNames` (names this
-    // version would drop) must not be saved over: the read-only sentence;
-    // empty when this version can write it.
-    static QString newerVersionReason(const QString& fileName, qint64 writtenVersion, const QStringList& unknownNames);
-    // Tells that a newer version's document is open read-only, offering
-    // Save As.
-    void tellNewerVersionReadOnly(const QString& fileName, const QString& reason);
-    // After the database was saved to `path` by Save As: the file is this
-    // store's, written freely and locked.
-    void adoptSavedFile(const QString& path);
     std::optional<MergeSummary> runMerge(const QString& actionName, const StoreMergePlan& plan,
                                          const QList<QUuid>& existingIDs);
 
@@ -599,16 +558,16 @@ private:
     QList<std::function<void()>> m_afterDocumentWork;
 
     // ===== database files, backups and unsaved work =====
+    // The document file's (`DocumentFiles`), answered there, for the store's
+    // other bodies: the recovery of unsaved work puts a database in place
+    // and reports its unreadable records as an open does.
     void setLastOpenDroppedItems(std::map<QString, qint64> items);
-    // "Could not open “name”": the alert alone (the toast when there is no
-    // presenter), with technical details kept apart.
-    void showOpenError(const QString& path, const QString& detail, const QString& technicalDetails);
-    // Installs a decoded database (open, restore, recovery): the steps every
-    // switch shares. `prebuiltIndex`, an index made off the main thread from
-    // these very records, saves the pages' first request from building one;
-    // tables of lists changed since it was made are rebuilt on that request.
     void installDatabase(TeamDatabase database, const QString& path, bool dirty,
                          std::unique_ptr<DatabaseIndex> prebuiltIndex = {});
+    void reportUnreadableRecords(const std::map<QString, qint64>& counts,
+                                 const std::optional<UnreadableOriginalCopy>& copy);
+    std::optional<UnreadableOriginalCopy> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
+                                                                 const QString& sourcePath);
     void writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
     void autoBackupFailed(const QString& description, const QString& cause);
 
@@ -643,8 +602,6 @@ private:
     // not the pages.
     struct Roles;
     std::unique_ptr<Roles> m_roles;
-    // The named steps of `openDatabase`.
-    struct OpenSteps;
 };
 
 // The content modification date of a file; the distant past when it cannot

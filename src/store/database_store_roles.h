@@ -7,6 +7,7 @@
 #include "store/autosave_schedule.h"
 #include "store/database_store.h"
 #include "store/document_file.h"
+#include "store/document_files.h"
 #include "store/document_writes.h"
 #include "store/edit_history.h"
 #include "store/save_state.h"
@@ -55,6 +56,7 @@ struct DatabaseStore::Roles final : AutosaveSchedule::Target,
     AutosaveSchedule autosave;
     AutoBackupSchedule backups;
     DocumentFile file;
+    DocumentFiles files{store};
     SaveState saves;
     UnsavedWork unsaved{*this, saves, autosave};
     DocumentWrites writes{*this, autosave, file, unsaved};

@@ -2,7 +2,8 @@
 
 // What tests and benchmarks look at or change of a store that its callers
 // never need: the timer lengths, whether a wait or a write is under way, the
-// autosave run at once, and the copies kept in Unsaved Work.
+// autosave run at once, the copies kept in Unsaved Work, and what the store
+// keeps of its open file.
 
 #include "store/database_store.h"
 #include "store/database_store_roles.h"
@@ -36,6 +37,15 @@ struct DatabaseStoreTestAccess {
     }
     static QString unsavedWorkFolder() { return UnsavedWork::unsavedWorkFolder(); }
     static QStringList unsavedWorkFiles() { return UnsavedWork::unsavedWorkFiles(); }
+    // Why the open file is not written; empty when it is.
+    static const QString& readOnlyReason(const DatabaseStore& store) { return store.m_roles->file.readOnlyReason; }
+    // The lock the store holds on its open file; null when none.
+    static const DocumentLock* documentLock(const DatabaseStore& store) { return store.m_roles->file.lock.get(); }
+    // The file autosave leaves alone until the user saves; empty when none.
+    static const QString& autosaveHeldPath(const DatabaseStore& store)
+    {
+        return store.m_roles->file.autosaveHeldPath;
+    }
 };
 
 } // namespace qvl
