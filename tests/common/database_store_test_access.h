@@ -20,9 +20,15 @@ struct DatabaseStoreTestAccess {
     }
     static bool isImportSnapshotScheduled(const DatabaseStore& store)
     {
-        return store.m_roles->backups.isImportSnapshotScheduled();
+        return store.m_roles->backups.schedule().isImportSnapshotScheduled();
     }
-    static bool isAutoBackupInFlight(const DatabaseStore& store) { return store.m_roles->backups.isInFlight(); }
+    static bool isAutoBackupInFlight(const DatabaseStore& store)
+    {
+        return store.m_roles->backups.schedule().isInFlight();
+    }
+    // The backups role: the automatic backup run by hand, the names and the
+    // pruning of the open database's backups.
+    static DatabaseStore::Backups& backups(DatabaseStore& store) { return store.m_roles->backups; }
 };
 
 } // namespace qvl
