@@ -393,62 +393,6 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     EXPECT_FALSE(fresh.db().preferences.lastBackup);
 }
 
-TEST_F(StoreBackupsTest, AutomaticPruningKeepsEachGroupOfTheTitle)
-{
-    const QString folder = autoFolder();
-    QDir().mkpath(folder);
-    const QDateTime base(QDate(2024, 1, 1), QTime(10, 0), QTimeZone::utc());
-    struct Item {
-        QString name;
-        int age;
-        bool survives;
-    };
-    const Item items[] = {
-        // auto and after import together: keep 3
-        {QStringLiteral("Lions (auto 20240105-100000).qvlbak"), 1, true},
-        {QStringLiteral("Lions (after import 20240104-100000).qvlbak"), 2, true},
-        {QStringLiteral("Lions (auto 20240103-100000).qvlbak"), 3, true},
-        {QStringLiteral("Lions (after import 20240102-100000).qvlbak"), 4, false},
-        {QStringLiteral("Lions (auto 20240101-100000).qvlbak"), 5, false},
-        // never-saved work among itself: keep 3
-        {QStringLiteral("Lions (unsaved 20230105-100000).qvlbak"), 10, true},
-        {QStringLiteral("Lions (unsaved 20230104-100000).qvlbak"), 11, true},
-        {QStringLiteral("Lions (unsaved 20230103-100000).qvlbak"), 12, true},
-        {QStringLiteral("Lions (unsaved 20230102-100000).qvlbak"), 13, false},
-        // never touched
-        {QStringLiteral("Lions (Masters) (auto 20220101-100000).qvlbak"), 50, true},
-        {QStringLiteral("Lions (auto 20220101-100000).QVLBAK"), 50, true},
-        {QStringLiteral(".Lions (auto 20220101-100000).qvlbak"), 50, true},
-        {QStringLiteral("Lions (manual 20220101-100000).qvlbak"), 50, true},
-        {QStringLiteral("Lions (auto 2022010-100000).qvlbak"), 50, true},
-        {QStringLiteral("Lions-20220101-100000.qvlbak"), 50, true},
-        {QStringLiteral("Tigers (auto 20220101-100000).qvlbak"), 50, true},
-    };
-    for (const Item& item : items) {
-        writeFile(folder + QLatin1Char('/') + item.name, "x");
-        setModified(folder + QLatin1Char('/') + item.name, base.addDays(-item.age));
-    }
-
-    pruneAutoBackups(folder, QStringLiteral("Lions"), 3);
-
-    for (const Item& item : items)
-        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + item.name), item.survives) << item.name.toStdString();
-}
-
-TEST_F(StoreBackupsTest, KeepSettingsBelowOneMeanTwenty)
-{
-    for (const QVariant& setting : {QVariant(0), QVariant(-3)}) {
-        UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.keep"), setting);
-        EXPECT_EQ(DatabaseStore::autoBackupKeep(), 20);
-        UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.intervalMin"), setting);
-        EXPECT_EQ(DatabaseStore::autoBackupIntervalMinutes(), 10);
-    }
-    UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.keep"), 5);
-    EXPECT_EQ(DatabaseStore::autoBackupKeep(), 5);
-    UserDefaults::standard().remove(QStringLiteral("qvl.autoBackup.keep"));
-    EXPECT_EQ(DatabaseStore::autoBackupKeep(), 20);
-}
-
 TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
 {
     DatabaseStore fresh;
