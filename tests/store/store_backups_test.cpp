@@ -288,6 +288,65 @@ TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
     EXPECT_EQ(store.db().name, QStringLiteral("Unsaved state"));
 }
 
+// A database without an ID is given one to name its backups by; a backup
+// written under it makes the database changed, so that the ID reaches the
+// file and the next session finds those backups. A backup that failed
+// leaves the database as it was.
+TEST_F(StoreBackupsTest, TheIDABackupIsNamedByReachesTheFile)
+{
+    struct Case {
+        const char* name;
+        bool automatic;
+        std::function<std::optional<QString>()> backUp; // the backup written
+    };
+    const QString chosen = pathIn(QStringLiteral("Chosen.qvlbak"));
+    const Case cases[] = {
+        {"Back Up Now", false, [this] { return store.backUpNow(); }},
+        {"Back Up To", false,
+         [&] {
+             presenter.saveAnswers = {chosen};
+             store.backUpToFile();
+             return QFileInfo::exists(chosen) ? std::optional<QString>(chosen) : std::nullopt;
+         }},
+        {"automatic", true,
+         [this] {
+             const QStringList names = autoBackup(true) ? filesIn(autoFolder()) : QStringList();
+             return names.size() == 1 ? std::optional<QString>(autoFolder() + QLatin1Char('/') + names[0])
+                                      : std::nullopt;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = pathIn(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = openWith(databaseWithContent(), QString::fromLatin1(c.name) + QStringLiteral("/Lions.rurozu"));
+        ASSERT_FALSE(DatabaseStore::databaseID(path));
+        // The automatic backup is due only for a database changed since it
+        // was put in place.
+        ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
+        ASSERT_TRUE(store.save(path, true));
+        ASSERT_FALSE(store.isDirty());
+
+        const std::optional<QString> backup = c.backUp();
+        ASSERT_TRUE(backup);
+        ASSERT_TRUE(store.db().databaseID);
+        const QUuid id = *store.db().databaseID;
+        if (*backup != chosen)
+            EXPECT_TRUE(QFileInfo(*backup).fileName().startsWith(backupFileTitle(QStringLiteral("Lions"), id)));
+        EXPECT_TRUE(store.isDirty());
+        EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
+        // The ID is in the automatic backup already: keeping it is nothing
+        // the next one has to hold.
+        if (c.automatic)
+            EXPECT_FALSE(autoBackup(true));
+
+        ASSERT_TRUE(store.save(path, true));
+        EXPECT_EQ(DatabaseStore::databaseID(path), id);
+        EXPECT_EQ(DatabaseStoreTestAccess::backups(store).fileTitle(), backupFileTitle(QStringLiteral("Lions"), id));
+        EXPECT_FALSE(store.isDirty());
+    }
+}
+
 // ----- automatic backups -------------------------------------------------------------------------
 
 TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
