@@ -594,7 +594,8 @@ private:
     struct OpenSteps;
     // The backups, manual and automatic (database_store_backups.h).
     class Backups;
-    // The other roles' bodies name what the backups do by these names.
+    // What opening, the document files and the unsaved work ask of the
+    // backups, under the names they call it by (database_store_backups.cpp).
     static QString safeFileTitle(const QString& title);
     static QString backupFileTitle(const QString& title, const std::optional<QUuid>& databaseID);
     static bool fileUnsavedWorkAsAutoBackup(const QString& path, const QString& title, const QString& folder);

@@ -128,7 +128,7 @@ std::optional<QString> DatabaseStore::Backups::backUpNow()
     const TeamDatabase snapshot = m_store.m_db;
     std::optional<QString> written;
     std::optional<QString> error;
-    m_store.runDocumentWork(DocumentWork::backingUp, title, [&written, &error, &snapshot, folder, fileTitle, now, readme] {
+    m_store.runDocumentWork(DocumentWork::backingUp, title, [&, folder, fileTitle, now, readme] {
         try {
             written = writeStampedBackup(folder, fileTitle, snapshot, readme, now);
         } catch (const Error& e) {

@@ -317,9 +317,9 @@ TEST_F(StoreBackupsTest, TheIDABackupIsNamedByReachesTheFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = pathIn(QString::fromLatin1(c.name));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString path = openWith(databaseWithContent(), QString::fromLatin1(c.name) + QStringLiteral("/Lions.rurozu"));
+        const QString folder = QString::fromLatin1(c.name);
+        ASSERT_TRUE(QDir().mkpath(pathIn(folder)));
+        const QString path = openWith(databaseWithContent(), folder + QStringLiteral("/Lions.rurozu"));
         ASSERT_FALSE(DatabaseStore::databaseID(path));
         // The automatic backup is due only for a database changed since it
         // was put in place.
