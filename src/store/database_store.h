@@ -92,21 +92,6 @@ struct UnreadableOriginalCopy {
     bool alreadyKept = false;
 };
 
-// A failed automatic backup. `cause` tells failures of one kind apart from
-// others (the same kind of failure gives the same cause), so that a failure
-// repeated every minute is alerted once.
-class AutoBackupError : public Error {
-public:
-    AutoBackupError(QString cause, QString title, QString detail)
-        : Error(std::move(title), std::move(detail)), m_cause(std::move(cause))
-    {
-    }
-    const QString& cause() const noexcept { return m_cause; }
-
-private:
-    QString m_cause;
-};
-
 struct DatabaseStoreTestAccess;
 
 class DatabaseStore : public QObject {
@@ -310,9 +295,6 @@ public:
 
     // Starts the 60-second safety timer unless it runs.
     void startSafetyTimer();
-    // Writes an automatic backup when one is due (always when forced and the
-    // database changed since the last one).
-    void runAutoBackup(bool force);
 
     // ----- reads -----------------------------------------------------------------------
 
@@ -379,22 +361,6 @@ public:
 
     // ===== backups and unsaved work (database_store_backups.cpp) =====
 
-    // The title made safe for a file name: "/", ":" and control characters
-    // become "-", and a title over `maxFileTitleBytes` of UTF-8 is cut at a
-    // whole character and ends with "~" and 8 hexadecimal digits of the whole
-    // title's SHA-256, so that every name made from it fits and two long
-    // titles alike in their first bytes still differ.
-    static QString safeFileTitle(const QString& title);
-    // What the backups of one database are named by: `safeFileTitle` of the
-    // title, then the first 8 characters of the database ID in brackets
-    // ("Team [1A2B3C4D]"), so that two databases of one title (a
-    // "Team.rurozu" at home and one on a stick, titles that differ only by
-    // "/" and ":") never share, prune or restore each other's backups. The
-    // title alone without an ID.
-    static QString backupFileTitle(const QString& title, const std::optional<QUuid>& databaseID);
-    // The open database's: a database without an ID is given one first,
-    // saved with the database once a backup is written under it.
-    QString backupFileTitle();
     // The backups folder: the preferences' folder when it is an absolute path
     // to an existing, writable folder; otherwise "Quorvel Backups" in the
     // Documents folder (owner-only, created when missing), with a warning
@@ -405,48 +371,14 @@ public:
     // Back Up To…: a save panel, then `writeBackupFile`.
     void backUpToFile();
     void writeBackupFile(const QString& path);
-    // Keeps the 10 newest backups of the open database in the folder: files
-    // named exactly `backupFileTitle()`, "-", 8 digits, "-", 6 digits,
-    // ".qvlbak". Backups named by the title alone (written before the ID was
-    // part of the name) may be another database's: they are kept, and found
-    // in the folder as before.
-    void pruneBackups(const QString& folder);
-    // True when the first file's modification date is later than the second's.
-    static bool backupFileIsNewer(const QString& a, const QString& b);
-
-    // Makes the database just put in place count as backed up automatically.
-    void resetAutoBackupBaseline();
     // "Auto" in the backups folder, owner-only, created when missing.
     QString autoBackupFolder();
-    QString autoBackupReadme() const;
     // "qvl.autoBackup.enabled" (on unless stored as false).
     static bool autoBackupEnabled();
     // "qvl.autoBackup.intervalMin" (10 when absent or below 1) and
     // "qvl.autoBackup.keep" (20 when absent or below 1).
     static qint64 autoBackupIntervalMinutes();
     static qint64 autoBackupKeep();
-    // Moves a never-saved database file into an "unsaved" automatic backup
-    // (the file's bytes unchanged); the source is deleted once the archive is
-    // on disk. False when the file could not be read or the backup written.
-    static bool fileUnsavedWorkAsAutoBackup(const QString& path, const QString& title, const QString& folder);
-    // Keeps the `keep` newest automatic backups of the title: the timer-driven
-    // and after-import backups together, the backups of never-saved work
-    // among themselves. Other files are never touched.
-    static void pruneAutoBackups(const QString& folder, const QString& title, qint64 keep);
-
-    // Everything one automatic backup needs, so that it can be written on the
-    // writes queue.
-    struct AutoBackupJob {
-        TeamDatabase db;
-        QString folder;
-        QString title; // already safe for a file name
-        QString label; // "auto" or "after import"
-        QString readme;
-        qint64 keep = 20;
-
-        // Writes and prunes; the path written. Throws AutoBackupError.
-        QString write() const;
-    };
 
     // Writes the copy of never-saved work now (synchronously).
     void keepUnsavedCopy();
@@ -568,32 +500,6 @@ private:
                                  const std::optional<UnreadableOriginalCopy>& copy);
     std::optional<UnreadableOriginalCopy> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
                                                                  const QString& sourcePath);
-    void writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
-    void autoBackupFailed(const QString& description, const QString& cause);
-
-    // What a backup file holds, as far as it can be read.
-    struct BackupCheck {
-        bool isArchive = false;
-        bool hasDocumentMember = false;
-        bool readable = false;
-        // A backup whose archive or document cannot be read.
-        bool damaged = false;
-        std::optional<QUuid> databaseID;
-    };
-    // Reads and decodes a backup; any thread.
-    static BackupCheck checkBackup(const QString& path);
-    // The open of a damaged file: names the newest readable backup of the
-    // same database with its time and offers to restore it over the file.
-    // False when there is none (or no one to ask): the plain alert is then
-    // shown.
-    bool offerBackupOfDamagedFile(const QString& path, const QString& detail, const QString& technicalDetails);
-    QString m_backupsFolderWarnedFor;
-    // The database was given its ID to name backups, and no save has been
-    // asked for since.
-    bool m_backupIDUnsaved = false;
-    // After a backup was written under that ID: the database counts as
-    // changed, so that the ID reaches its file.
-    void keepBackupID();
     bool m_alertShowing = false;
 
     // The roles the store joins (the history, the background writes, the
@@ -602,13 +508,15 @@ private:
     // not the pages.
     struct Roles;
     std::unique_ptr<Roles> m_roles;
+    // The backups, manual and automatic (database_store_backups.h).
+    class Backups;
+    // What opening, the document files and the unsaved work ask of the
+    // backups, under the names they call it by (database_store_backups.cpp).
+    static QString safeFileTitle(const QString& title);
+    static QString backupFileTitle(const QString& title, const std::optional<QUuid>& databaseID);
+    static bool fileUnsavedWorkAsAutoBackup(const QString& path, const QString& title, const QString& folder);
+    void resetAutoBackupBaseline();
+    bool offerBackupOfDamagedFile(const QString& path, const QString& detail, const QString& technicalDetails);
 };
-
-// The content modification date of a file; the distant past when it cannot
-// be read.
-QDateTime fileModificationDate(const QString& path);
-// Orders files newest first by modification date; stable, so files with equal
-// dates keep their order.
-void sortNewestModifiedFirst(QStringList& paths);
 
 } // namespace qvl

@@ -3,9 +3,9 @@
 // The roles a `DatabaseStore` joins, for the store's own bodies and its
 // tests; pages and views never include this.
 
-#include "store/auto_backup_schedule.h"
 #include "store/autosave_schedule.h"
 #include "store/database_store.h"
+#include "store/database_store_backups.h"
 #include "store/document_file.h"
 #include "store/document_files.h"
 #include "store/document_writes.h"
@@ -15,14 +15,10 @@
 
 namespace qvl {
 
-struct DatabaseStore::Roles final : AutosaveSchedule::Target,
-                                    AutoBackupSchedule::Target,
-                                    DocumentWrites::Store,
-                                    UnsavedWork::Store {
+struct DatabaseStore::Roles final : AutosaveSchedule::Target, DocumentWrites::Store, UnsavedWork::Store {
     Roles(DatabaseStore& owner, quint64 revision) : store(owner), autosave(*this), backups(*this, revision) {}
 
     void autosaveDue() override { writes.autosave(); }
-    void autoBackupDue(bool force) override { store.runAutoBackup(force); }
 
     // What the writes and the unsaved work ask of the store
     // (database_store_writes.cpp).
@@ -54,7 +50,7 @@ struct DatabaseStore::Roles final : AutosaveSchedule::Target,
     DatabaseStore& store;
     EditHistory history;
     AutosaveSchedule autosave;
-    AutoBackupSchedule backups;
+    Backups backups;
     DocumentFile file;
     DocumentFiles files{store};
     SaveState saves;

@@ -4,6 +4,7 @@
 #include "model/pluralized_count.h"
 #include "platform/user_defaults.h"
 #include "store/backup_file_io.h"
+#include "store/backup_files.h"
 #include "store/file_utils.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
 // What tests and benchmarks look at or change of a store that its callers
-// never need: the timer lengths, whether a wait or a write is under way, the
-// autosave run at once, the copies kept in Unsaved Work, and what the store
-// keeps of its open file.
+// never need: the timer lengths, whether a wait, a write or a backup is under
+// way, the backups role, the autosave run at once, the copies kept in Unsaved
+// Work, and what the store keeps of its open file.
 
 #include "store/database_store.h"
 #include "store/database_store_roles.h"
@@ -22,9 +22,15 @@ struct DatabaseStoreTestAccess {
     }
     static bool isImportSnapshotScheduled(const DatabaseStore& store)
     {
-        return store.m_roles->backups.isImportSnapshotScheduled();
+        return store.m_roles->backups.schedule().isImportSnapshotScheduled();
     }
-    static bool isAutoBackupInFlight(const DatabaseStore& store) { return store.m_roles->backups.isInFlight(); }
+    static bool isAutoBackupInFlight(const DatabaseStore& store)
+    {
+        return store.m_roles->backups.schedule().isInFlight();
+    }
+    // The backups role: the automatic backup run by hand, the names and the
+    // pruning of the open database's backups.
+    static DatabaseStore::Backups& backups(DatabaseStore& store) { return store.m_roles->backups; }
 
     // What the autosave timer does when its wait ends.
     static void autosave(DatabaseStore& store) { store.m_roles->writes.autosave(); }
