@@ -457,11 +457,6 @@ private:
 
     void applyImportSnapshotRule(const std::optional<QUuid>& before);
     void stepThroughHistory(bool forward);
-    // A save succeeded elsewhere (Save As): "Not saved" is over.
-    void leaveNotSaved();
-    // Which file a copy in Unsaved Work holds the unsaved edits of (an empty
-    // `file` forgets it).
-    static void noteUnsavedEditsOrigin(const QString& copy, const QString& file);
     void setReadOnlyReason(const QString& reason);
     std::optional<MergeSummary> runMerge(const QString& actionName, const StoreMergePlan& plan,
                                          const QList<QUuid>& existingIDs);
@@ -489,17 +484,8 @@ private:
     QList<std::pair<DocumentWork, QString>> m_documentWork;
     QList<std::function<void()>> m_afterDocumentWork;
 
-    // ===== database files, backups and unsaved work =====
-    // The document file's (`DocumentFiles`), answered there, for the store's
-    // other bodies: the recovery of unsaved work puts a database in place
-    // and reports its unreadable records as an open does.
-    void setLastOpenDroppedItems(std::map<QString, qint64> items);
-    void installDatabase(TeamDatabase database, const QString& path, bool dirty,
-                         std::unique_ptr<DatabaseIndex> prebuiltIndex = {});
-    void reportUnreadableRecords(const std::map<QString, qint64>& counts,
-                                 const std::optional<UnreadableOriginalCopy>& copy);
-    std::optional<UnreadableOriginalCopy> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
-                                                                 const QString& sourcePath);
+    // A modal alert or question of the store is up: what fails meanwhile
+    // (timers run under it) is published as a message, not asked over it.
     bool m_alertShowing = false;
 
     // The roles the store joins (the history, the background writes, the
@@ -510,13 +496,6 @@ private:
     std::unique_ptr<Roles> m_roles;
     // The backups, manual and automatic (database_store_backups.h).
     class Backups;
-    // What opening, the document files and the unsaved work ask of the
-    // backups, under the names they call it by (database_store_backups.cpp).
-    static QString safeFileTitle(const QString& title);
-    static QString backupFileTitle(const QString& title, const std::optional<QUuid>& databaseID);
-    static bool fileUnsavedWorkAsAutoBackup(const QString& path, const QString& title, const QString& folder);
-    void resetAutoBackupBaseline();
-    bool offerBackupOfDamagedFile(const QString& path, const QString& detail, const QString& technicalDetails);
 };
 
 } // namespace qvl

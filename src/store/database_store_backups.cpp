@@ -331,7 +331,7 @@ bool DatabaseStore::Backups::offerBackupOfDamagedFile(const QString& path, const
     m_store.m_alertShowing = false;
     if (choice == 0) {
         m_roles.file.restoreOverDamagedPath = path;
-        m_store.restoreBackup(backup, false);
+        m_roles.files.restoreBackup(backup, false);
         m_roles.file.restoreOverDamagedPath.clear();
     }
     return true;
@@ -382,32 +382,6 @@ qint64 DatabaseStore::autoBackupKeep()
 void DatabaseStore::startSafetyTimer()
 {
     m_roles->backups.startSafetyTimer();
-}
-
-void DatabaseStore::resetAutoBackupBaseline()
-{
-    m_roles->backups.resetBaseline();
-}
-
-bool DatabaseStore::offerBackupOfDamagedFile(const QString& path, const QString& detail,
-                                             const QString& technicalDetails)
-{
-    return m_roles->backups.offerBackupOfDamagedFile(path, detail, technicalDetails);
-}
-
-QString DatabaseStore::safeFileTitle(const QString& title)
-{
-    return qvl::safeFileTitle(title);
-}
-
-QString DatabaseStore::backupFileTitle(const QString& title, const std::optional<QUuid>& databaseID)
-{
-    return qvl::backupFileTitle(title, databaseID);
-}
-
-bool DatabaseStore::fileUnsavedWorkAsAutoBackup(const QString& path, const QString& title, const QString& folder)
-{
-    return qvl::fileUnsavedWorkAsAutoBackup(path, title, folder);
 }
 
 } // namespace qvl

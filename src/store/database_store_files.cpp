@@ -83,28 +83,4 @@ bool DatabaseStore::applyLoadTimeRepairs(TeamDatabase& database)
     return qvl::applyLoadTimeRepairs(database);
 }
 
-void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, bool dirty,
-                                    std::unique_ptr<DatabaseIndex> prebuiltIndex)
-{
-    m_roles->files.installDatabase(std::move(database), path, dirty, std::move(prebuiltIndex));
-}
-
-void DatabaseStore::setLastOpenDroppedItems(std::map<QString, qint64> items)
-{
-    m_roles->files.setLastOpenDroppedItems(std::move(items));
-}
-
-std::optional<UnreadableOriginalCopy> DatabaseStore::copyUnreadableOriginal(const QByteArray& bytes,
-                                                                            const QString& baseName,
-                                                                            const QString& sourcePath)
-{
-    return m_roles->files.copyUnreadableOriginal(bytes, baseName, sourcePath);
-}
-
-void DatabaseStore::reportUnreadableRecords(const std::map<QString, qint64>& counts,
-                                            const std::optional<UnreadableOriginalCopy>& copy)
-{
-    m_roles->files.reportUnreadableRecords(counts, copy);
-}
-
 } // namespace qvl

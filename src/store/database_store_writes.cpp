@@ -7,6 +7,7 @@
 
 #include "model/json_coding.h"
 #include "store/backup_file_io.h"
+#include "store/backup_files.h"
 #include "store/document_coding.h"
 
 #include <QJsonDocument>
@@ -64,11 +65,6 @@ bool DatabaseStore::isNotSaved() const
     return m_roles->unsaved.isNotSaved();
 }
 
-void DatabaseStore::leaveNotSaved()
-{
-    m_roles->unsaved.leaveNotSaved();
-}
-
 QString DatabaseStore::quitWithoutSavingNote() const
 {
     return m_roles->unsaved.quitWithoutSavingNote();
@@ -92,11 +88,6 @@ void DatabaseStore::keepUnsavedCopyBeforeQuit()
 bool DatabaseStore::keepUnsavedCopyOfUnsavableFile()
 {
     return m_roles->unsaved.keepUnsavedCopyOfUnsavableFile();
-}
-
-void DatabaseStore::noteUnsavedEditsOrigin(const QString& copy, const QString& file)
-{
-    UnsavedWork::noteUnsavedEditsOrigin(copy, file);
 }
 
 void DatabaseStore::offerUnsavedWorkRecovery()
@@ -198,25 +189,25 @@ std::optional<UnreadableOriginalCopy> DatabaseStore::Roles::keepUnreadableOrigin
 {
     // Not beside the copy: the unsaved-work folder would offer it back as
     // work of its own.
-    return store.copyUnreadableOriginal(bytes, baseName, QString());
+    return files.copyUnreadableOriginal(bytes, baseName, QString());
 }
 
 void DatabaseStore::Roles::putRecoveredInPlace(TeamDatabase database, std::map<QString, qint64> dropped)
 {
-    store.setLastOpenDroppedItems(std::move(dropped));
-    store.installDatabase(std::move(database), QString(), true);
+    files.setLastOpenDroppedItems(std::move(dropped));
+    files.installDatabase(std::move(database), QString(), true);
 }
 
 void DatabaseStore::Roles::recoveredInPlace()
 {
-    store.resetAutoBackupBaseline();
+    backups.resetBaseline();
     Q_EMIT store.databaseSwitched();
 }
 
 void DatabaseStore::Roles::reportUnreadableRecords(const std::map<QString, qint64>& dropped,
                                                    const std::optional<UnreadableOriginalCopy>& copy)
 {
-    store.reportUnreadableRecords(dropped, copy);
+    files.reportUnreadableRecords(dropped, copy);
 }
 
 void DatabaseStore::Roles::offerSaveAsSoon()
@@ -227,8 +218,7 @@ void DatabaseStore::Roles::offerSaveAsSoon()
 void DatabaseStore::Roles::fileAsAutoBackup(const QString& copy, const QString& name,
                                             const std::optional<QUuid>& databaseID)
 {
-    DatabaseStore::fileUnsavedWorkAsAutoBackup(copy, DatabaseStore::backupFileTitle(name, databaseID),
-                                               store.autoBackupFolder());
+    qvl::fileUnsavedWorkAsAutoBackup(copy, qvl::backupFileTitle(name, databaseID), backups.autoFolder());
 }
 
 // ----- the file's -------------------------------------------------------------------------------

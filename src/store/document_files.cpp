@@ -5,6 +5,7 @@
 
 #include "model/localization.h"
 #include "store/backup_file_io.h"
+#include "store/backup_files.h"
 #include "store/database_store.h"
 #include "store/database_store_roles.h"
 #include "store/document_reading.h"
@@ -59,7 +60,7 @@ bool DocumentFiles::saveAs()
     TeamDatabase& db = store.m_db;
     if (!store.m_presenter)
         return false;
-    const QString base = db.name.isEmpty() ? QStringLiteral("Team Database") : DatabaseStore::safeFileTitle(db.name);
+    const QString base = db.name.isEmpty() ? QStringLiteral("Team Database") : safeFileTitle(db.name);
     const std::optional<QString> chosen =
         store.m_presenter->chooseSaveFile(QString(), base + QStringLiteral(".rurozu"), QStringLiteral("rurozu"));
     if (!chosen || chosen->isEmpty())
@@ -138,7 +139,7 @@ void DocumentFiles::adoptSavedFile(const QString& path)
     file.holdsNewerVersionsData = false;
     m_store.setReadOnlyReason({});
     // The edits are in a file now: the failure of the old one is over.
-    m_store.leaveNotSaved();
+    m_store.m_roles->unsaved.leaveNotSaved();
 }
 
 // ----- the File menu's flows ----------------------------------------------------------------------
@@ -164,7 +165,7 @@ void DocumentFiles::createNewDatabase()
     prepareForSwitch();
     setLastOpenDroppedItems({});
     installDatabase(DatabaseStore::newDatabase(), QString(), false);
-    m_store.resetAutoBackupBaseline();
+    m_store.m_roles->backups.resetBaseline();
     Q_EMIT m_store.databaseSwitched();
 }
 
@@ -261,7 +262,7 @@ void DocumentFiles::restoreBackup(const QString& path, bool detached)
         store.m_roles->file.autosaveHeldPath = overDamaged;
     if (!newerReason.isEmpty())
         store.setReadOnlyReason(newerReason);
-    store.resetAutoBackupBaseline();
+    store.m_roles->backups.resetBaseline();
 
     QString restoredDetail = QFileInfo(path).fileName() + QStringLiteral(" \u2014 save to keep it.");
     if (damagedCopy) {
@@ -293,36 +294,31 @@ void DocumentFiles::restoreBackup(const QString& path, bool detached)
 void DocumentFiles::prepareForSwitch()
 {
     DatabaseStore& store = m_store;
-    SaveState& saves = store.m_roles->saves;
+    UnsavedWork& unsaved = store.m_roles->unsaved;
     store.m_roles->autosave.stop();
-    if (!saves.unsavedEditsCopy.isEmpty()) {
-        // The edits a file could not take were given up for another
-        // database: kept among the automatic backups, where they can still
-        // be restored, rather than offered back at every start.
-        const QString copy = std::exchange(saves.unsavedEditsCopy, QString());
-        saves.unsavedEditsCopyRevision = 0;
-        DatabaseStore::noteUnsavedEditsOrigin(copy, {});
-        const QString title = DatabaseStore::backupFileTitle(store.displayTitle(), store.m_db.databaseID);
-        const QString folder = store.autoBackupFolder();
-        store.runDocumentWork(DocumentWork::backingUp, store.displayTitle(), [copy, title, folder] {
-            DatabaseStore::fileUnsavedWorkAsAutoBackup(copy, title, folder);
-        });
+    // The edits a file could not take were given up for another database:
+    // kept among the automatic backups, where they can still be restored,
+    // rather than offered back at every start.
+    if (const QString copy = unsaved.giveUpUnsavedEditsCopy(); !copy.isEmpty()) {
+        const QString title = backupFileTitle(store.displayTitle(), store.m_db.databaseID);
+        const QString folder = store.m_roles->backups.autoFolder();
+        store.runDocumentWork(DocumentWork::backingUp, store.displayTitle(),
+                              [copy, title, folder] { fileUnsavedWorkAsAutoBackup(copy, title, folder); });
     }
-    if (saves.recoveryPath.isEmpty())
+    if (unsaved.recoveryPath().isEmpty())
         return;
     if (store.m_currentPath.isEmpty() && store.m_isDirty && store.hasContent())
-        store.keepUnsavedCopy();
+        unsaved.keepUnsavedCopy();
     // A background write of the copy may still be queued; the copy is filed
     // after it (on the same queue), so the write cannot bring the file back
     // afterwards.
-    const QString recovery = saves.recoveryPath;
+    const QString recovery = unsaved.recoveryPath();
     // The database is on its way out: named by the ID it has, if any.
-    const QString title = DatabaseStore::backupFileTitle(store.displayTitle(), store.m_db.databaseID);
-    const QString folder = store.autoBackupFolder();
-    store.runDocumentWork(DocumentWork::backingUp, store.displayTitle(), [recovery, title, folder] {
-        DatabaseStore::fileUnsavedWorkAsAutoBackup(recovery, title, folder);
-    });
-    saves.recoveryPath.clear();
+    const QString title = backupFileTitle(store.displayTitle(), store.m_db.databaseID);
+    const QString folder = store.m_roles->backups.autoFolder();
+    store.runDocumentWork(DocumentWork::backingUp, store.displayTitle(),
+                          [recovery, title, folder] { fileUnsavedWorkAsAutoBackup(recovery, title, folder); });
+    unsaved.forgetRecoveryCopy();
 }
 
 void DocumentFiles::setLastOpenDroppedItems(std::map<QString, qint64> items)
@@ -350,16 +346,8 @@ void DocumentFiles::installDatabase(TeamDatabase database, const QString& path, 
         file.lock.reset();
         store.setReadOnlyReason({});
     }
-    store.m_roles->autosave.stopRetrying();
-    // A copy of unsaved edits still named here stays in Unsaved Work, for
-    // the next start to offer; it is no longer this database's.
-    store.m_roles->saves.unsavedEditsCopy.clear();
-    store.m_roles->saves.unsavedEditsCopyRevision = 0;
     file.holdsNewerVersionsData = false;
-    if (std::exchange(store.m_roles->saves.failureCause, std::nullopt)) {
-        store.m_roles->saves.failureText.clear();
-        Q_EMIT store.saveStateChanged();
-    }
+    store.m_roles->unsaved.databaseReplaced();
     TeamDatabase old = std::exchange(store.m_db, TeamDatabase());
     // The index of the old records goes with them, before the pages, told of
     // the new database, ask for one.

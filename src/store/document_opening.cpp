@@ -149,7 +149,7 @@ OpenedFile DocumentFiles::readForOpen(const QString& path, QDateTime& now)
 // its newest backup, anything else with the plain alert.
 void DocumentFiles::reportFailedRead(const QString& path, const OpenedFile& opened)
 {
-    if (opened.damaged && m_store.offerBackupOfDamagedFile(path, *opened.detail, opened.technicalDetails))
+    if (opened.damaged && m_store.m_roles->backups.offerBackupOfDamagedFile(path, *opened.detail, opened.technicalDetails))
         return;
     showOpenError(path, *opened.detail, opened.technicalDetails);
 }
@@ -218,7 +218,7 @@ void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock
         m_store.setDirty(true);
         m_store.scheduleAutosave();
     }
-    m_store.resetAutoBackupBaseline();
+    m_store.m_roles->backups.resetBaseline();
 }
 
 // "Opened …", and what the user must know of the file: records left out, a

@@ -265,6 +265,29 @@ void UnsavedWork::keepUnsavedCopyBeforeQuit()
         (void)keepUnsavedCopyOfUnsavableFile();
 }
 
+// ----- another database in place of this one ------------------------------------------------------
+
+QString UnsavedWork::giveUpUnsavedEditsCopy()
+{
+    const QString copy = std::exchange(m_saves.unsavedEditsCopy, QString());
+    if (copy.isEmpty())
+        return copy;
+    m_saves.unsavedEditsCopyRevision = 0;
+    noteUnsavedEditsOrigin(copy, {});
+    return copy;
+}
+
+void UnsavedWork::databaseReplaced()
+{
+    m_autosave.stopRetrying();
+    m_saves.unsavedEditsCopy.clear();
+    m_saves.unsavedEditsCopyRevision = 0;
+    if (std::exchange(m_saves.failureCause, std::nullopt)) {
+        m_saves.failureText.clear();
+        m_store.saveStateChanged();
+    }
+}
+
 // ----- the copies and the next start --------------------------------------------------------------
 
 QString UnsavedWork::unsavedWorkFolder()

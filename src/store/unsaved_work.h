@@ -114,6 +114,20 @@ public:
     // are kept for the next start.
     void keepUnsavedCopyBeforeQuit();
 
+    // ----- another database in place of this one -----
+
+    // Before the switch: the copy of the edits a file did not take is given
+    // up (no longer its file's, no longer brought up to date); its path,
+    // empty when there was none. The caller files it away.
+    QString giveUpUnsavedEditsCopy();
+    // Before the switch, once the recovery copy is filed away: it is no
+    // longer this store's.
+    void forgetRecoveryCopy() { m_saves.recoveryPath.clear(); }
+    // Another database was put in place: "Not saved" is over without a
+    // save, and a copy of unsaved edits still named here stays in Unsaved
+    // Work, for the next start to offer; it is no longer this database's.
+    void databaseReplaced();
+
     // ----- the copies and the next start -----
 
     // "Unsaved Work" in the application data folder, created when missing

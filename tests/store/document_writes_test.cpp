@@ -499,6 +499,46 @@ TEST_F(DocumentWritesTest, AReadOnlyFileIsNeverWrittenAndSaveAsIsOfferedWhenAske
     }
 }
 
+// ----- another database in place of this one ---------------------------------------------------------
+
+// The edits a file did not take outlive the switch to another database:
+// put in place over them, the copy stays in Unsaved Work as that file's,
+// for the next start; given up first, it is no longer that file's and is
+// handed to the caller to file away, once.
+TEST_F(DocumentWritesTest, AnotherDatabaseEndsNotSavedAndLeavesOrGivesUpTheCopy)
+{
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up, then replaced" : "replaced");
+        WritingRoles roles;
+        const QString path = writeDatabase(databaseWithContent(), QStringLiteral("Replaced %1.rurozu").arg(givenUp));
+        roles.open(path);
+        ASSERT_TRUE(QFile::remove(path));
+        roles.store.edit(QStringLiteral("Ours"));
+        roles.autosaveAndWait();
+        settle();
+        ASSERT_TRUE(roles.unsaved.isNotSaved());
+        const QString copy = roles.unsaved.unsavedEditsCopy();
+        ASSERT_EQ(nameIn(copy), QLatin1String("Ours"));
+
+        if (givenUp) {
+            EXPECT_EQ(roles.unsaved.giveUpUnsavedEditsCopy(), copy);
+            EXPECT_TRUE(roles.unsaved.giveUpUnsavedEditsCopy().isEmpty());
+            EXPECT_TRUE(UnsavedWork::unsavedEditsOrigin(copy).isEmpty());
+        }
+        roles.unsaved.databaseReplaced();
+        settle();
+
+        EXPECT_FALSE(roles.unsaved.isNotSaved());
+        EXPECT_TRUE(roles.unsaved.notSavedReason().isEmpty());
+        EXPECT_EQ(roles.store.saveStateChanges, 2);
+        EXPECT_TRUE(roles.unsaved.unsavedEditsCopy().isEmpty());
+        // Removing the copy is left to whoever files it away.
+        EXPECT_EQ(nameIn(copy), QLatin1String("Ours"));
+        EXPECT_EQ(UnsavedWork::unsavedEditsOrigin(copy), givenUp ? QString() : path);
+        QFile::remove(copy);
+    }
+}
+
 // ----- the copies and the next start ----------------------------------------------------------------
 
 TEST_F(DocumentWritesTest, EachCopyNamesItsFileAndOnlyTheNewestTwentyAreRemembered)
