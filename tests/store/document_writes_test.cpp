@@ -163,22 +163,6 @@ QString nameIn(const QString& path)
     return DatabaseStore::decodeDatabase(readFile(path)).name;
 }
 
-// The disk of the team's file fails (a stick going bad); the one of
-// Unsaved Work does not.
-QByteArray failingFolder;
-
-int syncFailingInTheFailingFolder(int descriptor)
-{
-    char target[4096];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
-    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
-    if (n > 0 && QByteArray(target, n).startsWith(failingFolder)) {
-        errno = EIO;
-        return -1;
-    }
-    return ::fsync(descriptor);
-}
-
 class DocumentWritesTest : public StoreFilesTest {
 protected:
     void TearDown() override
@@ -316,8 +300,9 @@ TEST_F(DocumentWritesTest, AFailureIsAlertedOncePerCauseUnlessTheUserSavedAndEnd
     WritingRoles roles;
     const QString path = writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu"));
     roles.open(path);
-    failingFolder = QFile::encodeName(QFileInfo(path).canonicalPath());
-    setFileSyncForTests(syncFailingInTheFailingFolder);
+    // The disk of the team's file fails (a stick going bad); the one of
+    // Unsaved Work does not.
+    failFileSyncsIn(QFileInfo(path).canonicalPath());
 
     struct Step {
         const char* name;

@@ -23,22 +23,6 @@ namespace qvl::test {
 namespace store_not_saved_test {
 namespace {
 
-// The disk of the team file fails (a stick going bad); the one of Unsaved
-// Work does not.
-QByteArray failingFolder;
-
-int syncFailingInTheFilesFolder(int descriptor)
-{
-    char target[4096];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
-    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
-    if (n > 0 && QByteArray(target, n).startsWith(failingFolder)) {
-        errno = EIO;
-        return -1;
-    }
-    return ::fsync(descriptor);
-}
-
 class StoreNotSavedTest : public StoreFilesTest {
 protected:
     void SetUp() override
@@ -96,8 +80,9 @@ const NotSavedCase notSavedCases[] = {
      "changed elsewhere"},
     {"a failing disk",
      [](const QString& path, ScriptedPresenter&) {
-         failingFolder = QFile::encodeName(QFileInfo(path).absolutePath());
-         setFileSyncForTests(syncFailingInTheFilesFolder);
+         // The disk of the team file fails (a stick going bad); the one of
+         // Unsaved Work does not.
+         failFileSyncsIn(QFileInfo(path).absolutePath());
      },
      nullptr},
 };
