@@ -97,6 +97,10 @@ private:
     OpenedFile readForOpen(const QString& path, QDateTime& now);
     void reportFailedRead(const QString& path, const OpenedFile& opened);
     std::optional<OpenLock> lockForOpen(const QString& path);
+    bool checkVersion(const QString& path, const OpenedFile& opened, OpenLock& lock);
+    void stampOpening(OpenedFile& opened, const QDateTime& now);
+    std::optional<UnreadableOriginalCopy> keepOriginalAside(const QString& path, OpenedFile& opened,
+                                                            const std::map<QString, qint64>& dropped);
     void putInPlace(const QString& path, OpenedFile& opened, OpenLock& lock, const std::map<QString, qint64>& dropped,
                     bool originalKept);
     void tellOpened(const QString& path, const std::map<QString, qint64>& dropped,

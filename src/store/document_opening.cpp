@@ -21,6 +21,7 @@
 
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace qvl {
 
@@ -149,7 +150,8 @@ OpenedFile DocumentFiles::readForOpen(const QString& path, QDateTime& now)
 // its newest backup, anything else with the plain alert.
 void DocumentFiles::reportFailedRead(const QString& path, const OpenedFile& opened)
 {
-    if (opened.damaged && m_store.m_roles->backups.offerBackupOfDamagedFile(path, *opened.detail, opened.technicalDetails))
+    if (opened.damaged
+        && m_store.m_roles->backups.offerBackupOfDamagedFile(path, *opened.detail, opened.technicalDetails))
         return;
     showOpenError(path, *opened.detail, opened.technicalDetails);
 }
@@ -196,14 +198,50 @@ std::optional<DocumentFiles::OpenLock> DocumentFiles::lockForOpen(const QString&
     return lock;
 }
 
-// The decoded database in place of the open one, with the file's lock, its
-// stamp and its place in the recent list. A database the load-time repairs
+// A document a newer version wrote, holding what this one would drop, opens
+// read-only: true when so.
+bool DocumentFiles::checkVersion(const QString& path, const OpenedFile& opened, OpenLock& lock)
+{
+    const QString reason = newerVersionReason(QFileInfo(path).fileName(), opened.writtenVersion, opened.unknownNames);
+    if (reason.isEmpty())
+        return false;
+    lock.readOnlyReason = reason;
+    return true;
+}
+
+// The dates the opening stands for: the season's class-year check, stored
+// whether or not a boundary passed (so that each boundary advances a
+// database at most once), and the moment of the load-time repairs.
+void DocumentFiles::stampOpening(OpenedFile& opened, const QDateTime& now)
+{
+    recordClassAdvanceCheck(opened.decoded, now);
+    if (opened.repaired)
+        opened.decoded.updatedAt = now;
+}
+
+// The original of a file with records left out is copied aside before
+// anything can write over the file: saving drops the unreadable records for
+// good. None when nothing was left out or no copy could be made; the bytes
+// are let go either way.
+std::optional<UnreadableOriginalCopy> DocumentFiles::keepOriginalAside(const QString& path, OpenedFile& opened,
+                                                                       const std::map<QString, qint64>& dropped)
+{
+    std::optional<UnreadableOriginalCopy> copy;
+    if (!dropped.empty())
+        copy = copyUnreadableOriginal(opened.bytes, QFileInfo(path).completeBaseName(), path);
+    opened.bytes.clear();
+    return copy;
+}
+
+// The decoded database in place of the open one, with what was left out of
+// it, the file's lock, its stamp and its place in the recent list. A database the load-time repairs
 // changed is saved by the autosave (a file open read-only is not written,
 // and its repairs are no edit of the user's to ask about).
 void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock& lock,
                                const std::map<QString, qint64>& dropped, bool originalKept)
 {
     DocumentFile& file = m_store.m_roles->file;
+    setLastOpenDroppedItems(dropped);
     prepareForSwitch();
     file.autosaveHeldPath.clear();
     installDatabase(std::move(opened.decoded), path, false, std::move(opened.index));
@@ -254,24 +292,10 @@ void DocumentFiles::openDatabase(const QString& path)
     std::optional<OpenLock> lock = lockForOpen(path);
     if (!lock)
         return;
-    const QString newerReason = newerVersionReason(QFileInfo(path).fileName(), opened.writtenVersion, opened.unknownNames);
-    const bool newer = !newerReason.isEmpty();
-    if (newer)
-        lock->readOnlyReason = newerReason;
-    // Stored whether or not a boundary passed, so that each boundary
-    // advances a database at most once.
-    recordClassAdvanceCheck(opened.decoded, now);
-    if (opened.repaired)
-        opened.decoded.updatedAt = now;
-    std::map<QString, qint64> dropped;
-    std::swap(dropped, opened.decoded.droppedOnDecode);
-    // The original is copied aside before anything can write over the file:
-    // saving drops the unreadable records for good.
-    std::optional<UnreadableOriginalCopy> copy;
-    if (!dropped.empty())
-        copy = copyUnreadableOriginal(opened.bytes, QFileInfo(path).completeBaseName(), path);
-    setLastOpenDroppedItems(dropped);
-    opened.bytes.clear();
+    const bool newer = checkVersion(path, opened, *lock);
+    stampOpening(opened, now);
+    const std::map<QString, qint64> dropped = std::exchange(opened.decoded.droppedOnDecode, {});
+    const std::optional<UnreadableOriginalCopy> copy = keepOriginalAside(path, opened, dropped);
     putInPlace(path, opened, *lock, dropped, copy.has_value());
     tellOpened(path, dropped, copy, lock->readOnlyReason, newer);
 }
