@@ -345,10 +345,10 @@ public:
     // target, unless the backup holds another database (another database
     // ID), which is then also installed without a file.
     void restoreBackup(const QString& path, bool detached);
-    // Those checks and repairs, but the season's class-year advance (which
-    // keeps its date in the user defaults), on a database of one's own, on
-    // any thread: true when they changed it. `updatedAt` is left to the
-    // caller.
+    // The load-time checks and repairs of an opened database, but the
+    // season's class-year advance (which keeps its date in the user
+    // defaults), on a database of one's own, on any thread: true when they
+    // changed it. `updatedAt` is left to the caller.
     static bool applyLoadTimeRepairs(TeamDatabase& database);
     // At launch: opens the most recent database unless a file or unsaved
     // work is already open.
@@ -359,12 +359,12 @@ public:
     // The recent databases whose files exist, as paths, newest first.
     static QStringList recentDatabases();
 
-    // ===== backups and unsaved work (database_store_backups.cpp) =====
+    // ===== backups (database_store_backups.cpp), unsaved work (database_store_writes.cpp) =====
 
     // The backups folder: the preferences' folder when it is an absolute path
-    // to an existing, writable folder; otherwise "Quorvel Backups" in the
-    // Documents folder (owner-only, created when missing), with a warning
-    // once per unusable setting.
+    // to an existing folder this program can write to and others cannot;
+    // otherwise "Quorvel Backups" in the Documents folder (owner-only, created
+    // when missing), with a warning once per unusable setting.
     QString backupsFolder();
     // Back Up Now: the path of the backup written, none on failure.
     std::optional<QString> backUpNow();
