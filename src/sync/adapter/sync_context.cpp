@@ -2,10 +2,6 @@
 
 #include "model/json_coding.h"
 
-#include <algorithm>
-#include <future>
-#include <system_error>
-
 namespace qvl {
 
 namespace sync_context {
@@ -189,41 +185,15 @@ void SyncContext::findResults(const QSet<QUuid>& ids)
     if (wantedIDs.isEmpty())
         return;
     const UuidSieve wanted(wantedIDs);
-    // Read in parts on several threads when the list is long (a batch
-    // reads every swim of the database for its few hundred): each part
-    // notes where it met the IDs, and the parts are taken in order, so the
-    // first position of an ID wins as it does read in one pass.
-    const qsizetype count = db.results.size();
-    constexpr qsizetype perPart = 16384;
-    const qsizetype parts = std::clamp<qsizetype>(count / perPart, 1, 4);
-    const auto readPart = [this, &wanted, count, parts](qsizetype part) {
-        std::vector<std::pair<QUuid, qsizetype>> met;
-        const qsizetype to = part + 1 == parts ? count : (part + 1) * (count / parts);
-        for (qsizetype at = part * (count / parts); at < to; ++at) {
-            const QUuid& id = db.results.at(at).id;
-            if (wanted.contains(id))
-                met.emplace_back(id, at);
-        }
-        return met;
-    };
-    std::vector<std::future<std::vector<std::pair<QUuid, qsizetype>>>> running;
-    for (qsizetype part = 1; part < parts; ++part) {
-        try {
-            running.push_back(std::async(std::launch::async, readPart, part));
-        } catch (const std::system_error&) {
-            running.push_back(std::async(std::launch::deferred, readPart, part));
-        }
-    }
-    const auto take = [this](const std::vector<std::pair<QUuid, qsizetype>>& met) {
-        for (const auto& [id, at] : met) {
-            std::optional<qsizetype>& found = m_foundResults[id];
+    qsizetype at = 0;
+    for (const SwimResult& result : db.results) {
+        if (wanted.contains(result.id)) {
+            std::optional<qsizetype>& found = m_foundResults[result.id];
             if (!found)
                 found = at;
         }
-    };
-    take(readPart(0));
-    for (auto& part : running)
-        take(part.get());
+        ++at;
+    }
 }
 
 std::optional<std::optional<qsizetype>> SyncContext::knownResultPosition(const QUuid& id) const
