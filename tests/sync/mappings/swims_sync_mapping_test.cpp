@@ -1229,6 +1229,42 @@ TEST(SwimsSyncMappingTest, OnlyTheExactWireTextOfAnIDMakesItKnown)
     }
 }
 
+// A batch large enough to be read on several threads: every fresh swim
+// still takes the twin of its own time, whatever its place in the batch,
+// with records that are no swim to pair (a payload that is no object, a key
+// that is no ID) scattered among them.
+TEST(SwimsSyncMappingTest, EachSwimOfALargeBatchTakesItsOwnTwin)
+{
+    constexpr int count = 600;
+    Club club;
+    const auto localID = [](int i) { return QUuid(0xD0000000u + uint(i), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10); };
+    const auto freshID = [](int i) { return QUuid(0xF0000000u + uint(i), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10); };
+    for (int i = 0; i < count; ++i)
+        club.db.results.append(swim(localID(i), club.meetID, club.result50.id, (4000 + i) / 100.0));
+    // The fresh swims in another order than their twins.
+    const auto twinOf = [](int f) { return (f * 7919) % count; };
+    std::vector<MacSyncChange> batch;
+    for (int f = 0; f < count; ++f) {
+        if (f % 97 == 0)
+            batch.push_back(MacSyncChange::upsert(uuidText(QUuid::createUuid()), json("[1]")));
+        if (f % 89 == 0)
+            batch.push_back(MacSyncChange::upsert(QStringLiteral("not an ID %1").arg(f),
+                                                  json(phoneSwim(R"(,"time":40.00)"))));
+        const QByteArray time = QByteArray::number((4000 + twinOf(f)) / 100.0, 'f', 2);
+        batch.push_back(MacSyncChange::upsert(uuidText(freshID(f)), json(phoneSwim((",\"time\":" + time).constData()))));
+    }
+    SyncContext context(club.db, club.ids, {}, std::nullopt);
+    SyncIDMap links = club.ids;
+    EXPECT_TRUE(mapping().prepareIDs(batch, context, links));
+    int wrong = 0;
+    for (int f = 0; f < count; ++f) {
+        if (links.swims.localID(freshID(f)) != localID(twinOf(f)) && ++wrong <= 5)
+            ADD_FAILURE() << "fresh swim " << f << " took " << links.swims.localID(freshID(f)).toString().toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(links.swims.toLocal.size(), size_t(count));
+}
+
 // What is read of a batch's ledger is kept for the next batch, which then
 // comes with a ledger changed since or with an earlier one put back: which
 // local swims a fresh twin may take follows the ledger each batch hands over,
