@@ -136,6 +136,7 @@ std::unique_ptr<SyncContext> makeApplyContext(bool changesOnly, const TeamDataba
         [&shadows, &incoming](const QString& from, const QString& to, const std::function<void(const QString&)>& take) {
             forEachKnownSyncKeyIn(shadows, incoming.entries, from, to, take);
         });
+    context->readKnownKeysIn({&shadows, &incoming.entries});
     return context;
 }
 
@@ -146,6 +147,8 @@ std::unique_ptr<SyncContext> remadeApplyContext(const SyncContext& old, const Te
     remade->takeResultPositionsOf(old);
     if (old.knownKeyWalk())
         remade->readKnownKeysFrom(old.knownKeyWalk(), old.knownKeyCount(), old.knownKeyRangeWalk());
+    if (old.knownKeyMaps())
+        remade->readKnownKeysIn(*old.knownKeyMaps());
     return remade;
 }
 

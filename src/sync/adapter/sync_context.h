@@ -12,6 +12,7 @@
 
 #include "model/team_database.h"
 #include "sync/state/sync_ids.h"
+#include "sync/state/sync_ledger.h"
 #include "sync/state/sync_shadow_store.h"
 
 #include <QByteArray>
@@ -137,6 +138,17 @@ public:
     void forEachKnownKeyIn(const QString& from, const QString& to,
                            const std::function<void(const QString&)>& take) const;
     qsizetype knownKeyCount() const { return m_knownKeyWalk ? m_knownKeyCount : qsizetype(known.size()); }
+    // The maps a batch's walk reads, when the context was given them: every
+    // known key is a key of the one or of the other. A mapping that reads
+    // the known keys as IDs reads the ledger's through what is kept of its
+    // parts from one batch to the next, rather than every key of both.
+    // Both outlive the context's use, as the walk's do.
+    struct KnownKeyMaps {
+        const SyncShadowStore::ShadowMap* shadows = nullptr;
+        const SharedMap<QString, SyncLedgerEntry>* entries = nullptr;
+    };
+    void readKnownKeysIn(KnownKeyMaps maps) { m_knownKeyMaps = maps; }
+    const std::optional<KnownKeyMaps>& knownKeyMaps() const { return m_knownKeyMaps; }
     const KnownKeyWalk& knownKeyWalk() const { return m_knownKeyWalk; }
     const KnownKeyRangeWalk& knownKeyRangeWalk() const { return m_knownKeyRangeWalk; }
     const std::optional<PeerShadows> peerShadows;
@@ -219,6 +231,7 @@ private:
     KnownKeyWalk m_knownKeyWalk;
     KnownKeyRangeWalk m_knownKeyRangeWalk;
     qsizetype m_knownKeyCount = 0;
+    std::optional<KnownKeyMaps> m_knownKeyMaps;
     std::optional<QHash<QUuid, qsizetype>> m_athleteIndex;
     std::optional<QHash<QUuid, qsizetype>> m_teamIndex;
     std::optional<QHash<QUuid, qsizetype>> m_meetIndex;

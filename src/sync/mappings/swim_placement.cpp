@@ -11,6 +11,7 @@
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/mappings/swims_mapping_detail.h"
 #include "sync/mappings/teams_sync_mapping.h"
+#include "sync/state/wire_id_keys.h"
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_text.h"
 
@@ -31,109 +32,12 @@ namespace {
 
 using swims_sync_mapping::inParts;
 
-// An ID as two numbers that order as its bytes do, and so as its text in
-// wire form.
-struct WireOrderID {
-    quint64 high = 0;
-    quint64 low = 0;
-
-    static WireOrderID of(const QUuid& id)
-    {
-        quint64 low = 0;
-        for (const uchar byte : id.data4)
-            low = (low << 8) | byte;
-        return WireOrderID{(quint64(id.data1) << 32) | (quint64(id.data2) << 16) | id.data3, low};
-    }
-    QUuid uuid() const
-    {
-        return QUuid(uint(high >> 32), ushort(high >> 16), ushort(high), uchar(low >> 56), uchar(low >> 48),
-                     uchar(low >> 40), uchar(low >> 32), uchar(low >> 24), uchar(low >> 16), uchar(low >> 8),
-                     uchar(low));
-    }
-    auto operator<=>(const WireOrderID&) const = default;
-};
-
-// The value of each character as an upper-case hex digit; 16 for any other.
-constexpr std::array<uchar, 128> wireHexDigits = [] {
-    std::array<uchar, 128> values{};
-    values.fill(16);
-    for (int c = '0'; c <= '9'; ++c)
-        values[size_t(c)] = uchar(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c)
-        values[size_t(c)] = uchar(c - 'A' + 10);
-    return values;
-}();
-
-// The ID of a text exactly as wireUuidText writes one (upper-case digits);
-// none for any other text. Read without making a text, as it is asked of
-// every known key of a batch: a digit at a time, with no branch for what
-// it is, since that reading was most of what a batch of an already synced
-// database cost.
-std::optional<WireOrderID> wireOrderIDIn(QStringView text)
-{
-    if (text.size() != 36)
-        return std::nullopt;
-    const char16_t* c = text.utf16();
-    if (c[8] != u'-' || c[13] != u'-' || c[18] != u'-' || c[23] != u'-')
-        return std::nullopt;
-    uint invalid = 0;
-    const auto digits = [c, &invalid](quint64 value, qsizetype from, qsizetype to) {
-        for (qsizetype at = from; at < to; ++at) {
-            const char16_t ch = c[at];
-            const uint digit = ch < 128 ? wireHexDigits[ch] : 16u;
-            invalid |= digit;
-            value = (value << 4) | (digit & 15u);
-        }
-        return value;
-    };
-    // The groups of digits are 8-4-4-4-12: the first three make the high
-    // half, the last two the low one.
-    const quint64 high = digits(digits(digits(0, 0, 8), 9, 13), 14, 18);
-    const quint64 low = digits(digits(0, 19, 23), 24, 36);
-    if (invalid & 16u)
-        return std::nullopt;
-    return WireOrderID{high, low};
-}
-
 std::optional<QUuid> uuidInWireForm(QStringView text)
 {
     if (const auto id = wireOrderIDIn(text))
         return id->uuid();
     return std::nullopt;
 }
-
-// The known swim IDs in order, found by their first bits and then by
-// halving the few that share them: every local swim of a batch is looked
-// for here, and halving all of them took as long as reading the keys.
-class KnownSwimIDs {
-public:
-    explicit KnownSwimIDs(std::vector<WireOrderID> ids) : m_ids(std::move(ids))
-    {
-        int bits = 1;
-        while (bits < 20 && (size_t(1) << bits) < m_ids.size())
-            ++bits;
-        m_shift = 64 - bits;
-        const size_t groups = size_t(1) << bits;
-        m_starts.resize(groups + 1);
-        size_t at = 0;
-        for (size_t group = 0; group < groups; ++group) {
-            m_starts[group] = quint32(at);
-            while (at < m_ids.size() && (m_ids[at].high >> m_shift) == group)
-                ++at;
-        }
-        m_starts[groups] = quint32(m_ids.size());
-    }
-    bool contains(const WireOrderID& id) const
-    {
-        const size_t group = size_t(id.high >> m_shift);
-        return std::binary_search(m_ids.begin() + m_starts[group], m_ids.begin() + m_starts[group + 1], id);
-    }
-
-private:
-    std::vector<WireOrderID> m_ids;
-    std::vector<quint32> m_starts;
-    int m_shift = 63;
-};
 
 // ----- pairing fresh swims with local ones ---------------------------------
 
@@ -146,7 +50,7 @@ private:
 // the text; as those texts sort as their IDs' bytes do, the parts put
 // together are in order, and a swim is looked for in them by its first
 // digits.
-KnownSwimIDs knownSwimIDs(SyncContext& context)
+WireIDSet knownSwimIDs(SyncContext& context)
 {
     static const QString firstDigits[] = {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("4"),
                                           QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("A"),
@@ -172,7 +76,77 @@ KnownSwimIDs knownSwimIDs(SyncContext& context)
     // A walk that does not hand the keys over in order costs a sort.
     if (!std::is_sorted(knownIDs.begin(), knownIDs.end()))
         std::sort(knownIDs.begin(), knownIDs.end());
-    return KnownSwimIDs(std::move(knownIDs));
+    return WireIDSet(std::move(knownIDs));
+}
+
+// The shadows' keys that are swim IDs in wire form, walked in parts by the
+// first digit as above.
+WireIDSet shadowSwimIDs(const SyncShadowStore::ShadowMap& shadows)
+{
+    static const QString firstDigits[] = {QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("8"),
+                                          QStringLiteral("C"), QStringLiteral("G")};
+    constexpr qsizetype parts = std::size(firstDigits) - 1;
+    std::vector<std::vector<WireOrderID>> found = inParts(parts, [&](qsizetype part) {
+        std::vector<WireOrderID> ids;
+        const auto end = part + 1 == parts ? shadows.end() : shadows.lower_bound(firstDigits[part + 1]);
+        for (auto it = part == 0 ? shadows.begin() : shadows.lower_bound(firstDigits[part]); it != end; ++it) {
+            if (const auto id = wireOrderIDIn(it->first))
+                ids.push_back(*id);
+        }
+        return ids;
+    });
+    std::vector<WireOrderID> ids;
+    for (const auto& part : found)
+        ids.insert(ids.end(), part.begin(), part.end());
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
+    return WireIDSet(std::move(ids));
+}
+
+// What tells a known swim: its ID among the known keys read as IDs, or,
+// where the batch handed over its maps, its text among the shadows' keys,
+// asked only of the swims the rest leaves open. The ledger's keys are read
+// through what is kept of them between batches; the shadows are asked
+// about the few swims neither known by the ledger nor linked (after a first
+// sync, none or a handful) rather than read whole for every batch.
+struct KnownSwims {
+    WireIDSet ids;
+    const SyncShadowStore::ShadowMap* shadows = nullptr;
+};
+
+KnownSwims knownSwims(SyncContext& context)
+{
+    const auto& maps = context.knownKeyMaps();
+    if (!maps || !maps->entries || !maps->shadows)
+        return KnownSwims{knownSwimIDs(context), nullptr};
+    return KnownSwims{WireIDSet(wireIDKeysOf(*maps->entries)), maps->shadows->empty() ? nullptr : maps->shadows};
+}
+
+// The open swims (positions in `results`, per part) whose ID's text is a
+// shadow's key left out. Each is looked up by its text while they are few
+// against the shadows; when they are many (a ledger set aside while the
+// shadows stayed), the shadows' keys are read as IDs instead.
+template <typename Results>
+void dropShadowed(std::vector<std::vector<qsizetype>>& open, const Results& results,
+                  const SyncShadowStore::ShadowMap& shadows)
+{
+    size_t count = 0;
+    for (const auto& part : open)
+        count += part.size();
+    if (count == 0)
+        return;
+    std::optional<WireIDSet> shadowIDs;
+    if (count * 16 > shadows.size())
+        shadowIDs = shadowSwimIDs(shadows);
+    const auto shadowed = [&](const QUuid& id) {
+        return shadowIDs ? shadowIDs->contains(WireOrderID::of(id)) : shadows.contains(wireUuidText(id));
+    };
+    (void)inParts(qsizetype(open.size()), [&](qsizetype p) {
+        std::vector<qsizetype>& part = open[size_t(p)];
+        part.erase(std::remove_if(part.begin(), part.end(), [&](qsizetype i) { return shadowed(results.at(i).id); }),
+                   part.end());
+        return true;
+    });
 }
 
 // What the fresh records can be paired by: their IDs, and the signatures of
@@ -202,21 +176,34 @@ FreshSwims readFreshSwims(const std::vector<MacSyncChange>& fresh)
             out.keys.insert(*id);
     }
     out.signatures.resize(fresh.size());
+    std::vector<qint64> marks(fresh.size());
+    // Reading each swim for its mark and signature is most of the cost, and
+    // reads only its own record: done in parts, on several threads for a
+    // large batch, into each record's own slot.
+    const qsizetype parts = std::clamp<qsizetype>(qsizetype(fresh.size()) / 128, 1, 4);
+    (void)inParts(parts, [&](qsizetype part) {
+        const size_t from = size_t(part) * fresh.size() / size_t(parts);
+        const size_t to = size_t(part + 1) * fresh.size() / size_t(parts);
+        for (size_t f = from; f < to; ++f) {
+            const MacSyncChange& change = fresh[f];
+            if (!change.isUpsert() || !change.remote.ifObject() || !wireUuid(change.key))
+                continue;
+            // Only read for its mark and signature, neither of which holds
+            // its IDs: no random ones are drawn for it.
+            SwimResult incomingSwim = SwimsSyncMapping::emptySwim(QUuid(), QUuid());
+            SwimsSyncMapping::readSwimFields(change.remote, incomingSwim);
+            marks[f] = swims_sync_mapping::markOf(incomingSwim);
+            out.signatures[f] = SwimsSyncMapping::swimSignature(incomingSwim);
+        }
+        return true;
+    });
     for (size_t f = 0; f < fresh.size(); ++f) {
-        const MacSyncChange& change = fresh[f];
-        if (!change.isUpsert() || !change.remote.ifObject())
+        if (!out.signatures[f])
             continue;
-        const auto remote = wireUuid(change.key);
-        if (!remote)
-            continue;
-        out.ids.insert(*remote);
-        out.anyDerivedForm = out.anyDerivedForm || swims_sync_mapping::hasDerivedForm(*remote);
-        // Only read for its mark and signature, neither of which holds its
-        // IDs: no random ones are drawn for it.
-        SwimResult incomingSwim = SwimsSyncMapping::emptySwim(QUuid(), QUuid());
-        SwimsSyncMapping::readSwimFields(change.remote, incomingSwim);
-        out.marks.insert(swims_sync_mapping::markOf(incomingSwim));
-        out.signatures[f] = SwimsSyncMapping::swimSignature(incomingSwim);
+        const QUuid remote = *wireUuid(fresh[f].key);
+        out.ids.insert(remote);
+        out.anyDerivedForm = out.anyDerivedForm || swims_sync_mapping::hasDerivedForm(remote);
+        out.marks.insert(marks[f]);
         out.signaturesWanted.insert(*out.signatures[f]);
     }
     return out;
@@ -235,10 +222,10 @@ struct LocalCandidates {
 // read is made first and only read by them. None when no local swim can be
 // paired at all.
 std::optional<LocalCandidates> pairingCandidates(SyncContext& context, const FreshSwims& fresh,
-                                                 const KnownSwimIDs& knownIDs)
+                                                 const KnownSwims& known)
 {
-    const auto skipped = [&knownIDs, &fresh](const QUuid& id) {
-        return knownIDs.contains(WireOrderID::of(id)) || fresh.keys.contains(id);
+    const auto skipped = [&known, &fresh](const QUuid& id) {
+        return known.ids.contains(WireOrderID::of(id)) || fresh.keys.contains(id);
     };
     const SyncIDMap& links = context.ids;
     const auto& results = context.db.results;
@@ -261,23 +248,28 @@ std::optional<LocalCandidates> pairingCandidates(SyncContext& context, const Fre
         }
         return positions;
     });
+    if (known.shadows)
+        dropShadowed(open, results, *known.shadows);
     if (std::all_of(open.begin(), open.end(), [](const auto& part) { return part.empty(); }))
         return std::nullopt;
 
     const auto& index = context.resultIndex();
     // The meet part of a derived ID, per meet (the first of an ID, as
-    // context.meet() answers).
+    // context.meet() answers); only read when derived IDs are made.
     QHash<QUuid, QString> meetTexts;
     for (const Meet& meet : context.db.meets) {
-        if (!meetTexts.contains(meet.id))
+        if (fresh.anyDerivedForm && !meetTexts.contains(meet.id))
             meetTexts.insert(meet.id, SwimsSyncMapping::isSyncedMeet(meet, links)
                                           ? wireUuidText(links.meets.remoteID(meet.id))
                                           : QString());
     }
+    // A derived ID has the bits every derived ID has: with no fresh ID of
+    // that form, none can be a fresh ID, and the hash it is made by (most
+    // of what a candidate costs) is left out.
     struct Candidate {
         qsizetype position;
         QString signature;
-        QUuid derived;
+        std::optional<QUuid> derived;
     };
     struct Scan {
         std::vector<Candidate> kept;
@@ -303,8 +295,10 @@ std::optional<LocalCandidates> pairingCandidates(SyncContext& context, const Fre
             if (stored.teamID)
                 team = links.teams.remoteID(*stored.teamID);
             QString signature = swims_sync_mapping::swimSignature(stored, athlete, team);
-            const QUuid derived = swims_sync_mapping::derivedSwimID(signature, meetTexts.value(stored.meetID));
-            if (fresh.ids.contains(derived) || fresh.signaturesWanted.contains(signature))
+            std::optional<QUuid> derived;
+            if (fresh.anyDerivedForm)
+                derived = swims_sync_mapping::derivedSwimID(signature, meetTexts.value(stored.meetID));
+            if ((derived && fresh.ids.contains(*derived)) || fresh.signaturesWanted.contains(signature))
                 out.kept.push_back(Candidate{i, std::move(signature), derived});
         }
         return out;
@@ -314,8 +308,8 @@ std::optional<LocalCandidates> pairingCandidates(SyncContext& context, const Fre
     for (Scan& part : scans) {
         anyCandidate = anyCandidate || part.any;
         for (Candidate& c : part.kept) {
-            if (fresh.ids.contains(c.derived) && !candidates.byID.contains(c.derived))
-                candidates.byID.insert(c.derived, c.position);
+            if (c.derived && fresh.ids.contains(*c.derived) && !candidates.byID.contains(*c.derived))
+                candidates.byID.insert(*c.derived, c.position);
             if (fresh.signaturesWanted.contains(c.signature))
                 candidates.bySignature[std::move(c.signature)].push_back(c.position);
         }
@@ -722,9 +716,9 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     } catch (const std::system_error&) {
         reading = std::async(std::launch::deferred, read);
     }
-    const KnownSwimIDs knownIDs = knownSwimIDs(context);
+    const KnownSwims known = knownSwims(context);
     const FreshSwims facts = reading.get();
-    const std::optional<LocalCandidates> candidates = pairingCandidates(context, facts, knownIDs);
+    const std::optional<LocalCandidates> candidates = pairingCandidates(context, facts, known);
     if (!candidates)
         return false;
     return linkFreshSwims(fresh, facts, *candidates, context.db.results, ids);

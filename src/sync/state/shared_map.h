@@ -18,7 +18,9 @@
 // The same rules as for a std::map across threads: one copy is used by one
 // thread at a time, and different copies may be used on different threads.
 // A part is changed in place only when this copy is the only one that holds
-// it; otherwise the change is made to a copy of the part.
+// it; otherwise the change is made to a copy of the part. In place, only
+// values change: a key added or removed always makes a new part, so the keys
+// of a part stay as they were for as long as it lives (forEachPart).
 
 #include <algorithm>
 #include <atomic>
@@ -171,6 +173,20 @@ public:
     size_type count(const K& key) const { return contains(key) ? 1 : 0; }
     size_type size() const { return m_dir ? m_dir->size : 0; }
     bool empty() const { return size() == 0; }
+
+    // The parts in key order, each with its pairs in order, for a reader that
+    // keeps something made from their keys between calls: a part's keys never
+    // change, so what was made from a part holds while the part lives, and a
+    // later copy of the map shares every part no change touched.
+    using Part = std::shared_ptr<const std::vector<value_type>>;
+    template <typename Visit>
+    void forEachPart(Visit&& visit) const
+    {
+        if (!m_dir)
+            return;
+        for (const Slot& slot : m_dir->slots)
+            visit(Part(slot.chunk));
+    }
 
     // A copy as a std::map, for a caller that needs one.
     std::map<K, V> toMap() const { return std::map<K, V>(begin(), end()); }

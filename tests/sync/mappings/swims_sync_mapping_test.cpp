@@ -1100,7 +1100,10 @@ TEST(SwimsSyncMappingTest, TwinsAreTakenInListOrderInALargeDatabase)
             entries[key] = SyncLedgerEntry{};
         ++n;
     }
-    for (const char* way : {"set", "walk", "parts"}) {
+    // Handed over as the batch's maps, the shadows hold a third of the known
+    // keys alone: too many open swims to look up one by one.
+    const SharedMap<QString, SyncLedgerEntry> sharedEntries(entries);
+    for (const char* way : {"set", "walk", "parts", "maps"}) {
         SCOPED_TRACE(way);
         SyncIDMap links = club.ids;
         const bool inSet = QByteArrayView(way) == "set";
@@ -1115,6 +1118,8 @@ TEST(SwimsSyncMappingTest, TwinsAreTakenInListOrderInALargeDatabase)
                 [&](const std::function<void(const QString&)>& take) { forEachKnownSyncKey(shadows, entries, take); },
                 qsizetype(known.size()), parts);
         }
+        if (QByteArrayView(way) == "maps")
+            context.readKnownKeysIn({&shadows, &sharedEntries});
         EXPECT_TRUE(mapping().prepareIDs(batch, context, links));
         EXPECT_EQ(links.swims.localID(id("F1")), ids[0]);
         EXPECT_EQ(links.swims.localID(id("F2")), ids[count - 10]);
@@ -1183,15 +1188,28 @@ TEST(SwimsSyncMappingTest, OnlyTheExactWireTextOfAnIDMakesItKnown)
     for (int i = 0; i < int(std::size(cases)); ++i)
         batch.push_back(MacSyncChange::upsert(uuidText(QUuid(0xF0000000u + uint(i), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)),
                                               json(twin)));
-    SyncShadowStore::ShadowMap shadows;
-    std::map<QString, SyncLedgerEntry> entries;
-    for (const QString& key : known)
-        entries[key] = SyncLedgerEntry{};
-    for (const bool inSet : {true, false}) {
-        SCOPED_TRACE(inSet ? "known keys in the set" : "known keys walked in parts");
+    // The known keys in the context's set; walked in parts from the ledger;
+    // and handed over as the batch's maps, all in the ledger, all in the
+    // shadows (the few swims the ledger leaves open each looked up there) or
+    // some in each.
+    for (const char* way : {"set", "walked", "ledger", "shadows", "both"}) {
+        SCOPED_TRACE(way);
+        const QByteArrayView w(way);
+        SyncShadowStore::ShadowMap shadows;
+        std::map<QString, SyncLedgerEntry> ledger;
+        qsizetype n = 0;
+        for (const QString& key : known) {
+            const bool inShadows = w == "shadows" || (w == "both" && n % 2 == 0);
+            if (inShadows)
+                shadows[key] = SyncShadowStore::Shadow{};
+            if (!inShadows || (w == "both" && n % 4 == 0))
+                ledger[key] = SyncLedgerEntry{};
+            ++n;
+        }
+        const SharedMap<QString, SyncLedgerEntry> entries(ledger);
         SyncIDMap links = club.ids;
-        SyncContext context(club.db, club.ids, inSet ? known : std::set<QString>(), std::nullopt);
-        if (!inSet) {
+        SyncContext context(club.db, club.ids, w == "set" ? known : std::set<QString>(), std::nullopt);
+        if (w != "set") {
             context.readKnownKeysFrom(
                 [&](const std::function<void(const QString&)>& take) { forEachKnownSyncKey(shadows, entries, take); },
                 qsizetype(known.size()),
@@ -1199,6 +1217,8 @@ TEST(SwimsSyncMappingTest, OnlyTheExactWireTextOfAnIDMakesItKnown)
                     forEachKnownSyncKeyIn(shadows, entries, from, to, take);
                 });
         }
+        if (w != "set" && w != "walked")
+            context.readKnownKeysIn({&shadows, &entries});
         EXPECT_TRUE(mapping().prepareIDs(batch, context, links));
         std::set<QUuid> paired;
         for (const auto& [remote, local] : links.swims.toLocal)
@@ -1206,6 +1226,95 @@ TEST(SwimsSyncMappingTest, OnlyTheExactWireTextOfAnIDMakesItKnown)
         for (const Case& c : cases)
             EXPECT_EQ(paired.contains(QUuid::fromString(c.localID)), c.open) << c.name;
         EXPECT_EQ(paired, expectedOpen);
+    }
+}
+
+// A batch large enough to be read on several threads: every fresh swim
+// still takes the twin of its own time, whatever its place in the batch,
+// with records that are no swim to pair (a payload that is no object, a key
+// that is no ID) scattered among them.
+TEST(SwimsSyncMappingTest, EachSwimOfALargeBatchTakesItsOwnTwin)
+{
+    constexpr int count = 600;
+    Club club;
+    const auto localID = [](int i) { return QUuid(0xD0000000u + uint(i), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10); };
+    const auto freshID = [](int i) { return QUuid(0xF0000000u + uint(i), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10); };
+    for (int i = 0; i < count; ++i)
+        club.db.results.append(swim(localID(i), club.meetID, club.result50.id, (4000 + i) / 100.0));
+    // The fresh swims in another order than their twins.
+    const auto twinOf = [](int f) { return (f * 7919) % count; };
+    std::vector<MacSyncChange> batch;
+    for (int f = 0; f < count; ++f) {
+        if (f % 97 == 0)
+            batch.push_back(MacSyncChange::upsert(uuidText(QUuid::createUuid()), json("[1]")));
+        if (f % 89 == 0)
+            batch.push_back(MacSyncChange::upsert(QStringLiteral("not an ID %1").arg(f),
+                                                  json(phoneSwim(R"(,"time":40.00)"))));
+        const QByteArray time = QByteArray::number((4000 + twinOf(f)) / 100.0, 'f', 2);
+        batch.push_back(MacSyncChange::upsert(uuidText(freshID(f)), json(phoneSwim((",\"time\":" + time).constData()))));
+    }
+    SyncContext context(club.db, club.ids, {}, std::nullopt);
+    SyncIDMap links = club.ids;
+    EXPECT_TRUE(mapping().prepareIDs(batch, context, links));
+    int wrong = 0;
+    for (int f = 0; f < count; ++f) {
+        if (links.swims.localID(freshID(f)) != localID(twinOf(f)) && ++wrong <= 5)
+            ADD_FAILURE() << "fresh swim " << f << " took " << links.swims.localID(freshID(f)).toString().toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(links.swims.toLocal.size(), size_t(count));
+}
+
+// What is read of a batch's ledger is kept for the next batch, which then
+// comes with a ledger changed since or with an earlier one put back: which
+// local swims a fresh twin may take follows the ledger each batch hands over,
+// however that ledger came about.
+TEST(SwimsSyncMappingTest, KnownSwimsFollowTheLedgerOfEachBatch)
+{
+    Club club;
+    for (const char* tail : {"01", "02", "03"})
+        club.db.results.append(swim(id(tail), club.meetID, club.result50.id, 55.231));
+    // Enough other keys that the ledger is kept in many parts.
+    std::map<QString, SyncLedgerEntry> keys;
+    for (const char* tail : {"01", "02", "03"})
+        keys[uuidText(id(tail))] = SyncLedgerEntry{};
+    for (int i = 0; i < 5000; ++i)
+        keys[uuidText(QUuid::createUuid())] = SyncLedgerEntry{};
+    const SharedMap<QString, SyncLedgerEntry> everyLocalSwim(keys);
+    SharedMap<QString, SyncLedgerEntry> secondForgotten = everyLocalSwim;
+    secondForgotten.erase(uuidText(id("02")));
+    SharedMap<QString, SyncLedgerEntry> thirdForgotten = secondForgotten;
+    thirdForgotten.erase(uuidText(id("03")));
+    thirdForgotten[uuidText(id("02"))] = SyncLedgerEntry{};
+    const SharedMap<QString, SyncLedgerEntry> reloaded(keys);
+
+    const std::vector<MacSyncChange> batch = {
+        MacSyncChange::upsert(uuidText(id("F1")), json(phoneSwim(R"(,"time":55.234)")))};
+    const SyncShadowStore::ShadowMap noShadows;
+    struct Step {
+        const char* name;
+        const SharedMap<QString, SyncLedgerEntry>* ledger;
+        std::optional<QUuid> twin;
+    };
+    const Step steps[] = {
+        {"every local swim known", &everyLocalSwim, std::nullopt},
+        {"the second forgotten", &secondForgotten, id("02")},
+        {"the earlier ledger put back", &everyLocalSwim, std::nullopt},
+        {"the second known again, the third forgotten", &thirdForgotten, id("03")},
+        {"the second forgotten again", &secondForgotten, id("02")},
+        {"the same keys read anew", &reloaded, std::nullopt},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        SyncIDMap links = club.ids;
+        SyncContext context(club.db, club.ids, {}, std::nullopt);
+        const auto& entries = *step.ledger;
+        context.readKnownKeysFrom(
+            [&](const std::function<void(const QString&)>& take) { forEachKnownSyncKey(noShadows, entries, take); },
+            qsizetype(entries.size()));
+        context.readKnownKeysIn({&noShadows, &entries});
+        EXPECT_EQ(mapping().prepareIDs(batch, context, links), step.twin.has_value());
+        EXPECT_EQ(links.swims.localID(id("F1")), step.twin.value_or(id("F1")));
     }
 }
 
