@@ -343,6 +343,81 @@ SyncShadowStore::SavedForm SyncShadowStore::savedFormOf(ShadowMap& shadows)
     return packed;
 }
 
+namespace sync_shadow_store {
+namespace {
+
+// Visits the pairs of sorted runs of distinct keys in key order: the runs'
+// heads kept as a heap, so each pair costs a few comparisons of keys.
+template <typename Visit>
+void visitInKeyOrder(const std::vector<SyncShadowStore::PreparedShadows>& runs, Visit visit)
+{
+    struct Head {
+        size_t run;
+        size_t at;
+    };
+    std::vector<Head> heads;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (!runs[r].empty())
+            heads.push_back(Head{r, 0});
+    }
+    // A heap puts its greatest first: the head with the least key.
+    const auto later = [&runs](const Head& a, const Head& b) {
+        return runs[b.run][b.at].first < runs[a.run][a.at].first;
+    };
+    std::make_heap(heads.begin(), heads.end(), later);
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        Head& head = heads.back();
+        visit(runs[head.run][head.at]);
+        if (++head.at < runs[head.run].size())
+            std::push_heap(heads.begin(), heads.end(), later);
+        else
+            heads.pop_back();
+    }
+}
+
+} // namespace
+} // namespace sync_shadow_store
+
+bool SyncShadowStore::packedThroughout(const std::vector<PreparedShadows>& runs)
+{
+    return std::all_of(runs.begin(), runs.end(), [](const PreparedShadows& run) {
+        return std::all_of(run.begin(), run.end(), [](const auto& shadow) { return !shadow.second.packed.isEmpty(); });
+    });
+}
+
+std::shared_ptr<SyncShadowStore::ShadowMap> SyncShadowStore::mapOfSortedRuns(const std::vector<PreparedShadows>& runs,
+                                                                             std::vector<QString>& stored)
+{
+    size_t count = 0;
+    for (const PreparedShadows& run : runs)
+        count += run.size();
+    if (count == 0)
+        return nullptr;
+    auto made = std::make_shared<ShadowMap>();
+    stored.reserve(stored.size() + count);
+    // Copied, not moved: the saved form may be read from the same runs
+    // meanwhile, and a copy only counts a reference.
+    sync_shadow_store::visitInKeyOrder(runs, [&made, &stored](const std::pair<QString, PreparedShadow>& pair) {
+        made->emplace_hint(made->end(), pair.first, Shadow{pair.second.bytes, pair.second.hash, pair.second.packed});
+        stored.push_back(pair.first);
+    });
+    return made;
+}
+
+SyncShadowStore::SavedForm SyncShadowStore::savedFormOfSortedRuns(const std::vector<PreparedShadows>& runs)
+{
+    size_t count = 0;
+    for (const PreparedShadows& run : runs)
+        count += run.size();
+    SavedForm packed;
+    packed.reserve(count);
+    sync_shadow_store::visitInKeyOrder(runs, [&packed](const std::pair<QString, PreparedShadow>& pair) {
+        packed.emplace_back(pair.first, pair.second.packed);
+    });
+    return packed;
+}
+
 bool SyncShadowStore::replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows,
                                      std::optional<SavedForm> savedForm)
 {
