@@ -706,24 +706,6 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
                 runs.push_back(std::move(f.shadowUpdates));
             if (threads == 1)
                 std::sort(runs.front().begin(), runs.front().end(), byKey);
-            size_t updates = 0;
-            for (const auto& run : runs)
-                updates += run.size();
-            // Over no shadows at all (the first diff after joining) every
-            // update is stored: the map and its saved form are each made
-            // straight from the sorted runs, side by side, rather than one
-            // after the other from a merged list of them.
-            if (basis && shadows.empty() && updates > macShadowsMadeAfterAbove
-                && SyncShadowStore::packedThroughout(runs)) {
-                out.shadowsMade = true;
-                runPartsOnThreads(2, [&](size_t made) {
-                    if (made == 0)
-                        out.shadowsAfter = SyncShadowStore::mapOfSortedRuns(runs, out.storedInAfter);
-                    else
-                        out.savedFormAfter = SyncShadowStore::savedFormOfSortedRuns(runs);
-                });
-                break;
-            }
             out.shadowUpdates = mergedRuns(std::move(runs));
             if (basis && out.shadowUpdates.size() > macShadowsMadeAfterAbove) {
                 out.shadowsMade = true;

@@ -144,17 +144,6 @@ public:
     // That form made on any thread, from a map no one else holds yet: the
     // shadows not packed yet are packed in the map too.
     static SavedForm savedFormOf(ShadowMap& shadows);
-    // Prepared shadows given as runs, each in key order and no key in two,
-    // stored over no shadows at all (the first diff after joining): the map
-    // withPreparedShadows would make and the keys it stores, and apart, the
-    // map's saved form, each read straight from the runs rather than from
-    // one merged list, so that the two can be made side by side. Both are
-    // only valid when every shadow of the runs holds its packed form
-    // (`packedThroughout`).
-    static bool packedThroughout(const std::vector<PreparedShadows>& runs);
-    static std::shared_ptr<ShadowMap> mapOfSortedRuns(const std::vector<PreparedShadows>& runs,
-                                                      std::vector<QString>& stored);
-    static SavedForm savedFormOfSortedRuns(const std::vector<PreparedShadows>& runs);
     // Puts such a map in place of the dataset's shadows in one step, as
     // storing each of its prepared shadows would, provided nothing here has
     // changed since `revisionOfSnapshot` (the revision when the snapshot was

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -252,63 +251,6 @@ TEST_F(ShadowStoreTest, AShadowKeptPackedReadsAndComparesAsItsBytes)
     const SyncShadowStore::Shadow broken{QByteArray(), sha(pool), QByteArray("bvx2 not a stream")};
     EXPECT_FALSE(broken.payload());
     EXPECT_TRUE(takeLines().isEmpty());
-}
-
-// Shadows prepared in sorted runs (a run per comparing thread, some empty,
-// of uneven lengths, keys of one run among another's) make, over no shadows,
-// the map and the saved form that merging the runs first and storing them
-// over an empty map make: every shadow, each under its own key, in key
-// order, whether it holds its bytes or only its packed form. One without its
-// packed form is told apart, as its saved form could not be read from the
-// runs.
-TEST_F(ShadowStoreTest, ShadowsMadeFromSortedRunsAreThoseStoredFromTheMergedList)
-{
-    std::vector<SyncShadowStore::PreparedShadows> runs(5);
-    SyncShadowStore::PreparedShadows merged;
-    for (int i = 0; i < 300; ++i) {
-        const QString key = QStringLiteral("K%1").arg(i * 7919 % 1000, 4, 10, QLatin1Char('0'));
-        const QByteArray bytes = QStringLiteral(R"({"id":"%1","n":%2})").arg(key).arg(i).toUtf8();
-        SyncShadowStore::PreparedShadow shadow = SyncShadowStore::prepareShadow(bytes);
-        if (i % 3 == 0)
-            shadow = SyncShadowStore::PreparedShadow{QByteArray(), sha(bytes), packSyncPayload(bytes)};
-        // Run 2 stays empty; run 4 takes few.
-        const size_t run = i % 17 == 0 ? 4 : size_t(i % 4 == 2 ? 3 : i % 4);
-        runs[run].emplace_back(key, shadow);
-        merged.emplace_back(key, shadow);
-    }
-    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-    for (auto& run : runs)
-        std::sort(run.begin(), run.end(), byKey);
-    std::sort(merged.begin(), merged.end(), byKey);
-
-    ASSERT_TRUE(SyncShadowStore::packedThroughout(runs));
-    std::vector<QString> stored;
-    const auto map = SyncShadowStore::mapOfSortedRuns(runs, stored);
-    const SyncShadowStore::SavedForm saved = SyncShadowStore::savedFormOfSortedRuns(runs);
-
-    std::vector<QString> storedFromList;
-    SyncShadowStore::PreparedShadows list = merged;
-    const auto expected = SyncShadowStore::withPreparedShadows(SyncShadowStore::ShadowMap(), list, storedFromList);
-    ASSERT_TRUE(map);
-    ASSERT_TRUE(expected);
-    ASSERT_EQ(map->size(), expected->size());
-    for (auto a = map->begin(), b = expected->begin(); a != map->end(); ++a, ++b) {
-        ASSERT_EQ(a->first, b->first);
-        EXPECT_EQ(a->second.bytes, b->second.bytes) << a->first.toStdString();
-        EXPECT_EQ(a->second.hash, b->second.hash) << a->first.toStdString();
-        EXPECT_EQ(a->second.packed, b->second.packed) << a->first.toStdString();
-        EXPECT_EQ(a->second.payload(), b->second.payload()) << a->first.toStdString();
-    }
-    EXPECT_EQ(stored, storedFromList);
-    EXPECT_EQ(saved, SyncShadowStore::savedFormOf(*expected));
-
-    // Nothing to make from runs of nothing.
-    std::vector<QString> none;
-    EXPECT_FALSE(SyncShadowStore::mapOfSortedRuns(std::vector<SyncShadowStore::PreparedShadows>(3), none));
-    EXPECT_TRUE(none.empty());
-
-    runs[1].front().second.packed.clear();
-    EXPECT_FALSE(SyncShadowStore::packedThroughout(runs));
 }
 
 // A snapshot stays as it was while the store changes; a map made over it
