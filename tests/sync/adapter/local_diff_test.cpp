@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 
 namespace qvl {
 namespace local_diff_test {
@@ -1145,11 +1146,6 @@ TEST_F(LocalDiffTest, ADiffOfTheKeysChangedSinceItsBasisIsTheDiffOfEveryKey)
     EXPECT_FALSE(few.diff.changed.empty());
 }
 
-} // namespace local_diff_test
-} // namespace qvl
-
-namespace qvl::local_diff_test {
-
 // Every member a swim's payload carries, changed since the ledger's version,
 // is found by the next diff, which reads the first diff's cache and memo:
 // neither the hash of the bytes, nor the memo of items, nor the cache of
@@ -1248,4 +1244,5 @@ TEST_F(LocalDiffTest, EveryMemberOfASwimChangedSinceTheLedgerIsFoundByTheNextDif
     }
 }
 
-} // namespace qvl::local_diff_test
+} // namespace local_diff_test
+} // namespace qvl
