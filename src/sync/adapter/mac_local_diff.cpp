@@ -621,10 +621,14 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     }
     // Handed out a few at a time to the threads as each is free, so that
     // a thread slowed by the machine takes fewer; keys of one group go
-    // together, so that each group's tables are built in one context.
+    // together, so that each group's tables are built in one context. The
+    // portions are small (some 600 keys of 76,000 on four threads): the
+    // threads end within a portion of one another, where larger ones left
+    // the last thread comparing alone for tens of milliseconds on a busy
+    // machine. A group still lies in one portion, whatever their number.
     std::vector<std::vector<qsizetype>> portions;
     if (threads > 1) {
-        const size_t count = threads * 8;
+        const size_t count = threads * 32;
         portions.resize(count);
         if (!groups)
             groups = steps.localKeyGroups(context);

@@ -674,41 +674,54 @@ bool SwimsSyncMapping::readsAsItem(const WireJSON& payload, const QString& key, 
 
 namespace swims_sync_mapping {
 
+// A member's name in both forms a sink may want: the tree's key and the
+// Latin-1 bytes the writer copies. Both point at the literal, so neither
+// allocates for every member of every swim a diff writes.
+struct MemberName {
+    QString text;
+    QLatin1StringView bytes;
+};
+#define QVL_SWIM_MEMBER(name) \
+    ::qvl::swims_sync_mapping::MemberName { QStringLiteral(name), QLatin1StringView(name) }
+
 // The payload's members as a tree.
 struct TreeSink {
     WireJSON::Object o;
 
     // Put in name order, each after the last, so that none is looked up.
     template <typename T>
-    void put(QString member, T value)
+    void put(const MemberName& member, T value)
     {
         if constexpr (std::same_as<T, WireJSON>)
-            o.insert_or_assign(o.end(), std::move(member), std::move(value));
+            o.insert_or_assign(o.end(), member.text, std::move(value));
         else if constexpr (std::same_as<T, QUuid>)
-            o.insert_or_assign(o.end(), std::move(member), WireJSON(wireUuidText(value)));
+            o.insert_or_assign(o.end(), member.text, WireJSON(wireUuidText(value)));
         else
-            o.insert_or_assign(o.end(), std::move(member), WireJSON(std::move(value)));
+            o.insert_or_assign(o.end(), member.text, WireJSON(std::move(value)));
     }
-    void numbers(QString member, const std::vector<double>& list) { put(std::move(member), WireJSON::numberArray(list)); }
-    void texts(QString member, const QStringList& list) { put(std::move(member), WireJSON::stringArray(list)); }
-    void legs(QString member, const RelayLegs& list)
+    void numbers(const MemberName& member, const std::vector<double>& list)
+    {
+        put(member, WireJSON::numberArray(list));
+    }
+    void texts(const MemberName& member, const QStringList& list) { put(member, WireJSON::stringArray(list)); }
+    void legs(const MemberName& member, const RelayLegs& list)
     {
         WireJSON::Array legs;
         for (const auto& leg : list)
             legs.push_back(leg ? WireJSON(wireUuidText(*leg)) : WireJSON());
-        put(std::move(member), WireJSON(std::move(legs)));
+        put(member, WireJSON(std::move(legs)));
     }
-    void dives(QString member, const std::vector<DiveScore>& sheet)
+    void dives(const MemberName& member, const std::vector<DiveScore>& sheet)
     {
         if (auto dives = SwimsSyncMapping::encodeDiveScores(sheet))
-            put(std::move(member), std::move(*dives));
+            put(member, std::move(*dives));
     }
-    void storedEvent(QString member, const QUuid& id, const QString& shown)
+    void storedEvent(const MemberName& member, const QUuid& id, const QString& shown)
     {
         WireJSON::Object stored;
         stored.emplace(QStringLiteral("id"), WireJSON(wireUuidText(id)));
         stored.emplace(QStringLiteral("shown"), WireJSON(shown));
-        put(std::move(member), WireJSON(std::move(stored)));
+        put(member, WireJSON(std::move(stored)));
     }
 };
 
@@ -717,9 +730,9 @@ struct ByteSink {
     WireJSONWriter w;
 
     template <typename T>
-    void put(const QString& member, const T& value)
+    void put(const MemberName& member, const T& value)
     {
-        w.name(member);
+        w.name(member.bytes);
         if constexpr (std::same_as<T, bool>)
             w.boolean(value);
         else if constexpr (std::same_as<T, QUuid>)
@@ -729,25 +742,25 @@ struct ByteSink {
         else
             w.number(double(value));
     }
-    void numbers(const QString& member, const std::vector<double>& list)
+    void numbers(const MemberName& member, const std::vector<double>& list)
     {
-        w.name(member);
+        w.name(member.bytes);
         w.beginArray();
         for (double n : list)
             w.number(n);
         w.endArray();
     }
-    void texts(const QString& member, const QStringList& list)
+    void texts(const MemberName& member, const QStringList& list)
     {
-        w.name(member);
+        w.name(member.bytes);
         w.beginArray();
         for (const QString& t : list)
             w.string(t);
         w.endArray();
     }
-    void legs(const QString& member, const RelayLegs& list)
+    void legs(const MemberName& member, const RelayLegs& list)
     {
-        w.name(member);
+        w.name(member.bytes);
         w.beginArray();
         for (const auto& leg : list) {
             if (leg)
@@ -759,14 +772,14 @@ struct ByteSink {
     }
     // A dive sheet's list of records may need sorting by ID before its bytes
     // compare: left to the tree.
-    void dives(const QString&, const std::vector<DiveScore>&) { w.fail(); }
-    void storedEvent(const QString& member, const QUuid& id, const QString& shown)
+    void dives(const MemberName&, const std::vector<DiveScore>&) { w.fail(); }
+    void storedEvent(const MemberName& member, const QUuid& id, const QString& shown)
     {
-        w.name(member);
+        w.name(member.bytes);
         w.beginObject();
-        w.name(QStringLiteral("id"));
+        w.name(QLatin1StringView("id"));
         w.uuid(id);
-        w.name(QStringLiteral("shown"));
+        w.name(QLatin1StringView("shown"));
         w.string(shown);
         w.endObject();
     }
@@ -788,69 +801,69 @@ template <typename Sink>
 void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, const std::optional<QUuid>& meetEntry)
 {
     const SwimResult& s = item.swim;
-    // Member names from literals: no allocation per name for every swim of
-    // a diff.
-    sink.put(QStringLiteral("ageAtMeet"), s.ageAtMeet);
+    sink.put(QVL_SWIM_MEMBER("ageAtMeet"), s.ageAtMeet);
     if (s.athleteID)
-        sink.put(QStringLiteral("athleteID"), *s.athleteID);
-    sink.put(QStringLiteral("course"), sharedRawValue(s.course));
-    sink.put(QStringLiteral("distance"), s.distance);
+        sink.put(QVL_SWIM_MEMBER("athleteID"), *s.athleteID);
+    sink.put(QVL_SWIM_MEMBER("course"), sharedRawValue(s.course));
+    sink.put(QVL_SWIM_MEMBER("distance"), s.distance);
     // The board, which the phone does not know, for the other computers,
     // where this computer holds one (as a meet's events have theirs).
     if (s.diveBoard && !item.boardUnsaid)
-        sink.put(QStringLiteral("diveBoard"), wireDiveBoard(s.diveBoard));
-    sink.put(QStringLiteral("divePointsTotal"), s.divePointsTotal);
+        sink.put(QVL_SWIM_MEMBER("diveBoard"), wireDiveBoard(s.diveBoard));
+    sink.put(QVL_SWIM_MEMBER("divePointsTotal"), s.divePointsTotal);
     if (s.diveSheet)
-        sink.dives(QStringLiteral("diveSheet"), *s.diveSheet);
-    sink.put(QStringLiteral("dqCode"), s.dqCode);
+        sink.dives(QVL_SWIM_MEMBER("diveSheet"), *s.diveSheet);
+    sink.put(QVL_SWIM_MEMBER("dqCode"), s.dqCode);
     if (item.eventAsStored)
-        sink.storedEvent(QStringLiteral("eventAsStored"), *item.eventAsStored, shownPhoneEventDigest(item.remoteEventID));
+        sink.storedEvent(QVL_SWIM_MEMBER("eventAsStored"), *item.eventAsStored, shownPhoneEventDigest(item.remoteEventID));
     if (item.remoteEventID)
-        sink.put(QStringLiteral("eventID"), *item.remoteEventID);
-    sink.put(QStringLiteral("eventNumber"), s.eventNumber);
-    sink.put(QStringLiteral("gender"), sharedRawValue(s.gender));
-    sink.put(QStringLiteral("heat"), s.heat);
-    sink.put(QStringLiteral("highAge"), s.highAge);
-    sink.put(QStringLiteral("id"), key);
+        sink.put(QVL_SWIM_MEMBER("eventID"), *item.remoteEventID);
+    sink.put(QVL_SWIM_MEMBER("eventNumber"), s.eventNumber);
+    sink.put(QVL_SWIM_MEMBER("gender"), sharedRawValue(s.gender));
+    sink.put(QVL_SWIM_MEMBER("heat"), s.heat);
+    sink.put(QVL_SWIM_MEMBER("highAge"), s.highAge);
+    sink.put(QVL_SWIM_MEMBER("id"), key);
     if (s.isBonus)
-        sink.put(QStringLiteral("isBonus"), *s.isBonus);
-    sink.put(QStringLiteral("isConverted"), s.isConverted);
-    sink.put(QStringLiteral("isExhibition"), s.isExhibition);
-    sink.put(QStringLiteral("isRelay"), s.isRelay);
-    sink.put(QStringLiteral("judgesDecision"), s.judgesDecision);
-    sink.put(QStringLiteral("lane"), s.lane);
-    sink.put(QStringLiteral("legType"), sharedRawValue(s.legType));
-    sink.put(QStringLiteral("lowAge"), s.lowAge);
+        sink.put(QVL_SWIM_MEMBER("isBonus"), *s.isBonus);
+    sink.put(QVL_SWIM_MEMBER("isConverted"), s.isConverted);
+    sink.put(QVL_SWIM_MEMBER("isExhibition"), s.isExhibition);
+    sink.put(QVL_SWIM_MEMBER("isRelay"), s.isRelay);
+    sink.put(QVL_SWIM_MEMBER("judgesDecision"), s.judgesDecision);
+    sink.put(QVL_SWIM_MEMBER("lane"), s.lane);
+    sink.put(QVL_SWIM_MEMBER("legType"), sharedRawValue(s.legType));
+    sink.put(QVL_SWIM_MEMBER("lowAge"), s.lowAge);
     if (meetEntry)
-        sink.put(QStringLiteral("meetEntryID"), *meetEntry);
+        sink.put(QVL_SWIM_MEMBER("meetEntryID"), *meetEntry);
     if (item.remoteMeetID)
-        sink.put(QStringLiteral("meetID"), *item.remoteMeetID);
-    sink.put(QStringLiteral("meetName"), item.meetName);
-    sink.put(QStringLiteral("place"), s.place);
+        sink.put(QVL_SWIM_MEMBER("meetID"), *item.remoteMeetID);
+    sink.put(QVL_SWIM_MEMBER("meetName"), item.meetName);
+    sink.put(QVL_SWIM_MEMBER("place"), s.place);
     if (s.placeInHeat)
-        sink.put(QStringLiteral("placeInHeat"), *s.placeInHeat);
-    sink.put(QStringLiteral("points"), s.points);
-    sink.put(QStringLiteral("reactionTime"), s.reactionTime);
-    sink.numbers(QStringLiteral("reactionTimes"), s.reactionTimes);
-    sink.texts(QStringLiteral("relayLegNames"), s.relayLegNames);
+        sink.put(QVL_SWIM_MEMBER("placeInHeat"), *s.placeInHeat);
+    sink.put(QVL_SWIM_MEMBER("points"), s.points);
+    sink.put(QVL_SWIM_MEMBER("reactionTime"), s.reactionTime);
+    sink.numbers(QVL_SWIM_MEMBER("reactionTimes"), s.reactionTimes);
+    sink.texts(QVL_SWIM_MEMBER("relayLegNames"), s.relayLegNames);
     if (s.relayLegSplits)
-        sink.numbers(QStringLiteral("relayLegSplits"), *s.relayLegSplits);
-    sink.legs(QStringLiteral("relayLegs"), s.relayLegs);
-    sink.put(QStringLiteral("relayLetter"), s.relayLetter);
-    sink.put(QStringLiteral("round"), sharedRawValue(s.round));
+        sink.numbers(QVL_SWIM_MEMBER("relayLegSplits"), *s.relayLegSplits);
+    sink.legs(QVL_SWIM_MEMBER("relayLegs"), s.relayLegs);
+    sink.put(QVL_SWIM_MEMBER("relayLetter"), s.relayLetter);
+    sink.put(QVL_SWIM_MEMBER("round"), sharedRawValue(s.round));
     if (s.seedTime)
-        sink.put(QStringLiteral("seedTime"), *s.seedTime);
-    sink.put(QStringLiteral("source"), QStringLiteral("Mac"));
-    sink.numbers(QStringLiteral("splits"), s.splits);
-    sink.put(QStringLiteral("status"), sharedRawValue(s.status));
-    sink.put(QStringLiteral("stroke"), sharedRawValue(s.stroke));
-    sink.numbers(QStringLiteral("strokeRates"), s.strokeRates);
+        sink.put(QVL_SWIM_MEMBER("seedTime"), *s.seedTime);
+    sink.put(QVL_SWIM_MEMBER("source"), QStringLiteral("Mac"));
+    sink.numbers(QVL_SWIM_MEMBER("splits"), s.splits);
+    sink.put(QVL_SWIM_MEMBER("status"), sharedRawValue(s.status));
+    sink.put(QVL_SWIM_MEMBER("stroke"), sharedRawValue(s.stroke));
+    sink.numbers(QVL_SWIM_MEMBER("strokeRates"), s.strokeRates);
     if (s.swimDate && s.swimDate->isValid())
-        sink.put(QStringLiteral("swimDate"), isoDateText(*s.swimDate));
+        sink.put(QVL_SWIM_MEMBER("swimDate"), isoDateText(*s.swimDate));
     if (s.teamID)
-        sink.put(QStringLiteral("teamID"), *s.teamID);
-    sink.put(QStringLiteral("time"), s.time);
+        sink.put(QVL_SWIM_MEMBER("teamID"), *s.teamID);
+    sink.put(QVL_SWIM_MEMBER("time"), s.time);
 }
+
+#undef QVL_SWIM_MEMBER
 
 } // namespace swims_sync_mapping
 

@@ -254,6 +254,10 @@ public:
     // The next member's name, inside an object (kept to check the order:
     // a literal's text costs nothing to keep).
     void name(const QString& member);
+    // The same for a name given as Latin-1 text that outlives the writer (a
+    // literal): a plain ASCII name is copied as it stands, with no UTF-16
+    // to convert for every member of every record.
+    void name(QLatin1StringView member);
 
     void null();
     void boolean(bool value);
@@ -270,7 +274,10 @@ public:
     struct Level {
         bool object = false;
         bool empty = true;
+        // The last name, in whichever form it was given.
         QString lastName;
+        QLatin1StringView lastLatin1;
+        bool lastIsLatin1 = false;
     };
     struct Buffers {
         std::string out;

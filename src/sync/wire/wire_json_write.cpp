@@ -220,7 +220,7 @@ void WireJSONWriter::beginObject()
 {
     beforeValue();
     m_out.push_back('{');
-    m_levels.push_back(Level{true, true, QString()});
+    m_levels.push_back(Level{true, true, QString(), QLatin1StringView(), false});
 }
 
 void WireJSONWriter::endObject()
@@ -237,7 +237,7 @@ void WireJSONWriter::beginArray()
 {
     beforeValue();
     m_out.push_back('[');
-    m_levels.push_back(Level{false, true, QString()});
+    m_levels.push_back(Level{false, true, QString(), QLatin1StringView(), false});
 }
 
 void WireJSONWriter::endArray()
@@ -250,6 +250,49 @@ void WireJSONWriter::endArray()
     m_out.push_back(']');
 }
 
+namespace wire_json_write {
+namespace {
+
+// WireKeyLess between a text and a Latin-1 one: Latin-1 units are code
+// points below U+0100, which every surrogate sorts after.
+bool lessThanLatin1(QStringView a, QLatin1StringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = char16_t(uchar(b[i].toLatin1()));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+bool latin1LessThan(QLatin1StringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = char16_t(uchar(a[i].toLatin1()));
+        const char16_t y = b[i].unicode();
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+// Written as it stands: ASCII that needs no escape.
+bool plainAscii(QLatin1StringView text)
+{
+    for (const char c : text) {
+        const auto u = uchar(c);
+        if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\' || c == '/')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace wire_json_write
+
 void WireJSONWriter::name(const QString& member)
 {
     if (m_levels.empty() || !m_levels.back().object || m_afterName) {
@@ -260,13 +303,47 @@ void WireJSONWriter::name(const QString& member)
     if (!level.empty) {
         // A tree's members are unique and sorted: these bytes are its only
         // when each name comes after the last.
-        if (!WireKeyLess()(level.lastName, member))
+        const bool after = level.lastIsLatin1 ? wire_json_write::latin1LessThan(level.lastLatin1, member)
+                                              : WireKeyLess()(level.lastName, member);
+        if (!after)
             m_failed = true;
         m_out.push_back(',');
     }
     level.empty = false;
     level.lastName = member;
+    level.lastIsLatin1 = false;
     wire_json_write::appendString(m_out, member);
+    m_out.push_back(':');
+    m_afterName = true;
+}
+
+void WireJSONWriter::name(QLatin1StringView member)
+{
+    using namespace wire_json_write;
+    if (m_levels.empty() || !m_levels.back().object || m_afterName) {
+        m_failed = true;
+        return;
+    }
+    Level& level = m_levels.back();
+    if (!level.empty) {
+        const bool after = level.lastIsLatin1
+            ? std::lexicographical_compare(level.lastLatin1.begin(), level.lastLatin1.end(), member.begin(),
+                                           member.end(), [](char x, char y) { return uchar(x) < uchar(y); })
+            : lessThanLatin1(level.lastName, member);
+        if (!after)
+            m_failed = true;
+        m_out.push_back(',');
+    }
+    level.empty = false;
+    level.lastLatin1 = member;
+    level.lastIsLatin1 = true;
+    if (plainAscii(member)) {
+        m_out.push_back('"');
+        m_out.append(member.data(), size_t(member.size()));
+        m_out.push_back('"');
+    } else {
+        appendString(m_out, QString(member));
+    }
     m_out.push_back(':');
     m_afterName = true;
 }

@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 
 namespace qvl {
 namespace local_diff_test {
@@ -1143,6 +1144,104 @@ TEST_F(LocalDiffTest, ADiffOfTheKeysChangedSinceItsBasisIsTheDiffOfEveryKey)
     EXPECT_EQ(few.diff.localCount, qint64(now.size()));
     EXPECT_EQ(few.diff.deleted.size(), 2u);
     EXPECT_FALSE(few.diff.changed.empty());
+}
+
+// Every member a swim's payload carries, changed since the ledger's version,
+// is found by the next diff, which reads the first diff's cache and memo:
+// neither the hash of the bytes, nor the memo of items, nor the cache of
+// answers hides it. For a swim of a synced meet (compared by the bytes
+// written without a tree) and one of a holder meet (compared through the
+// tree on the ledger's version), compared in turn and on several threads.
+TEST_F(LocalDiffTest, EveryMemberOfASwimChangedSinceTheLedgerIsFoundByTheNextDiff)
+{
+    const TeamDatabase db = manySwims(side.store.db().databaseID, 600);
+    const SwimsSyncMapping mapping;
+    SyncLedgerEntries ledger;
+    {
+        SyncContext context(db, {}, {}, std::nullopt);
+        for (const QString& key : mapping.localKeys(context)) {
+            const WireJSON tree = mapping.encode(*mapping.item(key, context), key, nullptr, false, context);
+            if (!holdsNonFiniteNumber(tree))
+                ledger[key] = ledgerEntry(tree.write(), T0);
+        }
+    }
+    const QUuid otherAthlete = std::as_const(db.athletes).at(39).id;
+    DiveScore dive;
+    dive.code = QStringLiteral("201B");
+    dive.awards = {5.5};
+    const std::pair<const char*, std::function<void(SwimResult&)>> changes[] = {
+        {"time", [](SwimResult& s) { s.time += 0.01; }},
+        {"place", [](SwimResult& s) { s.place = 3; }},
+        {"points", [](SwimResult& s) { s.points = 11; }},
+        {"heat", [](SwimResult& s) { s.heat = 2; }},
+        {"lane", [](SwimResult& s) { s.lane = 5; }},
+        {"reaction time", [](SwimResult& s) { s.reactionTime = 0.71; }},
+        {"reaction times", [](SwimResult& s) { s.reactionTimes = {0.7}; }},
+        {"a split", [](SwimResult& s) { s.splits.back() += 0.01; }},
+        {"splits dropped", [](SwimResult& s) { s.splits.clear(); }},
+        {"stroke rates", [](SwimResult& s) { s.strokeRates = {48}; }},
+        {"DQ code", [](SwimResult& s) { s.dqCode = QStringLiteral("\u00c9 4"); }},
+        {"judges' decision", [](SwimResult& s) { s.judgesDecision = QStringLiteral("upheld"); }},
+        {"status", [](SwimResult& s) { s.status = ResultStatus::dq; }},
+        {"round", [](SwimResult& s) { s.round = Round::prelim; }},
+        {"course", [](SwimResult& s) { s.course = Course::lcm; }},
+        {"gender", [](SwimResult& s) { s.gender = Gender::male; }},
+        {"distance", [](SwimResult& s) { s.distance = 200; }},
+        {"ages", [](SwimResult& s) { s.lowAge = 11; }},
+        {"high age", [](SwimResult& s) { s.highAge = 12; }},
+        {"age at the meet", [](SwimResult& s) { s.ageAtMeet = 12; }},
+        {"event number", [](SwimResult& s) { s.eventNumber = 9; }},
+        {"exhibition", [](SwimResult& s) { s.isExhibition = true; }},
+        {"converted", [](SwimResult& s) { s.isConverted = true; }},
+        {"relay letter", [](SwimResult& s) { s.relayLetter = QStringLiteral("B"); }},
+        {"relay leg names", [](SwimResult& s) { s.relayLegNames = {QStringLiteral("\u00c5sa \"9\"")}; }},
+        {"relay legs", [otherAthlete](SwimResult& s) { s.relayLegs = {otherAthlete, std::nullopt}; }},
+        {"relay leg splits", [](SwimResult& s) { s.relayLegSplits = std::vector<double>{30.5}; }},
+        {"swim date", [](SwimResult& s) { s.swimDate = s.swimDate->addSecs(1); }},
+        {"no swim date", [](SwimResult& s) { s.swimDate.reset(); }},
+        {"dive points", [](SwimResult& s) { s.divePointsTotal = 201.5; }},
+        {"dive board", [](SwimResult& s) { s.diveBoard = 3; }},
+        {"a dive sheet", [dive](SwimResult& s) { s.diveSheet = std::vector<DiveScore>{dive}; }},
+        {"bonus", [](SwimResult& s) { s.isBonus = false; }},
+        {"place in heat", [](SwimResult& s) { s.placeInHeat = 1; }},
+        {"seed time", [](SwimResult& s) { s.seedTime = 61.2; }},
+        {"athlete", [otherAthlete](SwimResult& s) { s.athleteID = otherAthlete; }},
+        {"no team", [](SwimResult& s) { s.teamID.reset(); }},
+    };
+    // At 124 a swim of "Meet 4"'s entry event; at 120 one of "Imported Best
+    // Times", a holder meet.
+    for (const qsizetype at : {qsizetype(124), qsizetype(120)}) {
+        for (const qsizetype keysPerThread : {std::numeric_limits<qsizetype>::max(), qsizetype(40)}) {
+            SCOPED_TRACE(testing::Message() << "swim " << at << ", keys a thread " << keysPerThread);
+            MacDiffCache cache;
+            MacEncodeMemo<SwimsSyncMapping> memo;
+            {
+                SyncContext context(db, {}, {}, std::nullopt);
+                const MacDiffOutcome first = computeMacDiffWith(mapping, context, ledger, SyncShadowStore::ShadowMap(),
+                                                                MacDiffCache(), &memo, nullptr, keysPerThread);
+                ASSERT_TRUE(first.diff.changed.empty());
+                ASSERT_FALSE(memo.views.empty());
+                cache = first.cache;
+            }
+            const QString key = uuidText(std::as_const(db.results).at(at).id);
+            ASSERT_TRUE(ledger.contains(key));
+            for (const auto& [member, change] : changes) {
+                TeamDatabase edited = db;
+                SwimResult swim = std::as_const(edited.results).at(at);
+                change(swim);
+                edited.results.replace(at, swim);
+                MacEncodeMemo<SwimsSyncMapping> memoCopy = memo;
+                SyncContext context(edited, {}, {}, std::nullopt);
+                const MacDiffOutcome next = computeMacDiffWith(mapping, context, ledger, SyncShadowStore::ShadowMap(),
+                                                               cache, &memoCopy, nullptr, keysPerThread);
+                std::set<QString> found;
+                for (const auto& [changedKey, bytes] : next.diff.changed)
+                    found.insert(changedKey);
+                EXPECT_EQ(found, std::set<QString>{key}) << member;
+                EXPECT_TRUE(next.diff.unencodable.empty() || !next.diff.unencodable.contains(key)) << member;
+            }
+        }
+    }
 }
 
 } // namespace local_diff_test

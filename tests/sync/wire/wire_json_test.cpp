@@ -13,7 +13,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <list>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace qvl::wire_json_test {
@@ -719,6 +721,63 @@ TEST(WireJSONWriter, FailsWhereItsBytesWouldNotBeTheTrees)
         WireJSONWriter writer;
         write(writer);
         EXPECT_FALSE(writer.take()) << name;
+    }
+}
+
+// Names given as Latin-1 literals write the tree's bytes, escaped where they
+// must be, among names given as texts, and the order of every name is
+// checked by code point whichever form each came in.
+TEST(WireJSONWriter, LatinOneNamesWriteTheTreesBytesAndKeepTheOrderChecked)
+{
+    {
+        WireJSON::Object names;
+        for (const char16_t* name : {u"", u"Alpha", u"a\"b/c", u"alpha", u"zeta", u"\u00e9", u"\uFF21", u"\U0001F3CA"})
+            names.insert_or_assign(QString::fromUtf16(name), WireJSON(1));
+        // Those Latin-1 holds as Latin-1, kept while the writer is open, the
+        // others as texts.
+        std::list<QByteArray> held;
+        WireJSONWriter writer;
+        writer.beginObject();
+        for (const auto& [name, value] : names) {
+            const QByteArray latin1 = name.toLatin1();
+            if (QString::fromLatin1(latin1) == name)
+                writer.name(QLatin1StringView(held.emplace_back(latin1)));
+            else
+                writer.name(name);
+            writer.number(1);
+        }
+        writer.endObject();
+        EXPECT_EQ(writer.take(), std::optional<QByteArray>(WireJSON(names).write()));
+    }
+
+    using Names = std::vector<std::variant<QLatin1StringView, QString>>;
+    const std::pair<const char*, Names> refused[] = {
+        {"Latin-1 names out of order", {QLatin1StringView("b"), QLatin1StringView("a")}},
+        {"a Latin-1 name twice", {QLatin1StringView("a"), QLatin1StringView("a")}},
+        {"a Latin-1 name before a shorter one", {QLatin1StringView("ab"), QLatin1StringView("a")}},
+        // A byte past ASCII sorts after every ASCII name.
+        {"an accented name before a plain one", {QLatin1StringView("\xe9"), QLatin1StringView("z")}},
+        {"a text before a Latin-1 name it sorts after", {QStringLiteral("b"), QLatin1StringView("a")}},
+        {"a Latin-1 name before a text it sorts after", {QLatin1StringView("b"), QStringLiteral("a")}},
+        {"the same name in both forms", {QLatin1StringView("a"), QStringLiteral("a")}},
+        {"an accented Latin-1 name before a text", {QLatin1StringView("\xe9"), QStringLiteral("z")}},
+    };
+    for (const auto& [title, names] : refused) {
+        WireJSONWriter writer;
+        writer.beginObject();
+        for (const auto& name : names) {
+            std::visit([&writer](const auto& n) { writer.name(n); }, name);
+            writer.null();
+        }
+        writer.endObject();
+        EXPECT_FALSE(writer.take()) << title;
+    }
+    {
+        WireJSONWriter writer;
+        writer.beginArray();
+        writer.name(QLatin1StringView("a"));
+        writer.endArray();
+        EXPECT_FALSE(writer.take()) << "a Latin-1 name in a list";
     }
 }
 
