@@ -261,7 +261,7 @@ TEST_F(PracticeWidgetsTest, DayPanelListPreviewKeysAndMenus)
     EXPECT_EQ(panel->deleteButton()->text(), QStringLiteral("Delete 2"));
     int opened = 0;
     setPracticeSheetMaker(PracticeSheet::editor,
-                          [&](QWidget*, DatabaseStore&, const PracticeSheetRequest&, std::function<void()> closed) {
+                          [&](QWidget*, StoreFace&, const PracticeSheetRequest&, std::function<void()> closed) {
                               ++opened;
                               closed();
                           });
