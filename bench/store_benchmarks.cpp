@@ -68,7 +68,7 @@ void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
             state.SkipWithError("the store refused the edit");
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
-        store.autosave();
+        qvl::DatabaseStoreTestAccess::autosave(store);
         const Clock::time_point returned = Clock::now();
         state.PauseTiming();
         qvl::bench::processEventsUntil([&] { return !qvl::DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); });

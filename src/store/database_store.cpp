@@ -304,7 +304,7 @@ bool DatabaseStore::isAutosaveHeld() const
 
 void DatabaseStore::scheduleImportSnapshot()
 {
-    m_roles->backups.scheduleImportSnapshot(m_roles->autosave.timings().importSnapshotMs);
+    m_roles->backups.scheduleImportSnapshot();
 }
 
 // ----- state changes ----------------------------------------------------------------------
@@ -312,7 +312,7 @@ void DatabaseStore::scheduleImportSnapshot()
 void DatabaseStore::setDatabase(TeamDatabase database)
 {
     m_roles->history.endTypingRun();
-    m_backupIDUnsaved = false;
+    m_roles->backups.databaseReplaced();
     m_db = std::move(database);
     ++m_revision;
     Q_EMIT databaseChanged();

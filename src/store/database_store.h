@@ -44,7 +44,6 @@
 #include "platform/error.h"
 #include "platform/serial_queue.h"
 #include "platform/task_scheduler.h"
-#include "store/file_state.h"
 #include "store/store_message.h"
 #include "store/store_face.h"
 #include "store/store_presenter.h"
@@ -64,7 +63,6 @@
 
 namespace qvl {
 
-class DocumentLock;
 struct MergeSummary;
 struct StoreMergePlan;
 
@@ -75,21 +73,6 @@ struct UnreadableOriginalCopy {
     bool alreadyKept = false;
 };
 
-// A failed automatic backup. `cause` tells failures of one kind apart from
-// others (the same kind of failure gives the same cause), so that a failure
-// repeated every minute is alerted once.
-class AutoBackupError : public Error {
-public:
-    AutoBackupError(QString cause, QString title, QString detail)
-        : Error(std::move(title), std::move(detail)), m_cause(std::move(cause))
-    {
-    }
-    const QString& cause() const noexcept { return m_cause; }
-
-private:
-    QString m_cause;
-};
-
 struct DatabaseStoreTestAccess;
 
 class DatabaseStore : public StoreFace {
@@ -97,6 +80,8 @@ class DatabaseStore : public StoreFace {
     // What only tests and benchmarks look at or change: timer lengths, whether
     // a wait or a write is under way.
     friend struct DatabaseStoreTestAccess;
+    // The document file's commands, which act on the store's state.
+    friend class DocumentFiles;
 
 public:
     explicit DatabaseStore(QObject* parent = nullptr);
@@ -173,8 +158,6 @@ public:
     // The serial queue on which database files are written.
     static SerialQueue& writesQueue();
 
-    // Called by the autosave timer; writes in the background when dirty.
-    void autosave();
     // While held, no autosave starts a write (the quit question holds it, so
     // that the answer decides what reaches the file); an autosave that came
     // due meanwhile runs when the hold ends.
@@ -182,37 +165,23 @@ public:
     bool isAutosaveHeld() const;
     void scheduleAutosave();
     void scheduleImportSnapshot();
-    // The recovery copy of a never-saved database, when there is one.
-    const QString& recoveryPath() const;
+    // Removes the recovery copy of a never-saved database, when there is one.
     void discardRecoveryFile();
-    // "Unsaved Work" in the application data folder (`applicationDataFolder`),
-    // created when missing (owner-only).
-    static QString unsavedWorkFolder();
     // Whether the open file was changed by someone else and the user has not
     // yet said what to do; autosave does not write meanwhile.
     bool hasDiskConflict() const override;
     // The open file is not written: a newer version wrote it, or another
     // program holds it. The sentence says why; Save As writes a new file.
     bool isReadOnly() const override;
-    const QString& readOnlyReason() const override;
     // A save of the open database failed and none has succeeded since: the
     // window shows "Not saved", and the store tries again by itself.
+    // Meanwhile the edits the file could not take are kept in "Unsaved
+    // Work", brought up to date by each autosave and offered back at the next
+    // start.
     bool isNotSaved() const override;
-    const QString& notSavedReason() const override;
-    // The copy in "Unsaved Work" of the edits the open file could not take
-    // (moved or deleted, changed elsewhere, a failed save), kept from the
-    // moment it is not saved and brought up to date by each autosave; empty
-    // when there is none. Offered back at the next start; removed once a
-    // save succeeds.
-    const QString& unsavedEditsCopyPath() const;
     // For the quit question: what "Quit Without Saving" keeps of a file whose
     // edits could not be saved; empty when it keeps nothing.
     QString quitWithoutSavingNote() const;
-    // The one-line note that the open file's folder takes no lock (see
-    // `DocumentLock::isNoteOnly`), told with the open.
-    static QString noLockNote(const QString& path);
-    // The lock this store holds on its open file; null when none.
-    const DocumentLock* documentLock() const;
 
     // Saves the database as it is now and returns once the file is written
     // (after any background write queued before). The work runs on the
@@ -226,9 +195,6 @@ public:
 
     // Starts the 60-second safety timer unless it runs.
     void startSafetyTimer();
-    // Writes an automatic backup when one is due (always when forced and the
-    // database changed since the last one).
-    void runAutoBackup(bool force);
 
     // ===== database files: opening, saving under a new name, restoring, =====
     // ===== switching, recent databases (database_store_files.cpp)       =====
@@ -237,9 +203,6 @@ public:
     // `pendingImportPath`; anything else is opened after unsaved changes are
     // protected.
     void open(const QString& path);
-    // Asks whether unsaved changes are to be saved before `before` ("opening
-    // another database"). True when the caller may go on.
-    bool confirmDiscardChanges(const QString& before);
     // Opens a database document (or restores a ".qvlbak" file as never-saved
     // work) without asking; reports failures itself. Reading, decoding and
     // the load-time repairs run on the writes queue; the database is put in
@@ -273,30 +236,11 @@ public:
     // target, unless the backup holds another database (another database
     // ID), which is then also installed without a file.
     void restoreBackup(const QString& path, bool detached);
-    // Run before another database replaces the open one: stops the autosave
-    // and files never-saved work with a recovery copy into the automatic
-    // backups.
-    void prepareForSwitch();
-    // The load-time checks and repairs of an opened database; a database they
-    // change becomes dirty and is autosaved.
-    void upgradeSchemaIfNeeded();
-    // Those checks and repairs, but the season's class-year advance (which
-    // keeps its date in the user defaults), on a database of one's own, on
-    // any thread: true when they changed it. `updatedAt` is left to the
-    // caller.
+    // The load-time checks and repairs of an opened database, but the
+    // season's class-year advance (which keeps its date in the user
+    // defaults), on a database of one's own, on any thread: true when they
+    // changed it. `updatedAt` is left to the caller.
     static bool applyLoadTimeRepairs(TeamDatabase& database);
-    // The warning about records left out while reading. `copy`: where the
-    // original bytes are kept; none when no copy could be made, in which case
-    // the warning says that the file is not saved over automatically.
-    void reportUnreadableRecords(const std::map<QString, qint64>& counts,
-                                 const std::optional<UnreadableOriginalCopy>& copy);
-    // Copies the bytes of a file with unreadable records, unchanged, into the
-    // backups folder (else beside `sourcePath` when one is given, else the
-    // application data folder). When one of those folders already holds a
-    // copy of the same bytes, that copy is the answer and nothing is written.
-    // None when the bytes could be kept nowhere.
-    std::optional<UnreadableOriginalCopy> copyUnreadableOriginal(const QByteArray& bytes, const QString& baseName,
-                                                                 const QString& sourcePath);
     // At launch: opens the most recent database unless a file or unsaved
     // work is already open.
     void reopenLastDatabase();
@@ -305,81 +249,27 @@ public:
     void recordRecentDatabase(const QString& path);
     // The recent databases whose files exist, as paths, newest first.
     static QStringList recentDatabases();
-    // The path autosave does not write over until the user saves explicitly
-    // (a file whose unreadable records could not be copied aside); empty when
-    // none.
-    const QString& autosaveHeldPath() const;
 
-    // ===== backups and unsaved work (database_store_backups.cpp) =====
+    // ===== backups (database_store_backups.cpp), unsaved work (database_store_writes.cpp) =====
 
-    // The title made safe for a file name: "/", ":" and control characters
-    // become "-", and a title over `maxFileTitleBytes` of UTF-8 is cut at a
-    // whole character and ends with "~" and 8 hexadecimal digits of the whole
-    // title's SHA-256, so that every name made from it fits and two long
-    // titles alike in their first bytes still differ.
-    static QString safeFileTitle(const QString& title);
-    // What the backups of one database are named by: `safeFileTitle` of the
-    // title, then the first 8 characters of the database ID in brackets
-    // ("Team [1A2B3C4D]"), so that two databases of one title (a
-    // "Team.rurozu" at home and one on a stick, titles that differ only by
-    // "/" and ":") never share, prune or restore each other's backups. The
-    // title alone without an ID.
-    static QString backupFileTitle(const QString& title, const std::optional<QUuid>& databaseID);
-    // The open database's: a database without an ID is given one first,
-    // saved with the database once a backup is written under it.
-    QString backupFileTitle();
     // The backups folder: the preferences' folder when it is an absolute path
-    // to an existing, writable folder; otherwise "Quorvel Backups" in the
-    // Documents folder (owner-only, created when missing), with a warning
-    // once per unusable setting.
+    // to an existing folder this program can write to and others cannot;
+    // otherwise "Quorvel Backups" in the Documents folder (owner-only, created
+    // when missing), with a warning once per unusable setting.
     QString backupsFolder();
     // Back Up Now: the path of the backup written, none on failure.
     std::optional<QString> backUpNow();
     // Back Up To…: a save panel, then `writeBackupFile`.
     void backUpToFile();
     void writeBackupFile(const QString& path);
-    // Keeps the 10 newest backups of the open database in the folder: files
-    // named exactly `backupFileTitle()`, "-", 8 digits, "-", 6 digits,
-    // ".qvlbak". Backups named by the title alone (written before the ID was
-    // part of the name) may be another database's: they are kept, and found
-    // in the folder as before.
-    void pruneBackups(const QString& folder);
-    // True when the first file's modification date is later than the second's.
-    static bool backupFileIsNewer(const QString& a, const QString& b);
-
-    // Makes the database just put in place count as backed up automatically.
-    void resetAutoBackupBaseline();
     // "Auto" in the backups folder, owner-only, created when missing.
     QString autoBackupFolder();
-    QString autoBackupReadme() const;
     // "qvl.autoBackup.enabled" (on unless stored as false).
     static bool autoBackupEnabled();
     // "qvl.autoBackup.intervalMin" (10 when absent or below 1) and
     // "qvl.autoBackup.keep" (20 when absent or below 1).
     static qint64 autoBackupIntervalMinutes();
     static qint64 autoBackupKeep();
-    // Moves a never-saved database file into an "unsaved" automatic backup
-    // (the file's bytes unchanged); the source is deleted once the archive is
-    // on disk. False when the file could not be read or the backup written.
-    static bool fileUnsavedWorkAsAutoBackup(const QString& path, const QString& title, const QString& folder);
-    // Keeps the `keep` newest automatic backups of the title: the timer-driven
-    // and after-import backups together, the backups of never-saved work
-    // among themselves. Other files are never touched.
-    static void pruneAutoBackups(const QString& folder, const QString& title, qint64 keep);
-
-    // Everything one automatic backup needs, so that it can be written on the
-    // writes queue.
-    struct AutoBackupJob {
-        TeamDatabase db;
-        QString folder;
-        QString title; // already safe for a file name
-        QString label; // "auto" or "after import"
-        QString readme;
-        qint64 keep = 20;
-
-        // Writes and prunes; the path written. Throws AutoBackupError.
-        QString write() const;
-    };
 
     // Writes the copy of never-saved work now (synchronously).
     void keepUnsavedCopy();
@@ -389,8 +279,6 @@ public:
     // edits go into "Unsaved Work" and are offered at the next start. False
     // when even that copy could not be written.
     bool keepUnsavedCopyOfUnsavableFile();
-    // The copies in the unsaved-work folder, newest first.
-    static QStringList unsavedWorkFiles();
     // At launch: offers never-saved work back, newest first (once per store).
     void offerUnsavedWorkRecovery();
 
@@ -430,45 +318,7 @@ private:
 
     void applyImportSnapshotRule(const std::optional<QUuid>& before);
     void stepThroughHistory(bool forward);
-    void writeInBackground(const QString& path, bool isRecovery);
-    void backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery, const QString& path,
-                                 quint64 revision, FileState found = FileState::asKnown);
-    // A save of the open file failed: alerted once per cause, then the
-    // "Not saved" state and a retry on the timer.
-    void saveFailed(const QString& error, bool alertAlways);
-    void saveSucceeded(const QString& path);
-    // The "Not Saved" state: its cause and sentence, and the copy of the
-    // edits in Unsaved Work kept at once. Left when a save succeeds.
-    void enterNotSaved(const QString& cause, const QString& text);
-    void leaveNotSaved();
-    void enterFileGoneNotSaved(const QString& path);
-    void enterConflictNotSaved(const QString& path);
-    // The copy's path, named on first use.
-    QString unsavedEditsCopyTarget();
-    // Writes the copy on the writes queue unless it holds this revision.
-    void keepUnsavedEditsInBackground();
-    // Which file a copy in Unsaved Work holds the unsaved edits of, kept in
-    // this computer's settings (an empty `file` forgets it); empty for
-    // never-saved work.
-    static void noteUnsavedEditsOrigin(const QString& copy, const QString& file);
-    static QString unsavedEditsOrigin(const QString& copy);
-    // The open file is no longer at its path: told, Save As offered, and the
-    // old path is never written again. Returns whether the database was
-    // saved (elsewhere).
-    bool resolveFileGone(const QString& path, bool quietly);
-    // Save to the read-only file: told why, Save As offered.
-    bool refuseReadOnlySave(bool quietly);
     void setReadOnlyReason(const QString& reason);
-    // Why a document of `writtenVersion` holding `unknownNames` (names this
-    // version would drop) must not be saved over: the read-only sentence;
-    // empty when this version can write it.
-    static QString newerVersionReason(const QString& fileName, qint64 writtenVersion, const QStringList& unknownNames);
-    // Tells that a newer version's document is open read-only, offering
-    // Save As.
-    void tellNewerVersionReadOnly(const QString& fileName, const QString& reason);
-    // After the database was saved to `path` by Save As: the file is this
-    // store's, written freely and locked.
-    void adoptSavedFile(const QString& path);
     std::optional<MergeSummary> runMerge(const QString& actionName, const StoreMergePlan& plan,
                                          const QList<QUuid>& existingIDs);
 
@@ -493,48 +343,8 @@ private:
     QList<std::pair<DocumentWork, QString>> m_documentWork;
     QList<std::function<void()>> m_afterDocumentWork;
 
-    // ===== database files, backups and unsaved work =====
-    void setLastOpenDroppedItems(std::map<QString, qint64> items);
-    // "Could not open “name”": the alert alone (the toast when there is no
-    // presenter), with technical details kept apart.
-    void showOpenError(const QString& path, const QString& detail, const QString& technicalDetails);
-    // Installs a decoded database (open, restore, recovery): the steps every
-    // switch shares. `prebuiltIndex`, an index made off the main thread from
-    // these very records, saves the pages' first request from building one;
-    // tables of lists changed since it was made are rebuilt on that request.
-    void installDatabase(TeamDatabase database, const QString& path, bool dirty,
-                         std::unique_ptr<DatabaseIndex> prebuiltIndex = {});
-    // Someone else wrote the open file since this store read or wrote it:
-    // asks whether to save a copy, write over their changes or open theirs.
-    // Returns whether the database was saved.
-    bool resolveDiskConflict(const QString& path, bool quietly);
-    void writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
-    void autoBackupFailed(const QString& description, const QString& cause);
-
-    // What a backup file holds, as far as it can be read.
-    struct BackupCheck {
-        bool isArchive = false;
-        bool hasDocumentMember = false;
-        bool readable = false;
-        // A backup whose archive or document cannot be read.
-        bool damaged = false;
-        std::optional<QUuid> databaseID;
-    };
-    // Reads and decodes a backup; any thread.
-    static BackupCheck checkBackup(const QString& path);
-    // The open of a damaged file: names the newest readable backup of the
-    // same database with its time and offers to restore it over the file.
-    // False when there is none (or no one to ask): the plain alert is then
-    // shown.
-    bool offerBackupOfDamagedFile(const QString& path, const QString& detail, const QString& technicalDetails);
-    QString m_backupsFolderWarnedFor;
-    // The database was given its ID to name backups, and no save has been
-    // asked for since.
-    bool m_backupIDUnsaved = false;
-    // After a backup was written under that ID: the database counts as
-    // changed, so that the ID reaches its file.
-    void keepBackupID();
-    bool m_recoveryOffered = false;
+    // A modal alert or question of the store is up: what fails meanwhile
+    // (timers run under it) is published as a message, not asked over it.
     bool m_alertShowing = false;
 
     // The roles the store joins (the history, the background writes, the
@@ -543,15 +353,8 @@ private:
     // not the pages.
     struct Roles;
     std::unique_ptr<Roles> m_roles;
-    // The named steps of `openDatabase`.
-    struct OpenSteps;
+    // The backups, manual and automatic (database_store_backups.h).
+    class Backups;
 };
-
-// The content modification date of a file; the distant past when it cannot
-// be read.
-QDateTime fileModificationDate(const QString& path);
-// Orders files newest first by modification date; stable, so files with equal
-// dates keep their order.
-void sortNewestModifiedFirst(QStringList& paths);
 
 } // namespace qvl

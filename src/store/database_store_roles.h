@@ -3,27 +3,59 @@
 // The roles a `DatabaseStore` joins, for the store's own bodies and its
 // tests; pages and views never include this.
 
-#include "store/auto_backup_schedule.h"
 #include "store/autosave_schedule.h"
 #include "store/database_store.h"
+#include "store/database_store_backups.h"
 #include "store/document_file.h"
+#include "store/document_files.h"
+#include "store/document_writes.h"
 #include "store/edit_history.h"
 #include "store/save_state.h"
+#include "store/unsaved_work.h"
 
 namespace qvl {
 
-struct DatabaseStore::Roles final : AutosaveSchedule::Target, AutoBackupSchedule::Target {
+struct DatabaseStore::Roles final : AutosaveSchedule::Target, DocumentWrites::Store, UnsavedWork::Store {
     Roles(DatabaseStore& owner, quint64 revision) : store(owner), autosave(*this), backups(*this, revision) {}
 
-    void autosaveDue() override { store.autosave(); }
-    void autoBackupDue(bool force) override { store.runAutoBackup(force); }
+    void autosaveDue() override { writes.autosave(); }
+
+    // What the writes and the unsaved work ask of the store
+    // (database_store_writes.cpp).
+    const TeamDatabase& database() const override;
+    quint64 revision() const override;
+    const QString& currentPath() const override;
+    bool isDirty() const override;
+    void setDirty(bool dirty) override;
+    bool hasContent() const override;
+    bool isReadOnly() const override;
+    QString displayTitle() const override;
+    void postMessage(const QString& title, const QString& detail, bool isError) override;
+    void showError(const QString& title, const QString& detail) override;
+    bool canAsk() const override;
+    std::optional<int> ask(const QString& title, const QString& detail, const QStringList& buttons) override;
+    void runDocumentWork(DocumentWork kind, const QString& subject, std::function<void()> work) override;
+    bool saveAs() override;
+    void openDatabase(const QString& path) override;
+    void saveStateChanged() override;
+    std::optional<UnreadableOriginalCopy> keepUnreadableOriginal(const QByteArray& bytes,
+                                                                 const QString& baseName) override;
+    void putRecoveredInPlace(TeamDatabase database, std::map<QString, qint64> dropped) override;
+    void recoveredInPlace() override;
+    void reportUnreadableRecords(const std::map<QString, qint64>& dropped,
+                                 const std::optional<UnreadableOriginalCopy>& copy) override;
+    void offerSaveAsSoon() override;
+    void fileAsAutoBackup(const QString& copy, const QString& name, const std::optional<QUuid>& databaseID) override;
 
     DatabaseStore& store;
     EditHistory history;
     AutosaveSchedule autosave;
-    AutoBackupSchedule backups;
+    Backups backups;
     DocumentFile file;
+    DocumentFiles files{store};
     SaveState saves;
+    UnsavedWork unsaved{*this, saves, autosave};
+    DocumentWrites writes{*this, autosave, file, unsaved};
 };
 
 } // namespace qvl

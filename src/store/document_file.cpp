@@ -1,9 +1,11 @@
 #include "store/document_file.h"
 
 #include "model/localization.h"
+#include "model/team_database.h"
 #include "store/database_store.h"
 #include "store/document_reading.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <utility>
@@ -72,6 +74,42 @@ HeldFileAnswer heldFileAnswer(int choice, bool noteOnly)
     // Any other answer (the question closed some other way) opens the file
     // read-only: nothing is written over another program's file.
     return HeldFileAnswer::openReadOnly;
+}
+
+QString noLockNote(const QString& path)
+{
+    return localized(QStringLiteral("This folder takes no file locks: another computer that opens \u201c%1\u201d from "
+                                    "it while it is open here is not detected."))
+        .arg(QFileInfo(path).fileName());
+}
+
+QString restoredBackupTarget(const QString& overDamaged, bool detached, const std::optional<QUuid>& backupID,
+                             const std::optional<QUuid>& openID, const QString& openPath)
+{
+    if (!overDamaged.isEmpty())
+        return overDamaged;
+    return !detached && backupID == openID ? openPath : QString();
+}
+
+QString newerVersionReason(const QString& fileName, qint64 writtenVersion, const QStringList& unknownNames)
+{
+    const qint64 currentVersion = TeamDatabase().schemaVersion;
+    if (writtenVersion <= currentVersion && unknownNames.isEmpty())
+        return {};
+    // Saved here, the file would lose what the newer version keeps in it,
+    // with no copy anywhere.
+    return (writtenVersion > currentVersion
+                ? localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel (its format "
+                                           "version is %2; this version writes version %3)."))
+                      .arg(fileName)
+                      .arg(writtenVersion)
+                      .arg(currentVersion)
+                : localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel: it holds data "
+                                           "this version does not know (%2)."))
+                      .arg(fileName, unknownNames.mid(0, 5).join(QStringLiteral(", "))))
+        + QLatin1Char(' ')
+        + localized(QStringLiteral("So that none of it is lost, it is open read-only: nothing will be saved over "
+                                   "it. To keep changes you make here, save them to a new file with Save As."));
 }
 
 } // namespace qvl

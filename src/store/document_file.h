@@ -10,8 +10,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <memory>
+#include <optional>
 
 namespace qvl {
 
@@ -63,5 +65,21 @@ QStringList heldFileButtons(bool noteOnly);
 enum class HeldFileAnswer { openReadOnly, takeOver, cancel };
 // What the button at `choice` of `heldFileButtons(noteOnly)` means.
 HeldFileAnswer heldFileAnswer(int choice, bool noteOnly);
+// The one-line note that the open file's folder takes no lock (see
+// `DocumentLock::isNoteOnly`), told with the open.
+QString noLockNote(const QString& path);
+
+// The file a restored backup goes on in: the damaged file it is restored
+// over, when it is; else the open file, for a backup of the open database
+// (the same database ID) not restored `detached`; else none, as never-saved
+// work. A backup of another database never becomes the open file's content:
+// the next save would replace that database with this one.
+QString restoredBackupTarget(const QString& overDamaged, bool detached, const std::optional<QUuid>& backupID,
+                             const std::optional<QUuid>& openID, const QString& openPath);
+
+// Why a document of `writtenVersion` holding `unknownNames` (names this
+// version would drop) must not be saved over: the read-only sentence; empty
+// when this version can write it.
+QString newerVersionReason(const QString& fileName, qint64 writtenVersion, const QStringList& unknownNames);
 
 } // namespace qvl

@@ -1,14 +1,17 @@
-// Reading a database file to open, off the main thread, and what the store
-// keeps of the file it has open.
+// Reading a database file to open, or a backup to restore, off the main
+// thread.
 
 #include "store/document_reading.h"
 
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "store/attendance_migration.h"
 #include "store/document_coding.h"
 #include "store/file_utils.h"
 #include "store/load_time_checks.h"
+#include "store/schema_repair.h"
+#include "store/zip_archive_reader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,7 +116,7 @@ void readFileForOpen(const QString& path, const QDateTime& now, OpenedFile& open
     try {
         if (opened.decoded.preferences.autoAgeUpToToday && ageUpAthletes(opened.decoded, std::nullopt, now) > 0)
             opened.repaired = true;
-        opened.repaired = DatabaseStore::applyLoadTimeRepairs(opened.decoded) || opened.repaired;
+        opened.repaired = applyLoadTimeRepairs(opened.decoded) || opened.repaired;
         // The season's class-year advance changes athletes, so it runs
         // before the index is made: applied after, it would have the main
         // thread index every athlete again. The check is recorded on the
@@ -127,6 +130,84 @@ void readFileForOpen(const QString& path, const QDateTime& now, OpenedFile& open
     }
     std::swap(dropped, opened.decoded.droppedOnDecode);
     opened.index = indexOfDecoded(opened.decoded);
+}
+
+void readBackupToRestore(const QString& path, const QString& overDamaged, RestoredBackup& restored)
+{
+    if (!overDamaged.isEmpty()) {
+        try {
+            restored.damagedBytes = readFileBounded(overDamaged, maxDatabaseFileBytes);
+        } catch (const Error&) {
+            // Nothing readable to keep: a file gone or unreadable.
+        } catch (const std::bad_alloc&) {
+            restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
+            return;
+        }
+    }
+    // A backup is untrusted input: the archive is read within the zip
+    // reader's ceilings, and a file larger than they allow is not read.
+    QByteArray archive;
+    try {
+        archive = readFileBounded(path, ZipArchiveReader::maxTotalBytes);
+    } catch (const Error&) {
+        // Treated as an archive without members.
+    } catch (const std::bad_alloc&) {
+        // The same.
+    }
+    std::optional<QByteArray> document;
+    bool listed = false;
+    bool documentMember = false;
+    try {
+        // Only the document is inflated; the other members of a backup are
+        // never unpacked.
+        for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(archive)) {
+            listed = true;
+            if (member.name.endsWith(QLatin1String("database.json"))) {
+                documentMember = true;
+                document = ZipArchiveReader::read(archive, member, ZipArchiveReader::maxTotalBytes);
+                if (document)
+                    break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
+        return;
+    }
+    restored.damagedArchive = !document && archive.startsWith("PK") && (!listed || documentMember);
+    archive.clear();
+    if (!document)
+        return;
+    restored.hasDocument = true;
+    try {
+        restored.decoded = DatabaseStore::decodeDatabase(*document);
+        restored.unknownNames = takeUnknownNames(restored.decoded);
+    } catch (const Error& e) {
+        restored.error = document_reading::errorText(e);
+        return;
+    } catch (const std::bad_alloc&) {
+        restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
+        return;
+    }
+    restored.index = indexOfDecoded(restored.decoded);
+}
+
+bool applyLoadTimeRepairs(TeamDatabase& d)
+{
+    bool changed = false;
+    if (d.attendanceSessions.isEmpty() && !d.attendance.isEmpty())
+        changed = migrateLegacyAttendanceRecords(d) > 0 || changed;
+    if (removeBlankUnusedEvents(d) > 0)
+        changed = true;
+    if (d.schemaVersion <= 2) {
+        convertRelayEventSwimsToLegs(d);
+        repairRelayLegs(d, std::nullopt, true);
+    }
+    if (d.schemaVersion <= 3) {
+        fixMedleyLegStrokes(d);
+        d.schemaVersion = 4;
+        changed = true;
+    }
+    return changed;
 }
 
 std::unique_ptr<DatabaseIndex> indexOfDecoded(const TeamDatabase& database)

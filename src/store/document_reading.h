@@ -49,6 +49,32 @@ struct FileReadAhead {
     std::exception_ptr thrown;
 };
 
+// The load-time checks and repairs of an opened database but the season's
+// class-year advance (which keeps its date in the user defaults), on a
+// database of one's own: true when they changed it. `updatedAt` is left to
+// the caller.
+bool applyLoadTimeRepairs(TeamDatabase& database);
+// What the writes queue makes of a backup to restore: its document decoded
+// and indexed, or why it cannot be restored.
+struct RestoredBackup {
+    // An archive whose members cannot be listed, or whose document cannot
+    // be unpacked: a damaged backup rather than another kind of file.
+    bool damagedArchive = false;
+    bool hasDocument = false;
+    TeamDatabase decoded;
+    QStringList unknownNames;
+    std::optional<QString> error;
+    std::unique_ptr<DatabaseIndex> index;
+    // The bytes of the damaged file the backup is restored over, to keep
+    // aside before anything saves over it; empty when there are none.
+    QByteArray damagedBytes;
+};
+
+// Reads the backup at `path` (a zip archive holding "database.json"), and
+// the file at `overDamaged` when one is given, off the main thread. Only the
+// document is unpacked, within the zip reader's ceilings.
+void readBackupToRestore(const QString& path, const QString& overDamaged, RestoredBackup& restored);
+
 // The lookup index of freshly decoded records, made on the worker so that
 // the main thread does not build it when the pages first ask. None without
 // memory for it: the pages build it later, as they would anyway.

@@ -183,13 +183,11 @@ public:
     // meanwhile keeps the database dirty, for the next save.
     virtual bool save(const QString& path, bool quietly) = 0;
     // The open file is not written: a newer version wrote it, or another
-    // program holds it. The sentence says why; Save As writes a new file.
+    // program holds it. Save As writes a new file.
     virtual bool isReadOnly() const = 0;
-    virtual const QString& readOnlyReason() const = 0;
     // A save of the open database failed and none has succeeded since: the
     // window shows "Not saved", and the store tries again by itself.
     virtual bool isNotSaved() const = 0;
-    virtual const QString& notSavedReason() const = 0;
     // Whether the open file was changed by someone else and the user has not
     // yet said what to do; autosave does not write meanwhile.
     virtual bool hasDiskConflict() const = 0;

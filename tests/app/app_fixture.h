@@ -3,6 +3,7 @@
 #include "app/pinch_zoom_controller.h"
 #include "app/quorvel_app.h"
 #include "common/gui_test_support.h"
+#include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "scripted_presenter.h"
@@ -62,7 +63,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
         UserDefaults::standard().remove(QStringLiteral("qvl.recentDatabases"));
-        QDir unsaved(DatabaseStore::unsavedWorkFolder());
+        QDir unsaved(DatabaseStoreTestAccess::unsavedWorkFolder());
         for (const QString& name : unsaved.entryList(QDir::Files))
             unsaved.remove(name);
         presenter.log = &log;
@@ -127,7 +128,7 @@ protected:
     // Never-saved work kept by an earlier run.
     static QString writeUnsavedWork(const TeamDatabase& db)
     {
-        const QString path = DatabaseStore::unsavedWorkFolder() + QStringLiteral("/Unsaved-")
+        const QString path = DatabaseStoreTestAccess::unsavedWorkFolder() + QStringLiteral("/Unsaved-")
             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
         DatabaseStore::writeFileAtomically(path, DatabaseStore::encodeDatabase(db));
         return path;

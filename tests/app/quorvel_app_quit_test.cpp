@@ -117,7 +117,7 @@ TEST_F(QuitTest, AnsweredQuestionsDoWhatTheyName)
         EXPECT_EQ(a.store().isDirty(), c.stillDirty);
         EXPECT_TRUE(a.mainWindow()->isVisible());
         // No unsaved-work copy for a database that has a file.
-        EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+        EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
         app.reset();
     }
 }
@@ -210,7 +210,7 @@ TEST_F(QuitTest, NeverSavedWorkIsSavedThroughThePanelOrKeptForTheNextLaunch)
         presenter.answers = {1};
         a.requestQuit();
         EXPECT_EQ(terminations, 1);
-        EXPECT_EQ(DatabaseStore::unsavedWorkFiles().size(), 1);
+        EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles().size(), 1);
         app.reset();
     }
     presenter.questions.clear();
@@ -237,8 +237,8 @@ TEST_F(QuitTest, QuittingWithoutSavingAFileThatCannotBeSavedKeepsItsEdits)
         EXPECT_TRUE(presenter.details.last().startsWith(kEditedText));
         EXPECT_TRUE(presenter.details.last().contains(QStringLiteral("kept on this computer, in Unsaved Work")));
         EXPECT_EQ(terminations, 1);
-        ASSERT_EQ(DatabaseStore::unsavedWorkFiles().size(), 1);
-        EXPECT_EQ(nameInFile(DatabaseStore::unsavedWorkFiles().first()), QStringLiteral("Renamed"));
+        ASSERT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles().size(), 1);
+        EXPECT_EQ(nameInFile(DatabaseStoreTestAccess::unsavedWorkFiles().first()), QStringLiteral("Renamed"));
         app.reset();
     }
     presenter.questions.clear();
@@ -471,7 +471,7 @@ TEST_F(QuitTest, ASessionEndSavesWithoutAskingAndLetsSyncDrain)
             path = openSavedDatabase(a, true);
         else
             makeNeverSavedWork(a);
-        const qsizetype keptBefore = DatabaseStore::unsavedWorkFiles().size();
+        const qsizetype keptBefore = DatabaseStoreTestAccess::unsavedWorkFiles().size();
         presenter.questions.clear();
 
         // The first sync is the file's; the copy's, after it, succeed.
@@ -496,15 +496,15 @@ TEST_F(QuitTest, ASessionEndSavesWithoutAskingAndLetsSyncDrain)
         EXPECT_EQ(terminations, 1);
         if (c.fileFails) {
             EXPECT_NE(nameInFile(path), QStringLiteral("Renamed"));
-            ASSERT_EQ(DatabaseStore::unsavedWorkFiles().size(), keptBefore + 1);
-            EXPECT_EQ(nameInFile(DatabaseStore::unsavedWorkFiles().first()), QStringLiteral("Renamed"));
+            ASSERT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles().size(), keptBefore + 1);
+            EXPECT_EQ(nameInFile(DatabaseStoreTestAccess::unsavedWorkFiles().first()), QStringLiteral("Renamed"));
             EXPECT_TRUE(quittingWithoutSaving);
         } else if (c.withFile) {
             EXPECT_EQ(nameInFile(path), QStringLiteral("Renamed"));
             EXPECT_FALSE(a.store().isDirty());
             EXPECT_FALSE(quittingWithoutSaving);
         } else {
-            EXPECT_EQ(DatabaseStore::unsavedWorkFiles().size(), keptBefore + 1);
+            EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles().size(), keptBefore + 1);
             EXPECT_TRUE(quittingWithoutSaving);
         }
         // A second signal while the quit is under way changes nothing.

@@ -482,7 +482,7 @@ TEST_F(DatabaseStoreTest, AnEditMadeWhileAWriteRunsIsWrittenNext)
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     EXPECT_TRUE(DatabaseStoreTestAccess::isBackgroundWriteInFlight(store));
     addAthlete(store, QStringLiteral("Second"));
     processFor(80); // the second edit's autosave finds the write running
@@ -496,26 +496,26 @@ TEST_F(DatabaseStoreTest, NeverSavedWorkIsKeptAsAPrivateRecoveryCopy)
 {
     for (int i = 0; i < 3; ++i)
         addAthlete(store, QStringLiteral("Unsaved %1").arg(i));
-    ASSERT_TRUE(waitFor([&] { return !store.recoveryPath().isEmpty() && !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store)
-                                     && QFile::exists(store.recoveryPath()); }));
-    EXPECT_TRUE(store.recoveryPath().contains(QStringLiteral("/Unsaved Work/Unsaved-")));
-    EXPECT_TRUE(store.recoveryPath().endsWith(QStringLiteral(".rurozu")));
-    EXPECT_EQ(lastNames(readDatabase(store.recoveryPath())).size(), 3);
+    ASSERT_TRUE(waitFor([&] { return !DatabaseStoreTestAccess::recoveryPath(store).isEmpty() && !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store)
+                                     && QFile::exists(DatabaseStoreTestAccess::recoveryPath(store)); }));
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).contains(QStringLiteral("/Unsaved Work/Unsaved-")));
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).endsWith(QStringLiteral(".rurozu")));
+    EXPECT_EQ(lastNames(readDatabase(DatabaseStoreTestAccess::recoveryPath(store))).size(), 3);
     EXPECT_TRUE(store.isDirty()); // a recovery copy is not the database's own file
-    EXPECT_EQ(QFile::permissions(store.recoveryPath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
-    const QString first = store.recoveryPath();
+    EXPECT_EQ(QFile::permissions(DatabaseStoreTestAccess::recoveryPath(store)) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    const QString first = DatabaseStoreTestAccess::recoveryPath(store);
     addAthlete(store, QStringLiteral("More"));
     ASSERT_TRUE(waitFor([&] { return lastNames(readDatabase(first)).size() == 4; }));
-    EXPECT_EQ(store.recoveryPath(), first);
+    EXPECT_EQ(DatabaseStoreTestAccess::recoveryPath(store), first);
 }
 
 TEST_F(DatabaseStoreTest, AnEmptyNeverSavedDatabaseLeavesNoRecoveryCopy)
 {
     addAthlete(store, QStringLiteral("Ames"));
-    ASSERT_TRUE(waitFor([&] { return !store.recoveryPath().isEmpty() && QFile::exists(store.recoveryPath()); }));
-    const QString copy = store.recoveryPath();
+    ASSERT_TRUE(waitFor([&] { return !DatabaseStoreTestAccess::recoveryPath(store).isEmpty() && QFile::exists(DatabaseStoreTestAccess::recoveryPath(store)); }));
+    const QString copy = DatabaseStoreTestAccess::recoveryPath(store);
     EXPECT_TRUE(store.mutate(QStringLiteral("Delete Athlete"), [](TeamDatabase& db) { db.athletes.clear(); }));
-    ASSERT_TRUE(waitFor([&] { return store.recoveryPath().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return DatabaseStoreTestAccess::recoveryPath(store).isEmpty(); }));
     DatabaseStore::writesQueue().waitUntilIdle();
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_TRUE(store.isDirty());

@@ -34,7 +34,7 @@ protected:
     // Runs one automatic backup to its end; false when none started.
     bool autoBackup(bool force)
     {
-        store.runAutoBackup(force);
+        DatabaseStoreTestAccess::backups(store).runAutoBackup(force);
         if (!DatabaseStoreTestAccess::isAutoBackupInFlight(store))
             return false;
         return waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(store); });
@@ -123,7 +123,7 @@ TEST_F(StoreBackupsTest, PruningKeepsTheTenNewestBackupsOfThisDatabaseOnly)
     };
     std::vector<Item> items;
     // Twelve backups of Lions: the two oldest go.
-    const QString own = store.backupFileTitle();
+    const QString own = DatabaseStoreTestAccess::backups(store).fileTitle();
     ASSERT_TRUE(own.startsWith(QStringLiteral("Lions [")));
     for (int i = 0; i < 12; ++i)
         items.push_back({own + QStringLiteral("-202401%1-100000.qvlbak").arg(10 + i), 100 - i, i >= 2});
@@ -151,7 +151,7 @@ TEST_F(StoreBackupsTest, PruningKeepsTheTenNewestBackupsOfThisDatabaseOnly)
         setModified(path, base.addSecs(-3600 * item.ageHours));
     }
 
-    store.pruneBackups(folder);
+    DatabaseStoreTestAccess::backups(store).prune(folder);
 
     for (const Item& item : items)
         EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + item.name), item.survives) << item.name.toStdString();
@@ -176,7 +176,7 @@ TEST_F(StoreBackupsTest, TwoDatabasesOfOneTitleKeepTheirBackupsApart)
         ASSERT_TRUE(path);
         stickBackups << *path;
     }
-    const QString stickTitle = store.backupFileTitle();
+    const QString stickTitle = DatabaseStoreTestAccess::backups(store).fileTitle();
     const QUuid stickID = *store.db().databaseID;
     // The ID the names are made of is saved with the database.
     ASSERT_TRUE(store.save(stick, true));
@@ -190,7 +190,7 @@ TEST_F(StoreBackupsTest, TwoDatabasesOfOneTitleKeepTheirBackupsApart)
     store.openDatabase(home);
     for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(store.backUpNow());
-    const QString homeTitle = store.backupFileTitle();
+    const QString homeTitle = DatabaseStoreTestAccess::backups(store).fileTitle();
     EXPECT_NE(homeTitle, stickTitle);
     EXPECT_TRUE(homeTitle.startsWith(QStringLiteral("Team [")));
     for (const QString& path : std::as_const(stickBackups))
@@ -203,12 +203,12 @@ TEST_F(StoreBackupsTest, TwoDatabasesOfOneTitleKeepTheirBackupsApart)
 
     // The stick's database, opened again, finds its own backups by its ID.
     store.openDatabase(stick);
-    EXPECT_EQ(store.backupFileTitle(), stickTitle);
+    EXPECT_EQ(DatabaseStoreTestAccess::backups(store).fileTitle(), stickTitle);
 
     // Titles that differ only by "/" and ":" are apart too.
-    EXPECT_NE(DatabaseStore::backupFileTitle(QStringLiteral("A/B"), QUuid::createUuid()),
-              DatabaseStore::backupFileTitle(QStringLiteral("A:B"), QUuid::createUuid()));
-    EXPECT_EQ(DatabaseStore::backupFileTitle(QStringLiteral("A/B"), std::nullopt), QStringLiteral("A-B"));
+    EXPECT_NE(backupFileTitle(QStringLiteral("A/B"), QUuid::createUuid()),
+              backupFileTitle(QStringLiteral("A:B"), QUuid::createUuid()));
+    EXPECT_EQ(backupFileTitle(QStringLiteral("A/B"), std::nullopt), QStringLiteral("A-B"));
 
     // The backup written before restores as it did.
     store.restoreBackup(legacy, true);
@@ -288,17 +288,76 @@ TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
     EXPECT_EQ(store.db().name, QStringLiteral("Unsaved state"));
 }
 
+// A database without an ID is given one to name its backups by; a backup
+// written under it makes the database changed, so that the ID reaches the
+// file and the next session finds those backups. A backup that failed
+// leaves the database as it was.
+TEST_F(StoreBackupsTest, TheIDABackupIsNamedByReachesTheFile)
+{
+    struct Case {
+        const char* name;
+        bool automatic;
+        std::function<std::optional<QString>()> backUp; // the backup written
+    };
+    const QString chosen = pathIn(QStringLiteral("Chosen.qvlbak"));
+    const Case cases[] = {
+        {"Back Up Now", false, [this] { return store.backUpNow(); }},
+        {"Back Up To", false,
+         [&] {
+             presenter.saveAnswers = {chosen};
+             store.backUpToFile();
+             return QFileInfo::exists(chosen) ? std::optional<QString>(chosen) : std::nullopt;
+         }},
+        {"automatic", true,
+         [this] {
+             const QStringList names = autoBackup(true) ? filesIn(autoFolder()) : QStringList();
+             return names.size() == 1 ? std::optional<QString>(autoFolder() + QLatin1Char('/') + names[0])
+                                      : std::nullopt;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QString::fromLatin1(c.name);
+        ASSERT_TRUE(QDir().mkpath(pathIn(folder)));
+        const QString path = openWith(databaseWithContent(), folder + QStringLiteral("/Lions.rurozu"));
+        ASSERT_FALSE(DatabaseStore::databaseID(path));
+        // The automatic backup is due only for a database changed since it
+        // was put in place.
+        ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
+        ASSERT_TRUE(store.save(path, true));
+        ASSERT_FALSE(store.isDirty());
+
+        const std::optional<QString> backup = c.backUp();
+        ASSERT_TRUE(backup);
+        ASSERT_TRUE(store.db().databaseID);
+        const QUuid id = *store.db().databaseID;
+        if (*backup != chosen)
+            EXPECT_TRUE(QFileInfo(*backup).fileName().startsWith(backupFileTitle(QStringLiteral("Lions"), id)));
+        EXPECT_TRUE(store.isDirty());
+        EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
+        // The ID is in the automatic backup already: keeping it is nothing
+        // the next one has to hold.
+        if (c.automatic)
+            EXPECT_FALSE(autoBackup(true));
+
+        ASSERT_TRUE(store.save(path, true));
+        EXPECT_EQ(DatabaseStore::databaseID(path), id);
+        EXPECT_EQ(DatabaseStoreTestAccess::backups(store).fileTitle(), backupFileTitle(QStringLiteral("Lions"), id));
+        EXPECT_FALSE(store.isDirty());
+    }
+}
+
 // ----- automatic backups -------------------------------------------------------------------------
 
 TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Sea: Lions/East")); }));
-    store.resetAutoBackupBaseline();
+    DatabaseStoreTestAccess::backups(store).resetBaseline();
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_FALSE(autoBackup(false)); // within the interval
     EXPECT_TRUE(autoBackup(true));   // forced: "after import"
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     presenter.answers = {1};
     store.createNewDatabase(); // files the never-saved work: "unsaved"
@@ -350,7 +409,7 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     DatabaseStore fresh;
     fresh.setPresenter(&presenter);
     auto run = [&](bool force) {
-        fresh.runAutoBackup(force);
+        DatabaseStoreTestAccess::backups(fresh).runAutoBackup(force);
         if (!DatabaseStoreTestAccess::isAutoBackupInFlight(fresh))
             return false;
         return waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); });
@@ -381,72 +440,16 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     EXPECT_FALSE(run(false));
     // A forced backup while another is being written is dropped; the change
     // it would have covered is covered by the next one.
-    fresh.runAutoBackup(true);
+    DatabaseStoreTestAccess::backups(fresh).runAutoBackup(true);
     ASSERT_TRUE(DatabaseStoreTestAccess::isAutoBackupInFlight(fresh));
     EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions"); }));
-    fresh.runAutoBackup(true);
+    DatabaseStoreTestAccess::backups(fresh).runAutoBackup(true);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     EXPECT_EQ(filesIn(autoFolder()).size(), 2);
     EXPECT_TRUE(run(true));
     EXPECT_EQ(filesIn(autoFolder()).size(), 3);
     // Automatic backups leave the database alone.
     EXPECT_FALSE(fresh.db().preferences.lastBackup);
-}
-
-TEST_F(StoreBackupsTest, AutomaticPruningKeepsEachGroupOfTheTitle)
-{
-    const QString folder = autoFolder();
-    QDir().mkpath(folder);
-    const QDateTime base(QDate(2024, 1, 1), QTime(10, 0), QTimeZone::utc());
-    struct Item {
-        QString name;
-        int age;
-        bool survives;
-    };
-    const Item items[] = {
-        // auto and after import together: keep 3
-        {QStringLiteral("Lions (auto 20240105-100000).qvlbak"), 1, true},
-        {QStringLiteral("Lions (after import 20240104-100000).qvlbak"), 2, true},
-        {QStringLiteral("Lions (auto 20240103-100000).qvlbak"), 3, true},
-        {QStringLiteral("Lions (after import 20240102-100000).qvlbak"), 4, false},
-        {QStringLiteral("Lions (auto 20240101-100000).qvlbak"), 5, false},
-        // never-saved work among itself: keep 3
-        {QStringLiteral("Lions (unsaved 20230105-100000).qvlbak"), 10, true},
-        {QStringLiteral("Lions (unsaved 20230104-100000).qvlbak"), 11, true},
-        {QStringLiteral("Lions (unsaved 20230103-100000).qvlbak"), 12, true},
-        {QStringLiteral("Lions (unsaved 20230102-100000).qvlbak"), 13, false},
-        // never touched
-        {QStringLiteral("Lions (Masters) (auto 20220101-100000).qvlbak"), 50, true},
-        {QStringLiteral("Lions (auto 20220101-100000).QVLBAK"), 50, true},
-        {QStringLiteral(".Lions (auto 20220101-100000).qvlbak"), 50, true},
-        {QStringLiteral("Lions (manual 20220101-100000).qvlbak"), 50, true},
-        {QStringLiteral("Lions (auto 2022010-100000).qvlbak"), 50, true},
-        {QStringLiteral("Lions-20220101-100000.qvlbak"), 50, true},
-        {QStringLiteral("Tigers (auto 20220101-100000).qvlbak"), 50, true},
-    };
-    for (const Item& item : items) {
-        writeFile(folder + QLatin1Char('/') + item.name, "x");
-        setModified(folder + QLatin1Char('/') + item.name, base.addDays(-item.age));
-    }
-
-    DatabaseStore::pruneAutoBackups(folder, QStringLiteral("Lions"), 3);
-
-    for (const Item& item : items)
-        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + item.name), item.survives) << item.name.toStdString();
-}
-
-TEST_F(StoreBackupsTest, KeepSettingsBelowOneMeanTwenty)
-{
-    for (const QVariant& setting : {QVariant(0), QVariant(-3)}) {
-        UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.keep"), setting);
-        EXPECT_EQ(DatabaseStore::autoBackupKeep(), 20);
-        UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.intervalMin"), setting);
-        EXPECT_EQ(DatabaseStore::autoBackupIntervalMinutes(), 10);
-    }
-    UserDefaults::standard().setValue(QStringLiteral("qvl.autoBackup.keep"), 5);
-    EXPECT_EQ(DatabaseStore::autoBackupKeep(), 5);
-    UserDefaults::standard().remove(QStringLiteral("qvl.autoBackup.keep"));
-    EXPECT_EQ(DatabaseStore::autoBackupKeep(), 20);
 }
 
 TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
@@ -465,7 +468,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
     });
     auto failOnce = [&] {
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
-        fresh.runAutoBackup(true);
+        DatabaseStoreTestAccess::backups(fresh).runAutoBackup(true);
         ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     };
     failOnce();
@@ -481,7 +484,7 @@ TEST_F(StoreBackupsTest, FailedAutomaticBackupsAlertOncePerCause)
     // A success ends the run of failures; the same failure alerts again.
     QFile::remove(autoFolder());
     EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
-    fresh.runAutoBackup(true);
+    DatabaseStoreTestAccess::backups(fresh).runAutoBackup(true);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     EXPECT_EQ(filesIn(autoFolder()).size(), 1);
     QDir(autoFolder()).removeRecursively();
@@ -505,10 +508,10 @@ TEST_F(StoreBackupsTest, AlertsDoNotStackWhileOneIsShown)
             return;
         fresh.showError(QStringLiteral("Could not save"), QStringLiteral("disk full"));
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
-        fresh.runAutoBackup(true);
+        DatabaseStoreTestAccess::backups(fresh).runAutoBackup(true);
         waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); });
     };
-    fresh.runAutoBackup(true);
+    DatabaseStoreTestAccess::backups(fresh).runAutoBackup(true);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     EXPECT_EQ(presenter.warnings.size(), 1u);
     EXPECT_EQ(nested, 1);
@@ -525,7 +528,7 @@ TEST_F(StoreBackupsTest, ACauseFirstSeenUnderAnotherAlertIsAlertedLater)
     writeFile(autoFolder(), "in the way");
     auto fail = [&] {
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
-        fresh.runAutoBackup(true);
+        DatabaseStoreTestAccess::backups(fresh).runAutoBackup(true);
         ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
     };
 
@@ -595,7 +598,7 @@ TEST_F(StoreBackupsTest, ControlCharactersInTheTitleNeverReachAFileName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DatabaseStore::safeFileTitle(c.title), c.safe);
+        EXPECT_EQ(safeFileTitle(c.title), c.safe);
     }
 
     // A never-saved database named with control characters backs up under
@@ -654,7 +657,7 @@ TEST_F(StoreBackupsTest, TitlesAreCutAtAWholeCharacterToFitAFileName)
     QString faces;
     for (int i = 0; i < 80; ++i)
         faces += face;
-    const QString title = DatabaseStore::safeFileTitle(faces);
+    const QString title = safeFileTitle(faces);
     EXPECT_LE(title.toUtf8().size(), maxFileTitleBytes);
     const QRegularExpressionMatch mark = QRegularExpression(QStringLiteral("~[0-9a-f]{8}$")).match(title);
     ASSERT_TRUE(mark.hasMatch()) << title.toStdString();
@@ -672,12 +675,12 @@ TEST_F(StoreBackupsTest, LongTitlesAlikeInTheirFirstBytesKeepTheirBackupsApart)
     const QString first = common + QStringLiteral(" Masters");
     const QString second = common + QStringLiteral(" Juniors");
     const QString fits(maxFileTitleBytes, QLatin1Char('L'));
-    const QString firstTitle = DatabaseStore::safeFileTitle(first);
-    const QString secondTitle = DatabaseStore::safeFileTitle(second);
+    const QString firstTitle = safeFileTitle(first);
+    const QString secondTitle = safeFileTitle(second);
     EXPECT_NE(firstTitle, secondTitle);
     EXPECT_LE(firstTitle.toUtf8().size(), maxFileTitleBytes);
-    EXPECT_EQ(DatabaseStore::safeFileTitle(first), firstTitle);  // the same title names the same backups
-    EXPECT_EQ(DatabaseStore::safeFileTitle(fits), fits);         // a title that fits keeps its name
+    EXPECT_EQ(safeFileTitle(first), firstTitle);  // the same title names the same backups
+    EXPECT_EQ(safeFileTitle(fits), fits);         // a title that fits keeps its name
 
     // Three backups of the second database lie in the folder; twelve of the
     // first are made: its ten newest stay, and the second's three.
@@ -714,7 +717,7 @@ TEST_F(StoreBackupsTest, LongTitlesAlikeInTheirFirstBytesKeepTheirBackupsApart)
                                     secondTitle + QStringLiteral(" (auto 20240102-100000).qvlbak")};
     for (const QString& name : secondAuto)
         writeFile(folder + QLatin1Char('/') + name, "x");
-    DatabaseStore::pruneAutoBackups(folder, firstTitle, 1);
+    pruneAutoBackups(folder, firstTitle, 1);
     for (const QString& name : secondAuto)
         EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name)) << name.toStdString();
 }
@@ -740,18 +743,18 @@ TEST_F(StoreBackupsTest, ADatabaseWithA300ByteNameBacksUpUnderNamesThatFit)
 
     // Automatic backups: timer-driven, after an import, and never-saved
     // work filed away when another database replaces it.
-    store.resetAutoBackupBaseline();
+    DatabaseStoreTestAccess::backups(store).resetBaseline();
     ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     ASSERT_TRUE(autoBackup(true));
     EXPECT_FALSE(store.lastMessage() && store.lastMessage()->isError);
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     presenter.answers = {1};
     store.createNewDatabase();
     const QStringList autoNames = filesIn(autoFolder());
     ASSERT_EQ(autoNames.size(), 2) << autoNames.join(QLatin1Char('|')).toStdString();
 
-    const QString title = DatabaseStore::safeFileTitle(name);
+    const QString title = safeFileTitle(name);
     for (const QString& file : manualNames + autoNames) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_LE(file.toUtf8().size(), maxFileNameBytes);

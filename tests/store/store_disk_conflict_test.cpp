@@ -124,7 +124,7 @@ TEST_F(StoreDiskConflictTest, SavingRightAfterThisCopysOwnAutosaveAsksNothing)
     std::promise<void> release;
     const std::shared_future<void> released = release.get_future().share();
     DatabaseStore::writesQueue().async([released] { released.wait(); });
-    ours.autosave();
+    DatabaseStoreTestAccess::autosave(ours);
     QTimer::singleShot(0, [&release] { release.set_value(); });
     EXPECT_TRUE(ours.save(path, false));
     settle();

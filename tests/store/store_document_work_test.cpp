@@ -185,7 +185,7 @@ TEST_F(StoreDocumentWorkTest, AnEditDuringASaveIsKeptAndSavedLater)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Result"));
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Saved"));
 
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
     EXPECT_EQ(firstResultTimeIn(readFile(path)), 42.0);
 }

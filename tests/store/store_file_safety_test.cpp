@@ -80,7 +80,7 @@ protected:
 
     bool autoBackup()
     {
-        store.runAutoBackup(true);
+        DatabaseStoreTestAccess::backups(store).runAutoBackup(true);
         if (!DatabaseStoreTestAccess::isAutoBackupInFlight(store))
             return false;
         return waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(store); });
@@ -112,7 +112,7 @@ TEST_F(StoreFileSafetyTest, BackupsNeverWriteOrChangeModesThroughLinksInTheBacku
     const QDateTime now = QDateTime::currentDateTime();
     QStringList links;
     for (int s = 0; s < 6; ++s) {
-        const QString name = folder + QLatin1Char('/') + store.backupFileTitle() + QLatin1Char('-')
+        const QString name = folder + QLatin1Char('/') + DatabaseStoreTestAccess::backups(store).fileTitle() + QLatin1Char('-')
             + backupTimeStamp(now.addSecs(s)) + QStringLiteral(".qvlbak");
         const QString target = s % 2 == 0 ? outside() + QStringLiteral("/planted-%1").arg(s) : victim;
         makeLink(target, name);
@@ -132,7 +132,7 @@ TEST_F(StoreFileSafetyTest, BackupsNeverWriteOrChangeModesThroughLinksInTheBacku
     // Pruning counts and removes regular files only.
     const QDateTime old(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC);
     for (int i = 0; i < 12; ++i) {
-        const QString name = folder + QLatin1Char('/') + store.backupFileTitle() + QStringLiteral("-202001%1-080000.qvlbak").arg(10 + i);
+        const QString name = folder + QLatin1Char('/') + DatabaseStoreTestAccess::backups(store).fileTitle() + QStringLiteral("-202001%1-080000.qvlbak").arg(10 + i);
         writeFile(name, "old backup");
         setModified(name, old.addDays(i));
     }
@@ -189,7 +189,7 @@ TEST_F(StoreFileSafetyTest, StoreFoldersThatAreLinksAreRefusedWithTheReason)
     ASSERT_TRUE(fresh.lastMessage());
     EXPECT_EQ(fresh.lastMessage()->title, QStringLiteral("Couldn't keep a copy of the unsaved database"));
     EXPECT_TRUE(fresh.lastMessage()->detail.contains(QStringLiteral("is a symbolic link")));
-    EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
     nothingLeaked();
     QFile::remove(unsavedWorkPath());
 }
@@ -253,8 +253,8 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
 
         // Never-saved work: its recovery copy and the folders made for it.
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
-        ASSERT_TRUE(waitUntil([&] { return !fresh.recoveryPath().isEmpty() && QFile::exists(fresh.recoveryPath()); }));
-        EXPECT_EQ(modeOf(fresh.recoveryPath()), mode_t(0600));
+        ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::recoveryPath(fresh).isEmpty() && QFile::exists(DatabaseStoreTestAccess::recoveryPath(fresh)); }));
+        EXPECT_EQ(modeOf(DatabaseStoreTestAccess::recoveryPath(fresh)), mode_t(0600));
         EXPECT_EQ(modeOf(unsavedWorkPath()), mode_t(0700));
         EXPECT_EQ(modeOf(dataFolder), mode_t(0700));
 
@@ -269,7 +269,7 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
         EXPECT_EQ(modeOf(defaultBackupsFolder()), mode_t(0700));
         EXPECT_EQ(modeOf(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)), mode_t(0700));
         EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
-        fresh.runAutoBackup(true);
+        DatabaseStoreTestAccess::backups(fresh).runAutoBackup(true);
         ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isAutoBackupInFlight(fresh); }));
         const QString autoFolder = defaultBackupsFolder() + QStringLiteral("/Auto");
         EXPECT_EQ(modeOf(autoFolder), mode_t(0700));

@@ -2,6 +2,7 @@
 
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
+#include "store/backup_file_io.h"
 #include "store/file_utils.h"
 #include "store/zip_archive_reader.h"
 
@@ -16,10 +17,27 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace qvl::test {
 
 namespace {
+
+// The folder whose file syncs fail (`failFileSyncsIn`).
+QByteArray failingFolder;
+
+int syncFailingInTheFailingFolder(int descriptor)
+{
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    if (n > 0 && QByteArray(target, n).startsWith(failingFolder)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(descriptor);
+}
 
 // Where `blockEveryCopyPlace` moves the application data folder.
 QString movedDataFolder(const QString& appData)
@@ -143,6 +161,12 @@ QString StoreFilesTest::writeDatabase(const TeamDatabase& db, const QString& nam
     const QString path = pathIn(name);
     writeFile(path, DatabaseStore::encodeDatabase(db));
     return path;
+}
+
+void failFileSyncsIn(const QString& folder)
+{
+    failingFolder = QFile::encodeName(folder);
+    setFileSyncForTests(syncFailingInTheFailingFolder);
 }
 
 bool waitUntil(const std::function<bool()>& condition)

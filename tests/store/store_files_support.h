@@ -85,6 +85,11 @@ protected:
     QTemporaryDir m_folder;
 };
 
+// Every file sync in `folder` (or below it) fails as a disk going bad does
+// (EIO); syncs elsewhere, in Unsaved Work among them, succeed. Until
+// `setFileSyncForTests(nullptr)`.
+void failFileSyncsIn(const QString& folder);
+
 // Runs the event loop until the condition holds (or 10 seconds pass);
 // background writes are waited for on the way.
 bool waitUntil(const std::function<bool()>& condition);

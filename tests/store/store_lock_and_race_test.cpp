@@ -5,6 +5,8 @@
 
 #include "store/store_files_support.h"
 
+#include "common/database_store_test_access.h"
+
 #include "store/backup_file_io.h"
 
 #include <QDir>
@@ -97,9 +99,9 @@ TEST_F(StoreLockTest, AFolderWhoseLockCallFailsKeepsTheFileWritableGuardedByTheN
         store.openDatabase(path);
         ASSERT_EQ(store.currentPath(), path);
         EXPECT_TRUE(presenter.questions.empty());
-        EXPECT_FALSE(store.isReadOnly()) << store.readOnlyReason().toStdString();
-        ASSERT_NE(store.documentLock(), nullptr);
-        EXPECT_TRUE(store.documentLock()->isNoteOnly());
+        EXPECT_FALSE(store.isReadOnly()) << DatabaseStoreTestAccess::readOnlyReason(store).toStdString();
+        ASSERT_NE(DatabaseStoreTestAccess::documentLock(store), nullptr);
+        EXPECT_TRUE(DatabaseStoreTestAccess::documentLock(store)->isNoteOnly());
         ASSERT_TRUE(store.lastMessage());
         EXPECT_TRUE(store.lastMessage()->detail.contains(QStringLiteral("takes no file locks")));
         EXPECT_TRUE(readFile(DocumentLock::lockFilePath(path)).contains(QByteArray::number(::getpid())));
@@ -132,7 +134,7 @@ TEST_F(StoreLockTest, AHeldLockIsStillAnotherProgramsFile)
     store.openDatabase(path);
     ASSERT_EQ(presenter.questions.size(), 1u);
     EXPECT_TRUE(store.isReadOnly());
-    EXPECT_EQ(store.documentLock(), nullptr);
+    EXPECT_EQ(DatabaseStoreTestAccess::documentLock(store), nullptr);
 }
 
 // Save As onto a file that another program has open asks before writing
@@ -142,7 +144,7 @@ TEST_F(StoreLockTest, SaveAsOntoAFileAnotherProgramHoldsAsksFirst)
     const QString theirs = writeDatabase(databaseWithContent(QStringLiteral("Theirs")), QStringLiteral("Theirs.rurozu"));
     DatabaseStore holder;
     holder.openDatabase(theirs);
-    ASSERT_NE(holder.documentLock(), nullptr);
+    ASSERT_NE(DatabaseStoreTestAccess::documentLock(holder), nullptr);
     const QByteArray before = readFile(theirs);
 
     const QString ours = writeDatabase(databaseWithContent(), QStringLiteral("Ours.rurozu"));

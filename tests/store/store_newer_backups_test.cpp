@@ -5,6 +5,7 @@
 
 #include "store/store_files_support.h"
 
+#include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "store/backup_file_io.h"
@@ -91,7 +92,7 @@ TEST_F(StoreNewerBackupsTest, ANewerVersionsBackupRestoresReadOnlyAndTheTeamFile
         store.restoreBackup(backup, false);
         EXPECT_EQ(store.currentPath(), team);
         EXPECT_TRUE(store.isReadOnly());
-        EXPECT_TRUE(store.readOnlyReason().contains(QString::fromLatin1(item.told)));
+        EXPECT_TRUE(DatabaseStoreTestAccess::readOnlyReason(store).contains(QString::fromLatin1(item.told)));
         ASSERT_EQ(presenter.questions.size(), 1u);
         EXPECT_TRUE(presenter.questions[0].detail.contains(QStringLiteral("newer version")));
 
@@ -141,7 +142,7 @@ TEST_F(StoreNewerBackupsTest, SaveAsFromANewerFileWritesThisVersionAndTheCopyReo
         reopened.setPresenter(&presenter);
         reopened.openDatabase(copy);
         EXPECT_EQ(reopened.currentPath(), copy);
-        EXPECT_FALSE(reopened.isReadOnly()) << reopened.readOnlyReason().toStdString();
+        EXPECT_FALSE(reopened.isReadOnly()) << DatabaseStoreTestAccess::readOnlyReason(reopened).toStdString();
         EXPECT_TRUE(presenter.questions.empty());
     }
 }

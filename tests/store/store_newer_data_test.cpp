@@ -8,6 +8,7 @@
 #include "store/store_files_support.h"
 
 #include "common/manual_scheduler.h"
+#include "common/database_store_test_access.h"
 #include "common/test_support.h"
 #include "store/database_store.h"
 
@@ -104,10 +105,11 @@ TEST_F(StoreNewerDataTest, ANewerVersionsDataAtAnyDepthKeepsTheFileWhole)
         store.openDatabase(path);
         ASSERT_EQ(store.currentPath(), path);
         EXPECT_TRUE(store.isReadOnly());
-        EXPECT_TRUE(store.readOnlyReason().contains(QStringLiteral("was written by a newer version of Quorvel: it holds "
-                                                                   "data this version does not know (")
-                                                    + QLatin1String(c.place) + QLatin1Char(')')))
-            << store.readOnlyReason().toStdString();
+        const QString& reason = DatabaseStoreTestAccess::readOnlyReason(store);
+        EXPECT_TRUE(reason.contains(QStringLiteral("was written by a newer version of Quorvel: it holds "
+                                                   "data this version does not know (")
+                                    + QLatin1String(c.place) + QLatin1Char(')')))
+            << reason.toStdString();
         EXPECT_EQ(presenter.questions.size(), 1u);
         EXPECT_TRUE(!presenter.questions.empty() && presenter.questions[0].detail.contains(QLatin1String(c.place)));
         // No word of records left out that a save would remove: none is saved.
@@ -161,7 +163,7 @@ TEST_F(StoreNewerDataTest, ThisVersionsOwnDocumentsOpenForWriting)
         presenter.questions.clear();
         store.openDatabase(path);
         ASSERT_EQ(store.currentPath(), path);
-        EXPECT_FALSE(store.isReadOnly()) << store.readOnlyReason().toStdString();
+        EXPECT_FALSE(store.isReadOnly()) << DatabaseStoreTestAccess::readOnlyReason(store).toStdString();
         EXPECT_TRUE(presenter.questions.empty());
 
         // The autosave writes it, and what it wrote opens for writing too.

@@ -5,6 +5,7 @@
 
 #include "store/store_files_support.h"
 
+#include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
 #include "store/backup_file_io.h"
 
@@ -21,22 +22,6 @@
 namespace qvl::test {
 namespace store_not_saved_test {
 namespace {
-
-// The disk of the team file fails (a stick going bad); the one of Unsaved
-// Work does not.
-QByteArray failingFolder;
-
-int syncFailingInTheFilesFolder(int descriptor)
-{
-    char target[4096];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
-    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
-    if (n > 0 && QByteArray(target, n).startsWith(failingFolder)) {
-        errno = EIO;
-        return -1;
-    }
-    return ::fsync(descriptor);
-}
 
 class StoreNotSavedTest : public StoreFilesTest {
 protected:
@@ -95,8 +80,9 @@ const NotSavedCase notSavedCases[] = {
      "changed elsewhere"},
     {"a failing disk",
      [](const QString& path, ScriptedPresenter&) {
-         failingFolder = QFile::encodeName(QFileInfo(path).absolutePath());
-         setFileSyncForTests(syncFailingInTheFilesFolder);
+         // The disk of the team file fails (a stick going bad); the one of
+         // Unsaved Work does not.
+         failFileSyncsIn(QFileInfo(path).absolutePath());
      },
      nullptr},
 };
@@ -123,12 +109,12 @@ TEST_F(StoreNotSavedTest, EditsThatCannotReachTheFileAreShownNotSavedAndKeptInUn
         EXPECT_TRUE(store.isNotSaved());
         EXPECT_TRUE(store.isDirty());
         // Kept at once.
-        const QString copy = store.unsavedEditsCopyPath();
+        const QString copy = DatabaseStoreTestAccess::unsavedEditsCopyPath(store);
         ASSERT_FALSE(copy.isEmpty());
         ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString() << " "
                                              << (store.lastMessage() ? store.lastMessage()->detail.toStdString() : "");
         EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("First")));
-        EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().contains(copy));
+        EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().contains(copy));
 
         // Later edits and the clock: still "Not Saved", the copy follows, and
         // the file is never made again or written over.
@@ -148,7 +134,7 @@ TEST_F(StoreNotSavedTest, EditsThatCannotReachTheFileAreShownNotSavedAndKeptInUn
         EXPECT_TRUE(store.quitWithoutSavingNote().contains(QStringLiteral("Unsaved Work")));
         store.keepUnsavedCopyBeforeQuit();
         EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("Third")));
-        EXPECT_EQ(DatabaseStore::unsavedWorkFiles(), QStringList{copy});
+        EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles(), QStringList{copy});
 
         // A save that succeeds ends the state and the copy.
         setFileSyncForTests(nullptr);
@@ -203,13 +189,13 @@ TEST_F(StoreNotSavedTest, EditsGivenUpForAnotherDatabaseGoToTheAutomaticBackups)
     presenter.answers = {1}; // Not Now
     ASSERT_TRUE(addAthlete(store, QStringLiteral("Given up")));
     advance(StoreTimings().autosaveMs);
-    const QString copy = store.unsavedEditsCopyPath();
+    const QString copy = DatabaseStoreTestAccess::unsavedEditsCopyPath(store);
     ASSERT_TRUE(QFileInfo::exists(copy));
     presenter.answers = {1}; // Don't Save
     store.createNewDatabase();
     settle();
     EXPECT_FALSE(QFileInfo::exists(copy));
-    EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
     const QStringList backups =
         QDir(defaultBackupsFolder() + QStringLiteral("/Auto")).entryList({QStringLiteral("*(unsaved*.qvlbak")});
     EXPECT_EQ(backups.size(), 1);

@@ -114,7 +114,7 @@ TEST_F(StoreOpenTest, UnreadableAthletesAreReportedAfterTheOpenAndTheOriginalIsC
     EXPECT_EQ(presenter.warnings[0].detail, unreadableDetail + QStringLiteral("\n\nThe original file was copied, unchanged, to ")
                                                 + copyPath + QLatin1Char('.'));
     EXPECT_TRUE(store.lastMessage()->isError);
-    EXPECT_TRUE(store.autosaveHeldPath().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::autosaveHeldPath(store).isEmpty());
 
     // With the original kept, the autosave writes the file as usual.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
@@ -137,14 +137,14 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
               unreadableDetail
                   + QStringLiteral("\n\nThe original file could not be copied, so Quorvel will not save over it "
                                    "automatically until you save it yourself (File \u25b8 Save)."));
-    EXPECT_EQ(store.autosaveHeldPath(), path);
+    EXPECT_EQ(DatabaseStoreTestAccess::autosaveHeldPath(store), path);
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     // Past the autosave's delay, twice over.
     QElapsedTimer waited;
     waited.start();
     waitUntil([&] { return waited.elapsed() > 200; });
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     settle();
     EXPECT_TRUE(store.isDirty());
     EXPECT_EQ(readFile(path), original);
@@ -152,7 +152,7 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
     // The user's own save writes the file, and autosave resumes.
     ASSERT_TRUE(store.save(path, false));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
-    EXPECT_TRUE(store.autosaveHeldPath().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::autosaveHeldPath(store).isEmpty());
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Again"); }));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Again"));
@@ -576,7 +576,7 @@ TEST_F(StoreOpenTest, AnOriginalWithUnreadableItemsIsCopiedOnceHoweverOftenItIsO
         EXPECT_EQ(presenter.warnings[0].detail,
                   unreadableDetail + QStringLiteral("\n\nAn unchanged copy of the original file is already kept at ")
                       + copyPath + QLatin1Char('.'));
-        EXPECT_TRUE(relaunched.autosaveHeldPath().isEmpty());
+        EXPECT_TRUE(DatabaseStoreTestAccess::autosaveHeldPath(relaunched).isEmpty());
     }
 
     // Other bytes get a copy of their own.

@@ -6,6 +6,7 @@
 
 #include "store/store_files_support.h"
 
+#include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
 #include "store/backup_file_io.h"
 #include "store/database_store.h"
@@ -117,7 +118,7 @@ TEST_F(StoreSaveSafetyTest, ADocumentOfThisVersionIsNotTakenForANewerOne)
     writeFile(path, document);
     store.openDatabase(path);
     ASSERT_EQ(store.currentPath(), path);
-    EXPECT_FALSE(store.isReadOnly()) << store.readOnlyReason().toStdString();
+    EXPECT_FALSE(store.isReadOnly()) << DatabaseStoreTestAccess::readOnlyReason(store).toStdString();
     EXPECT_TRUE(presenter.questions.empty());
 }
 
@@ -207,7 +208,7 @@ TEST_F(StoreSaveSafetyTest, ANewerVersionsFileIsNeverWrittenOver)
 TEST_F(StoreSaveSafetyTest, TheSecondProgramOnAFileIsToldWhoHasItAndNeverWrites)
 {
     const QString path = openNew(QStringLiteral("Shared.rurozu"));
-    ASSERT_NE(store.documentLock(), nullptr);
+    ASSERT_NE(DatabaseStoreTestAccess::documentLock(store), nullptr);
 
     ScriptedPresenter otherPresenter;
     DatabaseStore other;
@@ -246,7 +247,7 @@ TEST_F(StoreSaveSafetyTest, TheSecondProgramOnAFileIsToldWhoHasItAndNeverWrites)
     DatabaseStore fourth;
     fourth.openDatabase(path);
     EXPECT_FALSE(fourth.isReadOnly());
-    EXPECT_NE(fourth.documentLock(), nullptr);
+    EXPECT_NE(DatabaseStoreTestAccess::documentLock(fourth), nullptr);
 }
 
 // A share whose server passes no lock on still shows the lock file of a
@@ -273,7 +274,7 @@ TEST_F(StoreSaveSafetyTest, ALockFileOfAnotherComputerIsHonouredUntilTheUserTake
     presenter.answers = {1, 1}; // Don't Save, then Open Anyway
     store.openDatabase(path);
     EXPECT_FALSE(store.isReadOnly());
-    ASSERT_NE(store.documentLock(), nullptr);
+    ASSERT_NE(DatabaseStoreTestAccess::documentLock(store), nullptr);
     EXPECT_TRUE(readFile(DocumentLock::lockFilePath(path)).contains(QSysInfo::machineHostName().toUtf8()));
 }
 
@@ -462,7 +463,7 @@ TEST_F(StoreSaveSafetyTest, WorkOfAFileThatCannotBeSavedIsKeptForTheNextStart)
     EXPECT_FALSE(store.save(store.currentPath(), true));
     setFileSyncForTests(nullptr);
     ASSERT_TRUE(store.keepUnsavedCopyOfUnsavableFile());
-    const QStringList kept = DatabaseStore::unsavedWorkFiles();
+    const QStringList kept = DatabaseStoreTestAccess::unsavedWorkFiles();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(hasAthlete(readFile(kept[0]), QStringLiteral("Unsaved")));
 

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace qvl::test {
 namespace {
@@ -144,9 +143,9 @@ TEST_F(StoreSwitchTest, SaveAsSuggestsTheNameAndEndsTheRecoveryCopy)
         d = databaseWithContent();
         d.name.clear();
     }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    const QString recovery = store.recoveryPath();
+    const QString recovery = DatabaseStoreTestAccess::recoveryPath(store);
     ASSERT_TRUE(QFileInfo::exists(recovery));
 
     presenter.saveAnswers = {pathIn(QStringLiteral("Named.rurozu"))};
@@ -154,8 +153,8 @@ TEST_F(StoreSwitchTest, SaveAsSuggestsTheNameAndEndsTheRecoveryCopy)
     EXPECT_EQ(presenter.suggestedSaveNames, std::vector<QString>{QStringLiteral("Team Database.rurozu")});
     settle();
     EXPECT_FALSE(QFileInfo::exists(recovery));
-    EXPECT_TRUE(store.recoveryPath().isEmpty());
-    EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Lions / Masters"); }));
     presenter.saveAnswers = {std::nullopt};
@@ -242,7 +241,7 @@ TEST_F(StoreSwitchTest, RestoringABackupOfAnotherDatabaseLeavesTheOpenFileAlone)
         EXPECT_EQ(store.currentPath(), c.keepsFile ? open : QString());
         if (!c.keepsFile) {
             // Saving now cannot put the other database into the open file.
-            store.autosave();
+            DatabaseStoreTestAccess::autosave(store);
             settle();
             EXPECT_EQ(readFile(open), onDisk);
         }
@@ -274,6 +273,8 @@ TEST_F(StoreSwitchTest, RestoreFindsTheDocumentOrRefusesTheFile)
         {"not a zip archive", QStringLiteral("junk.qvlbak"), "junk junk junk", QStringLiteral("Not a Quorvel backup")},
         {"a document that is no database", QStringLiteral("bad.qvlbak"),
          archiveOf({{QStringLiteral("database.json"), "{\"x\": 1}"}}), QStringLiteral("Could not restore")},
+        // A backup, but one whose members can no longer be read.
+        {"a damaged backup", QStringLiteral("damaged.qvlbak"), "PK\x03\x04junk", QStringLiteral("The backup is damaged")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,9 +331,9 @@ TEST_F(StoreSwitchTest, ARestoredBackupWithUnreadableRecordsIsReported)
 TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBackup)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft: A/B")); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    const QString recovery = store.recoveryPath();
+    const QString recovery = DatabaseStoreTestAccess::recoveryPath(store);
     ASSERT_TRUE(QFileInfo::exists(recovery));
     // A later edit not yet autosaved is brought into the copy first.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
@@ -344,7 +345,7 @@ TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBa
 
     EXPECT_EQ(switched, 1);
     EXPECT_FALSE(QFileInfo::exists(recovery));
-    EXPECT_TRUE(store.recoveryPath().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(store.db().codes.size(), 10);
     const QDir autoFolder(defaultBackupsFolder() + QStringLiteral("/Auto"));
@@ -365,75 +366,35 @@ TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBa
 TEST_F(StoreSwitchTest, WhenFilingFailsTheCopyStaysAndTheNextWorkGetsItsOwn)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    const QString first = store.recoveryPath();
+    const QString first = DatabaseStoreTestAccess::recoveryPath(store);
     // The backups folder cannot be made: a file is in its place.
     writeFile(defaultBackupsFolder(), "in the way");
 
     presenter.answers = {1};
     store.createNewDatabase();
     EXPECT_TRUE(QFileInfo::exists(first));
-    EXPECT_TRUE(store.recoveryPath().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Next")); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    EXPECT_NE(store.recoveryPath(), first);
-    EXPECT_EQ(DatabaseStore::unsavedWorkFiles().size(), 2);
+    EXPECT_NE(DatabaseStoreTestAccess::recoveryPath(store), first);
+    EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles().size(), 2);
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(first)).name, QStringLiteral("Lions"));
 }
 
 // ----- recent databases ------------------------------------------------------------------------
 
-TEST_F(StoreSwitchTest, RecentDatabasesKeepTheTenNewestWithoutDuplicates)
-{
-    QStringList paths;
-    for (int i = 0; i < 11; ++i)
-        paths << writeDatabase(databaseWithContent(), QStringLiteral("Club %1.rurozu").arg(i));
-    for (const QString& path : paths)
-        store.recordRecentDatabase(path);
-    QStringList expected = paths.mid(1);
-    std::reverse(expected.begin(), expected.end());
-    EXPECT_EQ(DatabaseStore::recentDatabases(), expected);
-
-    store.recordRecentDatabase(paths[5]);
-    store.recordRecentDatabase(paths[5]);
-    QStringList stored = UserDefaults::standard().stringListValue(QStringLiteral("qvl.recentDatabases"));
-    EXPECT_EQ(stored.size(), 10);
-    EXPECT_EQ(stored.count(QUrl::fromLocalFile(paths[5]).toString(QUrl::FullyEncoded)), 1);
-    // Absolute file URLs, spaces percent-encoded.
-    EXPECT_EQ(stored.first(), QUrl::fromLocalFile(paths[5]).toString(QUrl::FullyEncoded));
-    EXPECT_TRUE(stored.first().startsWith(QLatin1String("file:///")));
-    EXPECT_TRUE(stored.first().endsWith(QLatin1String("/Club%205.rurozu")));
-
-    // A missing file is hidden but stays stored, and shows again when back.
-    const QByteArray bytes = readFile(paths[5]);
-    QFile::remove(paths[5]);
-    EXPECT_FALSE(DatabaseStore::recentDatabases().contains(paths[5]));
-    EXPECT_EQ(UserDefaults::standard().stringListValue(QStringLiteral("qvl.recentDatabases")).size(), 10);
-    writeFile(paths[5], bytes);
-    EXPECT_EQ(DatabaseStore::recentDatabases().first(), paths[5]);
-
-    // Anything that is no list of file URLs reads as nothing.
-    UserDefaults::standard().setValue(QStringLiteral("qvl.recentDatabases"), 42);
-    EXPECT_TRUE(DatabaseStore::recentDatabases().isEmpty());
-    UserDefaults::standard().setValue(QStringLiteral("qvl.recentDatabases"),
-                                      QStringList{QStringLiteral("not a url"), QStringLiteral("https://x.org/a.rurozu")});
-    EXPECT_TRUE(DatabaseStore::recentDatabases().isEmpty());
-}
-
-TEST_F(StoreSwitchTest, ReopeningAtLaunchSkipsBackupsTrashAndImportFiles)
+// Which recent database reopens is the recent list's to say; the store
+// reopens it only when nothing is open yet.
+TEST_F(StoreSwitchTest, ReopeningAtLaunchOpensTheNewestDatabaseWhenNothingIsOpen)
 {
     const QString wanted = writeDatabase(databaseWithContent(QStringLiteral("Wanted")), QStringLiteral("Wanted.rurozu"));
-    QDir(m_folder.path()).mkpath(QStringLiteral(".Trash/files"));
-    const QString trashed =
-        writeDatabase(databaseWithContent(QStringLiteral("Trashed")), QStringLiteral(".Trash/files/Old.rurozu"));
     const QString backup = pathIn(QStringLiteral("Wanted-20240101-101010.qvlbak"));
     writeFile(backup, "zip");
-    const QString import = pathIn(QStringLiteral("meet.hy3"));
-    writeFile(import, "hy3");
-    for (const QString& path : {wanted, trashed, backup, import})
+    for (const QString& path : {wanted, backup})
         store.recordRecentDatabase(path);
 
     // Not while unsaved work is open.

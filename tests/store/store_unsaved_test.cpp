@@ -26,7 +26,7 @@ protected:
         DatabaseStore earlier;
         EXPECT_TRUE(earlier.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) { d = db; }));
         earlier.keepUnsavedCopyBeforeQuit();
-        const QString path = earlier.recoveryPath();
+        const QString path = DatabaseStoreTestAccess::recoveryPath(earlier);
         EXPECT_FALSE(path.isEmpty());
         setModified(path, modified);
         return path;
@@ -45,14 +45,14 @@ TEST_F(StoreUnsavedTest, QuittingWithoutSavingKeepsTheNewestState)
 {
     DatabaseStore store;
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Draft")); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    const QString copy = store.recoveryPath();
+    const QString copy = DatabaseStoreTestAccess::recoveryPath(store);
     // The last edit has not been autosaved yet when the user quits.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
     store.keepUnsavedCopyBeforeQuit();
 
-    EXPECT_EQ(store.recoveryPath(), copy);
+    EXPECT_EQ(DatabaseStoreTestAccess::recoveryPath(store), copy);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/Unsaved-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.rurozu$"))
                     .match(copy)
                     .hasMatch())
@@ -60,7 +60,7 @@ TEST_F(StoreUnsavedTest, QuittingWithoutSavingKeepsTheNewestState)
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(copy)).athletes.size(), 2);
     EXPECT_TRUE(isOwnerOnly(unsavedFolder()));
     EXPECT_TRUE(isOwnerOnly(copy));
-    EXPECT_EQ(DatabaseStore::unsavedWorkFiles(), QStringList{copy});
+    EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles(), QStringList{copy});
 }
 
 TEST_F(StoreUnsavedTest, QuittingKeepsNothingForAFileOrForAnEmptyDatabase)
@@ -68,14 +68,14 @@ TEST_F(StoreUnsavedTest, QuittingKeepsNothingForAFileOrForAnEmptyDatabase)
     DatabaseStore empty;
     EXPECT_TRUE(empty.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Only a name"); }));
     empty.keepUnsavedCopyBeforeQuit();
-    EXPECT_TRUE(empty.recoveryPath().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(empty).isEmpty());
 
     DatabaseStore withFile;
     withFile.openDatabase(writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu")));
     EXPECT_TRUE(withFile.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Changed"); }));
     withFile.keepUnsavedCopyBeforeQuit();
-    EXPECT_TRUE(withFile.recoveryPath().isEmpty());
-    EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(withFile).isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
 }
 
 TEST_F(StoreUnsavedTest, TheNextStartOffersTheCopiesNewestFirst)
@@ -117,7 +117,7 @@ TEST_F(StoreUnsavedTest, TheNextStartOffersTheCopiesNewestFirst)
     EXPECT_TRUE(store.currentPath().isEmpty());
     EXPECT_TRUE(store.isDirty());
     EXPECT_TRUE(store.undoStack().isEmpty());
-    EXPECT_EQ(store.recoveryPath(), older);
+    EXPECT_EQ(DatabaseStoreTestAccess::recoveryPath(store), older);
     EXPECT_EQ(switched, 1);
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Recovered unsaved work"));
     EXPECT_EQ(store.lastMessage()->detail,
@@ -132,7 +132,7 @@ TEST_F(StoreUnsavedTest, TheNextStartOffersTheCopiesNewestFirst)
 
     // Edits rewrite the same copy.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Older, edited"); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(older)).name, QStringLiteral("Older, edited"));
 
@@ -176,7 +176,7 @@ TEST_F(StoreUnsavedTest, ADamagedCopyIsSetAsideNotLost)
     EXPECT_EQ(readFile(damaged + QStringLiteral(".unreadable")), bytes);
     ASSERT_EQ(presenter.questions.size(), 1u);
     EXPECT_TRUE(presenter.questions[0].detail.contains(QStringLiteral("\u201cGood\u201d")));
-    EXPECT_EQ(DatabaseStore::unsavedWorkFiles(), QStringList{good});
+    EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles(), QStringList{good});
 }
 
 TEST_F(StoreUnsavedTest, RecoveredWorkReportsUnreadableRecordsAndKeepsTheOriginal)
@@ -204,7 +204,7 @@ TEST_F(StoreUnsavedTest, RecoveredWorkReportsUnreadableRecordsAndKeepsTheOrigina
     EXPECT_TRUE(presenter.warnings[0].detail.startsWith(QStringLiteral("2 athletes could not be read")));
     EXPECT_TRUE(presenter.warnings[0].detail.endsWith(
         QStringLiteral("The original file was copied, unchanged, to ") + keptPath + QLatin1Char('.')));
-    EXPECT_EQ(store.recoveryPath(), copy);
+    EXPECT_EQ(DatabaseStoreTestAccess::recoveryPath(store), copy);
 }
 
 TEST_F(StoreUnsavedTest, WhenTheOriginalCannotBeKeptTheRecoveredWorkGetsACopyOfItsOwn)
@@ -225,14 +225,14 @@ TEST_F(StoreUnsavedTest, WhenTheOriginalCannotBeKeptTheRecoveredWorkGetsACopyOfI
     EXPECT_TRUE(presenter.warnings[0].detail.endsWith(
         QStringLiteral("The original file could not be copied, so Quorvel will not save over it automatically until "
                        "you save it yourself (File \u25b8 Save).")));
-    EXPECT_NE(store.recoveryPath(), copy);
+    EXPECT_NE(DatabaseStoreTestAccess::recoveryPath(store), copy);
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
-    store.autosave();
+    DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     store.keepUnsavedCopyBeforeQuit();
     EXPECT_EQ(readFile(copy), original);
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(store.recoveryPath())).name, QStringLiteral("Edited"));
+    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(DatabaseStoreTestAccess::recoveryPath(store))).name, QStringLiteral("Edited"));
 }
 
 TEST_F(StoreUnsavedTest, AFailingCopyIsReportedOncePerRunOfFailures)
@@ -251,12 +251,12 @@ TEST_F(StoreUnsavedTest, AFailingCopyIsReportedOncePerRunOfFailures)
     store.keepUnsavedCopy();
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].startsWith(QStringLiteral("Save it to a file (File \u25b8 Save) to be safe. ")));
-    EXPECT_TRUE(store.recoveryPath().isEmpty());
+    EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
     EXPECT_TRUE(store.isDirty());
 
     QFile::remove(unsavedFolder());
     store.keepUnsavedCopy();
-    EXPECT_FALSE(store.recoveryPath().isEmpty());
+    EXPECT_FALSE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
     EXPECT_EQ(problems.size(), 1);
 
     QDir(unsavedFolder()).removeRecursively();
@@ -273,13 +273,13 @@ TEST_F(StoreUnsavedTest, TheUnsavedWorkFolderSitsOneLevelBelowTheDataFolder)
     const QString name = QCoreApplication::applicationName();
     const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
         + name + QStringLiteral("/Unsaved Work");
-    EXPECT_EQ(DatabaseStore::unsavedWorkFolder(), expected);
-    EXPECT_FALSE(DatabaseStore::unsavedWorkFolder().contains(name + QLatin1Char('/') + name));
+    EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFolder(), expected);
+    EXPECT_FALSE(DatabaseStoreTestAccess::unsavedWorkFolder().contains(name + QLatin1Char('/') + name));
 
     DatabaseStore store;
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
     store.keepUnsavedCopyBeforeQuit();
-    EXPECT_EQ(QFileInfo(store.recoveryPath()).absolutePath(), expected);
+    EXPECT_EQ(QFileInfo(DatabaseStoreTestAccess::recoveryPath(store)).absolutePath(), expected);
 }
 
 } // namespace

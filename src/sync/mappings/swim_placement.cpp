@@ -598,10 +598,12 @@ private:
         }
         if (!eventID && SwimsSyncMapping::isSyncedMeet(meet, m_ids) && phoneEvent)
             eventID = eventOfPhoneSlot(swim, chosen, *phoneEvent);
-        // A relay leg's own split in a meet both sides share sits in no
-        // event on the computer that sent it; giving it one here would be
-        // a change to send back.
-        const bool eventless = !eventID && !phoneEvent && swim.legType != LegType::actual
+        // A relay leg's own split in a meet both sides share, or a swim its
+        // sender says it keeps in no event, sits in no event on the
+        // computer that sent it; giving it one here would be a change to
+        // send back.
+        const bool eventless = !eventID && !phoneEvent
+            && (swim.legType != LegType::actual || SwimsSyncMapping::keptInNoEvent(change.remote))
             && SwimsSyncMapping::isSyncedMeet(std::as_const(m_db.meets).at(chosen), m_ids);
         if (!eventID && !eventless) {
             if (existing && existing->meetID == meetID

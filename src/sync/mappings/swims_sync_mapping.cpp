@@ -610,6 +610,10 @@ SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& con
                 break;
             }
         }
+    } else {
+        // Said, so that no other computer files the swim under an event of
+        // its own making.
+        item.eventAsStored = QUuid();
     }
     return item;
 }
@@ -649,6 +653,17 @@ std::optional<QUuid> SwimsSyncMapping::eventAsStored(const WireJSON& payload)
     if (!id || id->isNull())
         return std::nullopt;
     return id;
+}
+
+bool SwimsSyncMapping::keptInNoEvent(const WireJSON& payload)
+{
+    const WireJSON* stored = payload.valueForKey(u"eventAsStored");
+    if (!stored || !stored->ifObject() || payload.valueForKey(u"eventID"))
+        return false;
+    if (stored->stringForKey(u"shown") != swims_sync_mapping::shownPhoneEventDigest(std::nullopt))
+        return false;
+    const auto id = stored->uuidForKey(u"id");
+    return id && id->isNull();
 }
 
 bool SwimsSyncMapping::readsAsItem(const WireJSON& payload, const QString& key, SyncContext&) const

@@ -28,7 +28,7 @@ struct SwimSyncItem {
     // can stand for one phone event (the same race kept twice, races of one
     // shape and ages under other numbers, an event the phone's swims were
     // paired with), so the phone event and the swim's number alone do not
-    // always tell which one.
+    // always tell which one. The null ID for a swim kept in no event.
     std::optional<QUuid> eventAsStored;
     // Read from a payload that gives no board (the phone's, a computer's
     // without one): the board held here is not what it said, and is not
@@ -102,6 +102,11 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // beside it is the one the sender wrote; none otherwise (a phone's
     // payload, an older computer's, a swim the phone moved).
     static std::optional<QUuid> eventAsStored(const WireJSON& payload);
+    // Whether the sender keeps the swim in no event of its meet: its
+    // "eventAsStored" names the null ID beside no phone event. A receiver
+    // that found or added an event for it would hold events the sender has
+    // not, and send them back as its own.
+    static bool keptInNoEvent(const WireJSON& payload);
     // The payload keeps the phone's meet of a swim this computer holds in a
     // holder meet: that comes from the payload last synced.
     bool needsBasePayload(const Item& item) const { return !item.remoteMeetID; }

@@ -831,6 +831,75 @@ TEST(SwimsSyncMappingTest, ASwimIsFiledUnderTheEventItsSenderNames)
     EXPECT_FALSE(sentFrom(tenA).valueForKey(u"eventAsStored"));
 }
 
+// A swim the sending computer keeps in no event of a shared meet arrives in
+// no event: an event found or added for it here would be one the sender
+// has not, sent back as this computer's and never settled. A payload
+// without the word (the phone's, an older computer's) is still filed under
+// an event found or added, as before.
+TEST(SwimsSyncMappingTest, ASwimItsSenderKeepsInNoEventArrivesInNone)
+{
+    Club sender;
+    const QString key = uuidText(id("01"));
+    SwimResult alone = swim(id("01"), sender.meetID, std::nullopt, 61.5);
+    alone.eventNumber = 0;
+    alone.lowAge = 0;
+    alone.highAge = 0;
+    sender.db.results.append(alone);
+    const WireJSON sent = payloadOf(sender, key);
+    ASSERT_FALSE(sent.valueForKey(u"eventID"));
+    ASSERT_TRUE(SwimsSyncMapping::keptInNoEvent(sent));
+
+    const auto arrive = [&](const WireJSON& payload, std::optional<QUuid> heldIn) {
+        Club receiver;
+        if (heldIn) {
+            SwimResult held = alone;
+            held.eventID = heldIn;
+            receiver.db.results.append(held);
+        }
+        mapping().applyChanges({MacSyncChange::upsert(key, payload)}, receiver.db, receiver.ids, {});
+        return receiver;
+    };
+    const auto withStored = [&](const char* stored) {
+        WireJSON payload = sent;
+        payload.ifObject()->insert_or_assign(QStringLiteral("eventAsStored"), WireJSON::read(stored));
+        return payload;
+    };
+    WireJSON unsaid = sent;
+    unsaid.ifObject()->erase(QStringLiteral("eventAsStored"));
+    WireJSON inPhoneEvent = sent;
+    inPhoneEvent.ifObject()->insert_or_assign(QStringLiteral("eventID"),
+                                              WireJSON(uuidText(sender.slots().at(0).remoteID)));
+    const qsizetype eventsBefore = sender.meet(0).events.size();
+
+    struct Row {
+        const char* what;
+        WireJSON payload;
+        std::optional<QUuid> heldIn;
+        bool inNoEvent;
+    };
+    const Row rows[] = {
+        {"sent by a computer that keeps it in none", sent, std::nullopt, true},
+        {"moved out of its event by the sender", sent, sender.result50.id, true},
+        {"the phone's or an older computer's (no word)", unsaid, std::nullopt, false},
+        {"the phone filed it under one of its events", inPhoneEvent, std::nullopt, false},
+        {"a stored event beside another phone event", withStored(R"({"id":"00000000-0000-0000-0000-000000000000","shown":"x"})"),
+         std::nullopt, false},
+        {"no stored event object", withStored(R"("none")"), std::nullopt, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Club receiver = arrive(row.payload, row.heldIn);
+        ASSERT_EQ(receiver.db.results.size(), 1);
+        EXPECT_EQ(receiver.db.results.at(0).meetID, sender.meetID);
+        EXPECT_EQ(!receiver.db.results.at(0).eventID, row.inNoEvent);
+        if (row.inNoEvent) {
+            EXPECT_EQ(receiver.meet(0).events.size(), eventsBefore) << "an event made for it";
+            // And it goes back as it came: nothing to send.
+            EXPECT_EQ(payloadOf(receiver, key).write(), sent.write());
+        }
+    }
+}
+
 // A batch written with the context it was weighed in takes where the swims
 // are from what that context found; the swims it names are written at the
 // same places (the first of a repeated ID, a linked swim under its phone ID,
