@@ -7,6 +7,7 @@
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/user_defaults.h"
+#include "store/database_store.h"
 #include "sync/engine/engine_inside.h"
 #include "sync/engine/incoming/incoming_changes.h"
 

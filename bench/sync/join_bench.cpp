@@ -110,7 +110,7 @@ void start(Computer& c, const QString& root, const QString& name, const QString&
         },
         scheduler,
         network,
-        [](DatabaseStore& store, const QString& folder, SyncEngineSink& sink) {
+        [](StoreFace& store, const QString& folder, SyncEngineSink& sink) {
             MacCloudSync::Adapters adapters;
             for (auto& shared : makeMacSyncAdapters(store, folder, &sink))
                 adapters.push_back(std::make_unique<SharedAdapter>(shared));

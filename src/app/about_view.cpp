@@ -93,7 +93,7 @@ QString appVersionText()
                           applicationBuildNumber());
 }
 
-AboutView::AboutView(DatabaseStore& store, NavigationState& navigation, UIScale& scale, QWidget* parent)
+AboutView::AboutView(StoreFace& store, NavigationState& navigation, UIScale& scale, QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_scale(scale)
 {
     setObjectName(QStringLiteral("aboutView"));

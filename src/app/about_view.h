@@ -17,7 +17,7 @@ namespace qvl {
 
 class PageScrollArea;
 class SoftwareUpdateBox;
-class DatabaseStore;
+class StoreFace;
 class FormCard;
 class LinkButton;
 class NavigationState;
@@ -41,7 +41,7 @@ QString appVersionText();
 class AboutView : public QWidget {
     Q_OBJECT
 public:
-    AboutView(DatabaseStore& store, NavigationState& navigation, UIScale& scale, QWidget* parent = nullptr);
+    AboutView(StoreFace& store, NavigationState& navigation, UIScale& scale, QWidget* parent = nullptr);
     ~AboutView() override;
 
     // True presents the customizing sheet (window-modal over the page);
@@ -82,7 +82,7 @@ private:
     // is on, each time the page is shown.
     void updateSyncTexts();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     UIScale& m_scale;
     bool m_showCustomize = false;

@@ -1,6 +1,6 @@
 #include "app/document_progress.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 
 namespace qvl {
 
-DocumentProgress::DocumentProgress(DatabaseStore& store, TaskScheduler& scheduler, QWidget* parent)
+DocumentProgress::DocumentProgress(StoreFace& store, TaskScheduler& scheduler, QWidget* parent)
     : QFrame(parent), m_store(store), m_delay([this] { appear(); })
 {
     m_delay.setScheduler(&scheduler);
@@ -32,7 +32,7 @@ DocumentProgress::DocumentProgress(DatabaseStore& store, TaskScheduler& schedule
 
     if (parent)
         parent->installEventFilter(this);
-    connect(&store, &DatabaseStore::documentWorkChanged, this, &DocumentProgress::workChanged);
+    connect(&store, &StoreFace::documentWorkChanged, this, &DocumentProgress::workChanged);
     workChanged();
 }
 

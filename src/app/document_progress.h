@@ -11,7 +11,7 @@ class QProgressBar;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The card at the top of the main window that says what whole-document work
 // the store is doing ("Saving “Team”…") with a busy bar. It appears only when
@@ -25,7 +25,7 @@ class DocumentProgress : public QFrame {
 public:
     static constexpr std::chrono::milliseconds kShowDelay{500};
 
-    DocumentProgress(DatabaseStore& store, TaskScheduler& scheduler = TaskScheduler::mainThread(),
+    DocumentProgress(StoreFace& store, TaskScheduler& scheduler = TaskScheduler::mainThread(),
                      QWidget* parent = nullptr);
 
     QLabel* label() const { return m_label; }
@@ -39,7 +39,7 @@ private:
     void appear();
     void place();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     OneShotTimer m_delay;
     QLabel* m_label = nullptr;
     QProgressBar* m_bar = nullptr;

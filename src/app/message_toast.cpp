@@ -1,7 +1,7 @@
 #include "app/message_toast.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/content_zoom_context_root.h"
 #include "ui/symbol_icon.h"
@@ -91,7 +91,7 @@ private:
     QWidget* m_card;
 };
 
-MessageToast::MessageToast(DatabaseStore& store, UIScale& scale, TaskScheduler& scheduler,
+MessageToast::MessageToast(StoreFace& store, UIScale& scale, TaskScheduler& scheduler,
                            ZoomLiveModel* live, QWidget* parent)
     : QWidget(parent), m_store(&store), m_scheduler(scheduler)
 {
@@ -148,7 +148,7 @@ MessageToast::MessageToast(DatabaseStore& store, UIScale& scale, TaskScheduler& 
     if (parent)
         parent->installEventFilter(this);
 
-    connect(&store, &DatabaseStore::lastMessageChanged, this, &MessageToast::updateFromStore);
+    connect(&store, &StoreFace::lastMessageChanged, this, &MessageToast::updateFromStore);
     updateColors();
     updateFromStore();
 }

@@ -15,7 +15,7 @@ class QToolButton;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class UIScale;
 class ZoomLiveModel;
 
@@ -37,7 +37,7 @@ class MessageToast : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kHideDelay{6000};
 
-    MessageToast(DatabaseStore& store, UIScale& scale,
+    MessageToast(StoreFace& store, UIScale& scale,
                  TaskScheduler& scheduler = TaskScheduler::mainThread(),
                  ZoomLiveModel* live = nullptr, QWidget* parent = nullptr);
     // A wait cut short while its message is still on show clears it.
@@ -76,7 +76,7 @@ private:
     void place();
     void updateMask();
 
-    QPointer<DatabaseStore> m_store;
+    QPointer<StoreFace> m_store;
     TaskScheduler& m_scheduler;
     std::unique_ptr<ScheduledTask> m_wait;
     QUuid m_waitID;

@@ -3,6 +3,7 @@
 #include "app/about_view.h"
 #include "app/home_view.h"
 #include "app/page_placeholder.h"
+#include "store/database_store.h"
 
 #include <map>
 
@@ -17,6 +18,12 @@ std::map<SidebarItem, PageFactory>& pageFactories()
 }
 
 } // namespace
+
+PageEnvironment::PageEnvironment(DatabaseStore& store, NavigationState& navigation, UIScale& scale,
+                                 DataWindowStore& dataWindow)
+    : store(store), documentStore(store), navigation(navigation), scale(scale), dataWindow(dataWindow)
+{
+}
 
 void setPageFactory(SidebarItem page, PageFactory factory)
 {
@@ -36,7 +43,7 @@ QWidget* makePage(std::optional<SidebarItem> selection, const PageEnvironment& e
         return found->second(environment);
     switch (page) {
     case SidebarItem::home:
-        return new HomeView(environment.store, environment.navigation, environment.dataWindow);
+        return new HomeView(environment.documentStore, environment.navigation, environment.dataWindow);
     case SidebarItem::preferences: // PreferencesView
         return new PagePlaceholder(page);
     case SidebarItem::codes: // CodesView

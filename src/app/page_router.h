@@ -12,6 +12,7 @@ namespace qvl {
 class DataWindowStore;
 class DatabaseStore;
 class NavigationState;
+class StoreFace;
 class UIScale;
 
 // What every page view may read: the open database, the selected page and
@@ -19,7 +20,13 @@ class UIScale;
 // window; a page keeps references for its own lifetime, which ends before
 // the window's.
 struct PageEnvironment {
-    DatabaseStore& store;
+    PageEnvironment(DatabaseStore& store, NavigationState& navigation, UIScale& scale, DataWindowStore& dataWindow);
+
+    // The database, its edits and its signals: what almost every page needs.
+    StoreFace& store;
+    // The same store with its files and backups, for the pages that open,
+    // save or back up (Home, Database, Preferences, sync).
+    DatabaseStore& documentStore;
     NavigationState& navigation;
     UIScale& scale;
     DataWindowStore& dataWindow;

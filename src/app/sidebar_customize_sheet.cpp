@@ -6,7 +6,7 @@
 
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
@@ -79,7 +79,7 @@ void showEverySidebarPage(TeamDatabase& db)
     db.preferences.sidebarLayout = SidebarLayout{};
 }
 
-SidebarCustomizeSheet::SidebarCustomizeSheet(DatabaseStore& store, std::function<void()> dismiss,
+SidebarCustomizeSheet::SidebarCustomizeSheet(StoreFace& store, std::function<void()> dismiss,
                                              QWidget* parent)
     : QWidget(parent), m_store(&store), m_dismiss(std::move(dismiss))
 {
@@ -150,7 +150,7 @@ SidebarCustomizeSheet::SidebarCustomizeSheet(DatabaseStore& store, std::function
     ZoomedDefaultPadding::apply(this);
     ZoomedSheetFrame::apply(this, 420, 520);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &SidebarCustomizeSheet::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &SidebarCustomizeSheet::refresh);
     refresh();
     updateIcons();
 }
@@ -223,7 +223,7 @@ void SidebarCustomizeSheet::updateIcons()
     }
 }
 
-QDialog* presentSidebarCustomizeSheet(QWidget* parent, DatabaseStore& store, UIScale& scale, ZoomLiveModel* live,
+QDialog* presentSidebarCustomizeSheet(QWidget* parent, StoreFace& store, UIScale& scale, ZoomLiveModel* live,
                                       QPointer<SidebarCustomizeSheet>& sheet)
 {
     auto* dialog = new QDialog(parent);

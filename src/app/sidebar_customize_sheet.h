@@ -16,7 +16,7 @@ class QStyle;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class UIScale;
 class ZoomLiveModel;
 struct TeamDatabase;
@@ -44,7 +44,7 @@ void showEverySidebarPage(TeamDatabase& db);
 class SidebarCustomizeSheet : public QWidget {
     Q_OBJECT
 public:
-    SidebarCustomizeSheet(DatabaseStore& store, std::function<void()> dismiss,
+    SidebarCustomizeSheet(StoreFace& store, std::function<void()> dismiss,
                           QWidget* parent = nullptr);
 
     // The raw values the open database hides (empty without a layout).
@@ -66,7 +66,7 @@ private:
     void refresh();
     void updateIcons();
 
-    QPointer<DatabaseStore> m_store;
+    QPointer<StoreFace> m_store;
     std::function<void()> m_dismiss;
     std::map<SidebarItem, QCheckBox*> m_toggles;
     QScrollArea* m_scroll = nullptr;
@@ -78,7 +78,7 @@ private:
 // Presents the sheet as a window-modal dialog over `parent`, at the content
 // zoom, and returns the dialog (deleted when closed); `sheet` receives the
 // sheet inside it.
-QDialog* presentSidebarCustomizeSheet(QWidget* parent, DatabaseStore& store, UIScale& scale, ZoomLiveModel* live,
+QDialog* presentSidebarCustomizeSheet(QWidget* parent, StoreFace& store, UIScale& scale, ZoomLiveModel* live,
                                       QPointer<SidebarCustomizeSheet>& sheet);
 
 } // namespace qvl

@@ -9,6 +9,7 @@ class QWidget;
 namespace qvl {
 
 class DatabaseStore;
+class StoreFace;
 class UIScale;
 
 // What start-up and quitting use of the sync engine. The engine itself is a
@@ -43,7 +44,7 @@ struct SyncEngineHooks {
 struct UpdaterHooks {
     // Gives the update checker the store, makes the controller that presents
     // an available update, and runs the automatic check.
-    std::function<void(DatabaseStore&)> linkAndCheckAutomatically;
+    std::function<void(StoreFace&)> linkAndCheckAutomatically;
     // A downloaded and verified update waits to be installed at quit.
     std::function<bool()> hasPendingInstall;
     // The Help menu's "Check for Updates…".

@@ -1,6 +1,6 @@
 #include "app/web_pages.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,13 +106,13 @@ QString userGuideFailureDetail(const std::optional<QString>& guidePath)
         .arg(QDir::toNativeSeparators(*guidePath));
 }
 
-void openUserGuideOrAlert(DatabaseStore& store)
+void openUserGuideOrAlert(StoreFace& store)
 {
     if (!openUserGuide())
         store.showError(userGuideFailureTitle(), userGuideFailureDetail(userGuidePath()));
 }
 
-void openWebsitePageOrAlert(WebsitePage page, DatabaseStore& store)
+void openWebsitePageOrAlert(WebsitePage page, StoreFace& store)
 {
     if (!openWebsitePage(page))
         store.showError(websitePageFailureTitle(), websitePageFailureDetail(page));

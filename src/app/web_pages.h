@@ -13,7 +13,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The maker's web pages the program links to. Each page's raw value is the
 // path appended to the site's base address; no other text ever becomes
@@ -80,7 +80,7 @@ QString websitePageFailureTitle();
 QString websitePageFailureDetail(WebsitePage page);
 
 // Open the guide or the page, or show the store's alert saying why not.
-void openUserGuideOrAlert(DatabaseStore& store);
-void openWebsitePageOrAlert(WebsitePage page, DatabaseStore& store);
+void openUserGuideOrAlert(StoreFace& store);
+void openWebsitePageOrAlert(WebsitePage page, StoreFace& store);
 
 } // namespace qvl

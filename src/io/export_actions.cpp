@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include "model/swim_time.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "store/zip_writer.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace qvl {
 
@@ -234,12 +236,12 @@ ExportPackage ExportActions::allTables() const
 
 // ----- the save step ------------------------------------------------------------------------------
 
-void saveExport(DatabaseStore& store, const ExportPackage& package, const QStringList& warnings, bool dsvFilesWritten)
+void saveExport(StoreFace& store, const ExportPackage& package, const QStringList& warnings, bool dsvFilesWritten)
 {
     StorePresenter* presenter = store.presenter();
     if (!presenter)
         return;
-    QPointer<DatabaseStore> target(&store);
+    QPointer<StoreFace> target(&store);
     saveWithPanel(package, *presenter, exportStartFolder(store.db().preferences),
                   [target, warnings, dsvFilesWritten](const std::optional<QString>& path) {
                       if (target)
@@ -247,7 +249,7 @@ void saveExport(DatabaseStore& store, const ExportPackage& package, const QStrin
                   });
 }
 
-void reportExportResult(DatabaseStore& store, const std::optional<QString>& savedPath, bool dsvFilesWritten,
+void reportExportResult(StoreFace& store, const std::optional<QString>& savedPath, bool dsvFilesWritten,
                         const QStringList& warnings)
 {
     if (!savedPath)

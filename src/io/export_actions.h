@@ -22,7 +22,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The Export page's choices, at their opening values.
 struct ExportChoices {
@@ -108,11 +108,11 @@ QString courseLetter(Course course);
 // detail is the file name and each warning, a blank line between them. A
 // saved DSV file switches automatic time texts to the decimal comma. Needs
 // the store's presenter; without one nothing is offered.
-void saveExport(DatabaseStore& store, const ExportPackage& package, const QStringList& warnings = {},
+void saveExport(StoreFace& store, const ExportPackage& package, const QStringList& warnings = {},
                 bool dsvFilesWritten = false);
 
 // The closing message alone, for the path written (none: nothing).
-void reportExportResult(DatabaseStore& store, const std::optional<QString>& savedPath, bool dsvFilesWritten,
+void reportExportResult(StoreFace& store, const std::optional<QString>& savedPath, bool dsvFilesWritten,
                         const QStringList& warnings);
 
 } // namespace qvl

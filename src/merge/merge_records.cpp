@@ -2,7 +2,8 @@
 
 #include "model/json_coding.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_edits.h"
+#include "store/store_face.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 
 // The database-level bodies of the store's record edits. Each changes a
 // `TeamDatabase` in place and is meant to run on the working copy inside a
-// store edit (`DatabaseStore::mutate`), which makes it one undo step. None of
+// store edit (`StoreFace::mutate`), which makes it one undo step. None of
 // them fails: IDs that name nothing are ignored.
 //
 // Every removal keeps the remaining records in their order, and a list with

@@ -30,10 +30,13 @@
 // a `StorePresenter`; without one the store answers as a headless program
 // would (warnings are only published as messages, questions are cancelled).
 //
-// This is the face the pages, the app and sync include. The history, the
-// background writes, the open file and the backups are roles with their own
-// state behind it (see README.md in this folder); their headers are the
-// store's own. The record edits several pages share are in store_edits.h.
+// The pages, the views and most of sync and the app see the store through
+// `StoreFace` (store_face.h): the database, the edits, the messages, the save
+// and the signals. This header adds what the File menu, the backups and the
+// opening of files need. The history, the background writes, the open file
+// and the backups are roles with their own state behind it (see README.md in
+// this folder); their headers are the store's own. The record edits several
+// pages share are in store_edits.h.
 
 #include "model/database_index.h"
 #include "model/ncaa_division.h"
@@ -42,6 +45,7 @@
 #include "platform/serial_queue.h"
 #include "platform/task_scheduler.h"
 #include "store/store_message.h"
+#include "store/store_face.h"
 #include "store/store_presenter.h"
 #include "store/store_timings.h"
 #include "store/undo_entry.h"
@@ -60,30 +64,7 @@
 namespace qvl {
 
 struct MergeSummary;
-
-// What whole-document work is under way.
-enum class DocumentWork {
-    none,
-    opening,
-    saving,
-    backingUp,
-    restoring,
-    // Reading another database that is not put in place (merging one in).
-    reading
-};
-
-
-// A merge the roster-merge code prepares: which record survives, which
-// records belong to the group (the survivor may be among them), and the
-// operation that merges them on the edit's copy of the database.
-struct StoreMergePlan {
-    QUuid survivorID;
-    QList<QUuid> memberIDs;
-    std::function<MergeSummary(TeamDatabase&)> apply;
-
-    // The members other than the survivor, in order.
-    QList<QUuid> duplicates() const;
-};
+struct StoreMergePlan;
 
 // Where the bytes of a file with unreadable records are kept: a copy made
 // now, or one of the same bytes made before (`alreadyKept`).
@@ -94,7 +75,7 @@ struct UnreadableOriginalCopy {
 
 struct DatabaseStoreTestAccess;
 
-class DatabaseStore : public QObject {
+class DatabaseStore : public StoreFace {
     Q_OBJECT
     // What only tests and benchmarks look at or change: timer lengths, whether
     // a wait or a write is under way.
@@ -106,115 +87,61 @@ public:
     explicit DatabaseStore(QObject* parent = nullptr);
     ~DatabaseStore() override;
 
-    // ----- state -------------------------------------------------------------
+    // ----- the face (store_face.h) ------------------------------------------
 
-    const TeamDatabase& db() const { return m_db; }
-    // The database file, empty for a database never saved to a file.
-    const QString& currentPath() const { return m_currentPath; }
-    bool isDirty() const { return m_isDirty; }
-    const std::optional<StoreMessage>& lastMessage() const { return m_lastMessage; }
-    const QList<UndoEntry>& undoStack() const;
-    const QList<UndoEntry>& redoStack() const;
-    const std::map<QString, qint64>& lastOpenDroppedItems() const { return m_lastOpenDroppedItems; }
-    const QString& pendingImportPath() const { return m_pendingImportPath; }
-    void setPendingImportPath(const QString& path);
-    bool isApplyingSyncChange() const { return m_isApplyingSyncChange; }
-    // Goes up with every change of `db`; never repeats within a run.
-    quint64 revision() const { return m_revision; }
+    const QString& currentPath() const override { return m_currentPath; }
+    bool isDirty() const override { return m_isDirty; }
+    const std::optional<StoreMessage>& lastMessage() const override { return m_lastMessage; }
+    const QList<UndoEntry>& undoStack() const override;
+    const QList<UndoEntry>& redoStack() const override;
+    const std::map<QString, qint64>& lastOpenDroppedItems() const override { return m_lastOpenDroppedItems; }
+    const QString& pendingImportPath() const override { return m_pendingImportPath; }
+    void setPendingImportPath(const QString& path) override;
+    bool isApplyingSyncChange() const override { return m_isApplyingSyncChange; }
+    StorePresenter* presenter() const override { return m_presenter; }
+
+    DocumentWork documentWork() const override;
+    QString documentWorkSubject() const override;
+    bool isDocumentWorkInFlight() const override { return !m_documentWork.isEmpty(); }
+    QString documentWorkDescription() const override;
+
+    [[nodiscard]] bool mutate(const QString& actionName, const Change& change,
+                              const QString& typingRun = {}) override;
+    void endTypingRun() override;
+    [[nodiscard]] EditOutcome mutateIfChanged(const QString& actionName, const Change& change) override;
+    [[nodiscard]] EditOutcome commitBuiltEdit(const QString& actionName, TeamDatabase changed,
+                                              std::unique_ptr<DatabaseIndex> index) override;
+    [[nodiscard]] bool mutateWithoutUndo(const Change& change) override;
+    void undo() override;
+    void redo() override;
+    std::optional<QString> undoActionName() const override;
+    std::optional<QString> redoActionName() const override;
+    int undoDepth() const override;
+    bool applySyncChange(const Change& change) override;
+    bool applySyncDatabase(TeamDatabase changed) override;
+    QUuid ensureDatabaseID() override;
+
+    void postMessage(const QString& title, const QString& detail, bool isError = false) override;
+    void postNotice(const QString& title, const QString& detail) override;
+    void showError(const QString& title, const QString& detail) override;
+    void clearLastMessage() override
+    {
+        if (!m_lastMessage)
+            return;
+        m_lastMessage.reset();
+        Q_EMIT lastMessageChanged();
+    }
+
+    const DatabaseIndex& index() override;
+    const AthleteReferenceKeys* athleteReferenceKeys() override;
+    std::unique_ptr<DatabaseIndex> currentIndexCopy() const override;
+
+    // ----- the store's own state ----------------------------------------------
 
     void setPresenter(StorePresenter* presenter) { m_presenter = presenter; }
-    StorePresenter* presenter() const { return m_presenter; }
     // The clock of the autosave and retry waits; none is the main thread's.
     void setScheduler(TaskScheduler* scheduler);
     const StoreTimings& timings() const;
-
-    // The database a new store and a new database start with: an empty
-    // database holding the ten starter codes.
-    static TeamDatabase newDatabase();
-
-    // ----- whole-document work ---------------------------------------------------
-
-    // The work under way (the innermost when one waits inside another), none
-    // when idle.
-    DocumentWork documentWork() const;
-    // The title of the database or file it concerns.
-    QString documentWorkSubject() const;
-    bool isDocumentWorkInFlight() const { return !m_documentWork.isEmpty(); }
-    // "Opening “name”…", "Saving “name”…" and the like; empty when idle.
-    QString documentWorkDescription() const;
-
-    // ----- edits ---------------------------------------------------------------
-
-    using Change = std::function<void(TeamDatabase&)>;
-
-    // The named, undoable edit. An edit that changes nothing still records a
-    // step and marks the database dirty. False when the edit was refused
-    // because another database is being put in place: `change` did not run,
-    // the store has posted why, and the caller must not report success.
-    //
-    // `typingRun` names the field a keystroke edits (a field of one record):
-    // edits that follow one another under the same name and the same
-    // non-empty run make one step, so that Undo takes back the whole run of
-    // typing. Any other edit, an undo or a redo ends the run.
-    [[nodiscard]] bool mutate(const QString& actionName, const Change& change, const QString& typingRun = {});
-    // Ends the run of typing under way, as leaving its field does: the next
-    // keystroke, in the same field or not, starts a step of its own.
-    void endTypingRun();
-    enum class EditOutcome { refused, unchanged, applied };
-    // The named edit for an import that may find everything already stored:
-    // when the database comes out of `change` as it went in, no step is
-    // recorded and nothing is marked dirty. The comparison costs what the
-    // edit wrote (record lists it left shared with the database compare
-    // at once), not an encoding of the database.
-    [[nodiscard]] EditOutcome mutateIfChanged(const QString& actionName, const Change& change);
-    // The named edit whose result was built elsewhere (on a worker, from the
-    // database as it was at `revision()` then, with `index` made of that
-    // result): put in place in one step, with its index, so that neither the
-    // edit nor the pages' next look at the index costs the window a pass over
-    // the records. The caller makes sure the database has not changed since
-    // it was read, and that `changed` differs from it (`sameDocument`, on the
-    // worker): the step is recorded as given. `index` may be null.
-    [[nodiscard]] EditOutcome commitBuiltEdit(const QString& actionName, TeamDatabase changed,
-                                              std::unique_ptr<DatabaseIndex> index);
-    // Whether two database values hold the same document, record by record
-    // (record lists one shares with the other compare at once). Any thread.
-    static bool sameDocument(const TeamDatabase& a, const TeamDatabase& b);
-    // The same without an undo step, for what is not the team's data
-    // (settings, the sidebar layout, the import log, the database's name).
-    // What it changes of those is made in every undo and redo step too, so
-    // that no undo or redo takes it back; a change of records made this way
-    // (a test loading a database) is not carried into the history. False
-    // when refused, as above.
-    [[nodiscard]] bool mutateWithoutUndo(const Change& change);
-    void undo();
-    void redo();
-    std::optional<QString> undoActionName() const;
-    std::optional<QString> redoActionName() const;
-    // 60 steps; 20 once entries and results together exceed 40,000.
-    int undoDepth() const;
-
-    // ----- messages ----------------------------------------------------------------
-
-    // Publishes a message for the toast (the texts are translated here).
-    void postMessage(const QString& title, const QString& detail, bool isError = false);
-    // A message that reports nothing done (nothing found to update or
-    // export): no success mark, no alert.
-    void postNotice(const QString& title, const QString& detail);
-    // An error message and a modal warning alert with the same texts.
-    void showError(const QString& title, const QString& detail);
-
-    // ----- status --------------------------------------------------------------------
-
-    QString displayTitle() const;
-    // Overdue when the last backup, or the making of a database never backed
-    // up, is more than the reminder's days ago; the reminder says which.
-    bool isBackupOverdue() const;
-    QString backupReminderText() const;
-    QString summaryLine() const;
-    bool hasContent() const;
-    // Lower-case extensions, without the dot, of files that are imported
-    // rather than opened.
-    static const QSet<QString>& importFileExtensions();
 
     // ----- writing -------------------------------------------------------------------
 
@@ -242,16 +169,16 @@ public:
     void discardRecoveryFile();
     // Whether the open file was changed by someone else and the user has not
     // yet said what to do; autosave does not write meanwhile.
-    bool hasDiskConflict() const;
+    bool hasDiskConflict() const override;
     // The open file is not written: a newer version wrote it, or another
     // program holds it. The sentence says why; Save As writes a new file.
-    bool isReadOnly() const;
+    bool isReadOnly() const override;
     // A save of the open database failed and none has succeeded since: the
     // window shows "Not saved", and the store tries again by itself.
     // Meanwhile the edits the file could not take are kept in "Unsaved
     // Work", brought up to date by each autosave and offered back at the next
     // start.
-    bool isNotSaved() const;
+    bool isNotSaved() const override;
     // For the quit question: what "Quit Without Saving" keeps of a file whose
     // edits could not be saved; empty when it keeps nothing.
     QString quitWithoutSavingNote() const;
@@ -260,50 +187,14 @@ public:
     // (after any background write queued before). The work runs on the
     // writes queue while the main thread serves its events; an edit made
     // meanwhile keeps the database dirty, for the next save.
-    bool save(const QString& path, bool quietly);
+    bool save(const QString& path, bool quietly) override;
     // The database ID stored in a file, read without decoding the database.
     static std::optional<QUuid> databaseID(const QString& path);
-
-    // ----- commands used across the program ----------------------------------------------
-
-    // The lookup index of the open database, brought up to date when it
-    // changed: for an edit, by what the edit wrote (DatabaseIndex::update).
-    const DatabaseIndex& index();
-    // The athletes' reference keys of the index, brought up to date, when
-    // the pages keep the index; none otherwise (a store whose pages never
-    // asked for the index is not made to build one for a delete).
-    const AthleteReferenceKeys* athleteReferenceKeys();
-    // A copy of the index when it is up to date with the database (none
-    // otherwise), for a worker to bring up to date with a changed copy of
-    // the database. Costs no pass over the records.
-    std::unique_ptr<DatabaseIndex> currentIndexCopy() const;
-    // A change that arrived by sync: no undo step, the stacks emptied, saved
-    // at once (quietly) when the database has a file. False only when that
-    // save failed.
-    bool applySyncChange(const Change& change);
-    // The same for a changed database built elsewhere (on a worker, from
-    // the database as it is now): put in place in one step, so that nothing
-    // ever sees part of the change. The caller makes sure the database has
-    // not changed since it was read.
-    bool applySyncDatabase(TeamDatabase changed);
-    QUuid ensureDatabaseID();
-
-    // "Delete Entry", "Delete Entries".
-    static QString deleteActionName(const QString& noun, qint64 count);
 
     // ----- automatic backups ------------------------------------------------------------
 
     // Starts the 60-second safety timer unless it runs.
     void startSafetyTimer();
-
-    // ----- reads -----------------------------------------------------------------------
-
-    // The codes of one table ordered by their code text (character codes, so
-    // upper case before lower case; equal codes keep their stored order).
-    QList<Code> codes(CodeType type) const;
-    QStringList codeValues(CodeType type) const;
-    // The first favourite filter marked as the default.
-    std::optional<FavoriteFilter> defaultFavoriteFilter() const;
 
     // ===== database files: opening, saving under a new name, restoring, =====
     // ===== switching, recent databases (database_store_files.cpp)       =====
@@ -391,36 +282,6 @@ public:
     // At launch: offers never-saved work back, newest first (once per store).
     void offerUnsavedWorkRecovery();
 
-    // ===== the main window's message toast =====
-
-    // Takes the message off the toast (its close button, the end of its
-    // wait). Emits `lastMessageChanged` only when a message was present.
-    void clearLastMessage()
-    {
-        if (!m_lastMessage)
-            return;
-        m_lastMessage.reset();
-        Q_EMIT lastMessageChanged();
-    }
-
-Q_SIGNALS:
-    void databaseChanged();
-    void currentPathChanged();
-    void dirtyChanged(bool dirty);
-    void lastMessageChanged();
-    void undoStacksChanged();
-    void lastOpenDroppedItemsChanged();
-    void pendingImportPathChanged();
-    // "QVLDatabaseLocalChange": an edit, undo or redo changed the database
-    // (never while a sync change is applied).
-    void localChange();
-    // "QVLDatabaseSwitched": another database replaced the open one.
-    void databaseSwitched();
-    // Whole-document work began or ended (`isDocumentWorkInFlight`).
-    void documentWorkChanged();
-    // `isNotSaved` or `isReadOnly` changed.
-    void saveStateChanged();
-
 protected:
     // Replaces the whole database (open, restore, recovery, sync).
     void setDatabase(TeamDatabase database);
@@ -461,7 +322,6 @@ private:
     std::optional<MergeSummary> runMerge(const QString& actionName, const StoreMergePlan& plan,
                                          const QList<QUuid>& existingIDs);
 
-    TeamDatabase m_db;
     QString m_currentPath;
     bool m_isDirty = false;
     std::optional<StoreMessage> m_lastMessage;
@@ -474,7 +334,6 @@ private:
     // release after the current turn of the event loop.
     QList<UndoEntry> m_stepsToDiscard;
     quint64 m_indexRevision = 0;
-    quint64 m_revision = 1;
 
     bool m_isApplyingSyncChange = false;
 

@@ -1,6 +1,6 @@
 #include "store/store_edits.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include "model/database_index.h"
 #include "model/text_fields.h"
@@ -10,7 +10,19 @@
 
 #include <algorithm>
 
-namespace qvl::edits {
+namespace qvl {
+
+QList<QUuid> StoreMergePlan::duplicates() const
+{
+    QList<QUuid> out;
+    for (const QUuid& id : memberIDs) {
+        if (id != survivorID)
+            out.append(id);
+    }
+    return out;
+}
+
+namespace edits {
 
 namespace {
 
@@ -23,7 +35,7 @@ QString saveActionName(const List& list, const QUuid& id, const char* noun)
         + QString::fromLatin1(noun);
 }
 
-std::optional<MergeSummary> runMerge(DatabaseStore& store, const QString& actionName, const StoreMergePlan& plan,
+std::optional<MergeSummary> runMerge(StoreFace& store, const QString& actionName, const StoreMergePlan& plan,
                                      const QList<QUuid>& existingIDs)
 {
     if (plan.duplicates().isEmpty() || !existingIDs.contains(plan.survivorID) || !plan.apply)
@@ -38,40 +50,40 @@ std::optional<MergeSummary> runMerge(DatabaseStore& store, const QString& action
 
 // ----- saving one record -------------------------------------------------------------
 
-bool saveAthlete(DatabaseStore& store, const Athlete& athlete)
+bool saveAthlete(StoreFace& store, const Athlete& athlete)
 {
     return store.mutate(saveActionName(store.db().athletes, athlete.id, "Athlete"),
                         [&](TeamDatabase& db) { upsertAthlete(db, athlete); });
 }
 
-bool saveTeam(DatabaseStore& store, const Team& team)
+bool saveTeam(StoreFace& store, const Team& team)
 {
     return store.mutate(saveActionName(store.db().teams, team.id, "Team"), [&](TeamDatabase& db) { upsertTeam(db, team); });
 }
 
-bool saveMeet(DatabaseStore& store, const Meet& meet)
+bool saveMeet(StoreFace& store, const Meet& meet)
 {
     return store.mutate(saveActionName(store.db().meets, meet.id, "Meet"), [&](TeamDatabase& db) { upsertMeet(db, meet); });
 }
 
-bool saveEntry(DatabaseStore& store, const MeetEntry& entry)
+bool saveEntry(StoreFace& store, const MeetEntry& entry)
 {
     return store.mutate(saveActionName(store.db().entries, entry.id, "Entry"), [&](TeamDatabase& db) { upsertEntry(db, entry); });
 }
 
-bool saveStandardSet(DatabaseStore& store, const TimeStandardSet& set)
+bool saveStandardSet(StoreFace& store, const TimeStandardSet& set)
 {
     return store.mutate(saveActionName(store.db().standards, set.id, "Time Standard"),
                         [&](TeamDatabase& db) { upsertStandardSet(db, set); });
 }
 
-bool saveRecordSet(DatabaseStore& store, const RecordSet& set)
+bool saveRecordSet(StoreFace& store, const RecordSet& set)
 {
     return store.mutate(saveActionName(store.db().recordSets, set.id, "Record Set"),
                         [&](TeamDatabase& db) { upsertRecordSet(db, set); });
 }
 
-bool saveFacility(DatabaseStore& store, const Facility& facility)
+bool saveFacility(StoreFace& store, const Facility& facility)
 {
     return store.mutate(saveActionName(store.db().facilities, facility.id, "Facility"),
                         [&](TeamDatabase& db) { upsertFacility(db, facility); });
@@ -79,15 +91,15 @@ bool saveFacility(DatabaseStore& store, const Facility& facility)
 
 // ----- shared operations ----------------------------------------------------------------
 
-bool deleteEntries(DatabaseStore& store, const QSet<QUuid>& ids)
+bool deleteEntries(StoreFace& store, const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return true;
-    return store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Entry"), ids.size()),
+    return store.mutate(StoreFace::deleteActionName(QStringLiteral("Entry"), ids.size()),
                         [&](TeamDatabase& db) { removeEntries(db, ids); });
 }
 
-bool updateEntries(DatabaseStore& store, const QSet<QUuid>& ids, const QString& actionName,
+bool updateEntries(StoreFace& store, const QSet<QUuid>& ids, const QString& actionName,
                    const std::function<void(MeetEntry&)>& change)
 {
     if (ids.isEmpty())
@@ -95,7 +107,7 @@ bool updateEntries(DatabaseStore& store, const QSet<QUuid>& ids, const QString& 
     return store.mutate(actionName, [&](TeamDatabase& db) { qvl::updateEntries(db, ids, change); });
 }
 
-bool updateResults(DatabaseStore& store, const QSet<QUuid>& ids, const QString& actionName,
+bool updateResults(StoreFace& store, const QSet<QUuid>& ids, const QString& actionName,
                    const std::function<void(SwimResult&)>& change)
 {
     if (ids.isEmpty())
@@ -103,43 +115,43 @@ bool updateResults(DatabaseStore& store, const QSet<QUuid>& ids, const QString& 
     return store.mutate(actionName, [&](TeamDatabase& db) { qvl::updateResults(db, ids, change); });
 }
 
-bool deleteStandards(DatabaseStore& store, const QSet<QUuid>& ids)
+bool deleteStandards(StoreFace& store, const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return true;
-    return store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Time Standard"), ids.size()),
+    return store.mutate(StoreFace::deleteActionName(QStringLiteral("Time Standard"), ids.size()),
                         [&](TeamDatabase& db) { removeStandardSets(db, ids); });
 }
 
-bool deleteRecordSets(DatabaseStore& store, const QSet<QUuid>& ids)
+bool deleteRecordSets(StoreFace& store, const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return true;
-    return store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Record Set"), ids.size()),
+    return store.mutate(StoreFace::deleteActionName(QStringLiteral("Record Set"), ids.size()),
                         [&](TeamDatabase& db) { removeRecordSets(db, ids); });
 }
 
-bool deleteFacilities(DatabaseStore& store, const QSet<QUuid>& ids)
+bool deleteFacilities(StoreFace& store, const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return true;
-    return store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Facility"), ids.size()),
+    return store.mutate(StoreFace::deleteActionName(QStringLiteral("Facility"), ids.size()),
                         [&](TeamDatabase& db) { removeFacilities(db, ids); });
 }
 
 // ----- cascading deletes ----------------------------------------------------------------
 
-bool deleteResults(DatabaseStore& store, const QString& actionName, const QSet<QUuid>& ids)
+bool deleteResults(StoreFace& store, const QString& actionName, const QSet<QUuid>& ids)
 {
     return store.mutate(actionName, [&](TeamDatabase& db) { removeResults(db, ids); });
 }
 
-bool deleteMeets(DatabaseStore& store, const QString& actionName, const QSet<QUuid>& ids)
+bool deleteMeets(StoreFace& store, const QString& actionName, const QSet<QUuid>& ids)
 {
     return store.mutate(actionName, [&](TeamDatabase& db) { removeMeets(db, ids); });
 }
 
-bool deleteAthletes(DatabaseStore& store, const QString& actionName, const QSet<QUuid>& ids)
+bool deleteAthletes(StoreFace& store, const QString& actionName, const QSet<QUuid>& ids)
 {
     // With the index built (the pages keep it up to date), its reference
     // keys spare the delete a read of every result, entry and session. A
@@ -148,39 +160,39 @@ bool deleteAthletes(DatabaseStore& store, const QString& actionName, const QSet<
     return store.mutate(actionName, [&](TeamDatabase& db) { removeAthletes(db, ids, keys); });
 }
 
-bool deleteTeams(DatabaseStore& store, const QString& actionName, const QSet<QUuid>& ids)
+bool deleteTeams(StoreFace& store, const QString& actionName, const QSet<QUuid>& ids)
 {
     return store.mutate(actionName, [&](TeamDatabase& db) { removeTeams(db, ids); });
 }
 
 // ----- pool lanes ---------------------------------------------------------------------------
 
-bool addLane(DatabaseStore& store)
+bool addLane(StoreFace& store)
 {
     return store.mutate(QStringLiteral("Add Lane"),
                         [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::addLane(s); }); });
 }
 
-bool removeLane(DatabaseStore& store, const QUuid& laneID)
+bool removeLane(StoreFace& store, const QUuid& laneID)
 {
     return store.mutate(QStringLiteral("Remove Lane"), [&](TeamDatabase& db) {
         applyLaneChange(db, [&](FacilitySetup& s) { qvl::removeLane(s, laneID); });
     });
 }
 
-bool assignLanes(DatabaseStore& store)
+bool assignLanes(StoreFace& store)
 {
     return store.mutate(QStringLiteral("Assign Lanes"),
                         [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::assignLanes(s); }); });
 }
 
-bool evenOutLanes(DatabaseStore& store)
+bool evenOutLanes(StoreFace& store)
 {
     return store.mutate(QStringLiteral("Even Out Lanes"),
                         [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::evenOutLanes(s); }); });
 }
 
-bool clearLaneGroups(DatabaseStore& store)
+bool clearLaneGroups(StoreFace& store)
 {
     return store.mutate(QStringLiteral("Clear Lane Groups"),
                         [](TeamDatabase& db) { applyLaneChange(db, [](FacilitySetup& s) { qvl::clearLaneGroups(s); }); });
@@ -188,7 +200,7 @@ bool clearLaneGroups(DatabaseStore& store)
 
 // ----- attendance codes ---------------------------------------------------------------------
 
-AttendanceCodeMutationResult deleteAttendanceCodes(DatabaseStore& store, const QList<AttendanceCode>& chosen)
+AttendanceCodeMutationResult deleteAttendanceCodes(StoreFace& store, const QList<AttendanceCode>& chosen)
 {
     if (chosen.isEmpty())
         return AttendanceCodeMutationResult::ok;
@@ -200,14 +212,14 @@ AttendanceCodeMutationResult deleteAttendanceCodes(DatabaseStore& store, const Q
         if (result != AttendanceCodeMutationResult::ok)
             return result;
     }
-    const bool made = store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Attendance Code"), chosen.size()), [&](TeamDatabase& db) {
+    const bool made = store.mutate(StoreFace::deleteActionName(QStringLiteral("Attendance Code"), chosen.size()), [&](TeamDatabase& db) {
         for (const AttendanceCode& code : chosen)
             AttendanceEngine::deleteCode(code, db);
     });
     return made ? AttendanceCodeMutationResult::ok : AttendanceCodeMutationResult::editRefused;
 }
 
-AttendanceCodeMutationResult setAttendanceCode(DatabaseStore& store, const AttendanceCode& code, bool hidden)
+AttendanceCodeMutationResult setAttendanceCode(StoreFace& store, const AttendanceCode& code, bool hidden)
 {
     TeamDatabase scratch = store.db();
     if (const AttendanceCodeMutationResult result = AttendanceEngine::setHidden(hidden, code, scratch);
@@ -218,7 +230,7 @@ AttendanceCodeMutationResult setAttendanceCode(DatabaseStore& store, const Atten
     return made ? AttendanceCodeMutationResult::ok : AttendanceCodeMutationResult::editRefused;
 }
 
-bool resetAttendanceCodes(DatabaseStore& store)
+bool resetAttendanceCodes(StoreFace& store)
 {
     return store.mutate(QStringLiteral("Reset Attendance Codes"), [](TeamDatabase& db) {
         const std::vector<AttendanceCode>& factory = AttendanceCode::factoryDefaults();
@@ -226,7 +238,7 @@ bool resetAttendanceCodes(DatabaseStore& store)
     });
 }
 
-std::optional<qint64> migrateLegacyAttendance(DatabaseStore& store)
+std::optional<qint64> migrateLegacyAttendance(StoreFace& store)
 {
     if (store.db().attendance.isEmpty())
         return 0;
@@ -239,31 +251,31 @@ std::optional<qint64> migrateLegacyAttendance(DatabaseStore& store)
 
 // ----- settings ------------------------------------------------------------------------------
 
-bool setStopwatchKeepSwims(DatabaseStore& store, bool keep)
+bool setStopwatchKeepSwims(StoreFace& store, bool keep)
 {
     return store.mutateWithoutUndo([keep](TeamDatabase& db) { db.preferences.stopwatchKeepSwims = keep; });
 }
 
-bool setDefaultNCAADivision(DatabaseStore& store, NCAADivision division)
+bool setDefaultNCAADivision(StoreFace& store, NCAADivision division)
 {
     return store.mutate(QStringLiteral("Set Default NCAA Division"),
                         [&](TeamDatabase& db) { db.preferences.defaultNCAADivision = rawValue(division); });
 }
 
-bool setDefaultAgeGroupSystem(DatabaseStore& store, const std::optional<QString>& systemID)
+bool setDefaultAgeGroupSystem(StoreFace& store, const std::optional<QString>& systemID)
 {
     return store.mutate(QStringLiteral("Default Age-Group System"),
                         [&](TeamDatabase& db) { db.preferences.defaultAgeGroupSystemID = systemID; });
 }
 
-bool clearImportLog(DatabaseStore& store)
+bool clearImportLog(StoreFace& store)
 {
     return store.mutate(QStringLiteral("Clear Import Log"), [](TeamDatabase& db) { db.importLog.clear(); });
 }
 
 // ----- merges ----------------------------------------------------------------------------------
 
-std::optional<MergeSummary> mergeAthletes(DatabaseStore& store, const StoreMergePlan& plan)
+std::optional<MergeSummary> mergeAthletes(StoreFace& store, const StoreMergePlan& plan)
 {
     QList<QUuid> ids;
     for (const Athlete& a : store.db().athletes)
@@ -271,7 +283,7 @@ std::optional<MergeSummary> mergeAthletes(DatabaseStore& store, const StoreMerge
     return runMerge(store, QStringLiteral("Merge Athletes"), plan, ids);
 }
 
-std::optional<MergeSummary> mergeTeams(DatabaseStore& store, const StoreMergePlan& plan)
+std::optional<MergeSummary> mergeTeams(StoreFace& store, const StoreMergePlan& plan)
 {
     QList<QUuid> ids;
     for (const Team& t : store.db().teams)
@@ -279,7 +291,7 @@ std::optional<MergeSummary> mergeTeams(DatabaseStore& store, const StoreMergePla
     return runMerge(store, QStringLiteral("Merge Teams"), plan, ids);
 }
 
-std::optional<MergeSummary> mergeDuplicateAthletes(DatabaseStore& store, const QList<StoreMergePlan>& plans)
+std::optional<MergeSummary> mergeDuplicateAthletes(StoreFace& store, const QList<StoreMergePlan>& plans)
 {
     QList<StoreMergePlan> kept;
     for (const StoreMergePlan& plan : plans) {
@@ -310,4 +322,5 @@ std::optional<MergeSummary> mergeDuplicateAthletes(DatabaseStore& store, const Q
     return summary;
 }
 
-} // namespace qvl::edits
+} // namespace edits
+} // namespace qvl

@@ -1,10 +1,10 @@
 #include "store/facility_edits.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 namespace qvl {
 
-bool addFacilities(DatabaseStore& store, const QString& actionName, const QList<Facility>& facilities)
+bool addFacilities(StoreFace& store, const QString& actionName, const QList<Facility>& facilities)
 {
     return store.mutate(actionName, [&](TeamDatabase& db) { db.facilities.append(facilities); });
 }

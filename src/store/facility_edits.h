@@ -10,11 +10,11 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // One undoable edit under `actionName` ("Duplicate Facility", "Duplicate
 // Facilities") that appends the records, in order, to the end of the
 // database's facilities. False when the store refused the edit.
-[[nodiscard]] bool addFacilities(DatabaseStore& store, const QString& actionName, const QList<Facility>& facilities);
+[[nodiscard]] bool addFacilities(StoreFace& store, const QString& actionName, const QList<Facility>& facilities);
 
 } // namespace qvl

@@ -1,11 +1,11 @@
 #include "store/import_recording.h"
 
 #include "model/import_log.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 namespace qvl {
 
-bool recordImport(DatabaseStore& store, const ImportLogEntry& entry)
+bool recordImport(StoreFace& store, const ImportLogEntry& entry)
 {
     return store.mutateWithoutUndo([&](TeamDatabase& db) { addImportLogEntry(db, entry); });
 }

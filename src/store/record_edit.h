@@ -5,7 +5,7 @@
 // of the record one step. Main thread only.
 
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 
 #include <QString>
@@ -19,7 +19,7 @@ namespace qvl {
 // or a repeated value never makes an undo step nor throws away the redo
 // history. False only when the store refused the edit.
 template <typename Find, typename Change>
-bool editStoredRecord(DatabaseStore& store, const QString& actionName, const QUuid& id, Find find, Change change)
+bool editStoredRecord(StoreFace& store, const QString& actionName, const QUuid& id, Find find, Change change)
 {
     const auto* stored = find(store.db());
     if (!stored)

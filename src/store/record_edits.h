@@ -3,7 +3,7 @@
 // The named edits of the roster, meet, entry, result, standard and record
 // pages: the change each makes and the undo action name it carries. The pages
 // run them through the store (`edits::updateEntries`, `edits::updateResults`
-// in store_edits.h, or `DatabaseStore::mutate` with the database-level
+// in store_edits.h, or `StoreFace::mutate` with the database-level
 // bodies below).
 
 #include "model/team_database.h"

@@ -2,7 +2,7 @@
 
 // The named edits of the practice calendar, season planner, stopwatch, pool
 // and practice-group pages, as database-level bodies. The pages run them
-// through `DatabaseStore::mutate` with the action names noted here (singular
+// through `StoreFace::mutate` with the action names noted here (singular
 // for one record, plural for more); the lane edits have store operations of
 // their own.
 

@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/athlete_filter_bar_choices.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
@@ -48,7 +48,7 @@ QWidget* labelledPicker(const QString& label, QComboBox* picker, QWidget* parent
 
 } // namespace
 
-AthleteFilterBar::AthleteFilterBar(DatabaseStore* store, const Options& options, QWidget* parent)
+AthleteFilterBar::AthleteFilterBar(StoreFace* store, const Options& options, QWidget* parent)
     : QWidget(parent),
       m_store(store),
       m_options(options),
@@ -153,8 +153,8 @@ AthleteFilterBar::AthleteFilterBar(DatabaseStore* store, const Options& options,
         refreshFavorites();
         refresh();
     };
-    connect(m_store, &DatabaseStore::databaseChanged, this, databaseChanged);
-    connect(m_store, &DatabaseStore::databaseSwitched, this, databaseChanged);
+    connect(m_store, &StoreFace::databaseChanged, this, databaseChanged);
+    connect(m_store, &StoreFace::databaseSwitched, this, databaseChanged);
     refreshFavorites();
     setZoom(1.0);
 }

@@ -21,7 +21,7 @@ class QButtonGroup;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class SearchField;
 class SelectAllIntField;
 
@@ -35,7 +35,7 @@ public:
         bool showTeam = false;
     };
 
-    AthleteFilterBar(DatabaseStore* store, const Options& options, QWidget* parent = nullptr);
+    AthleteFilterBar(StoreFace* store, const Options& options, QWidget* parent = nullptr);
 
     const AthleteFilter& filter() const { return m_filter; }
     void setFilter(const AthleteFilter& filter);
@@ -58,7 +58,7 @@ private:
     void refreshFavorites();
     void edit(const std::function<void(AthleteFilter&)>& change);
 
-    DatabaseStore* m_store;
+    StoreFace* m_store;
     Options m_options;
     AthleteFilter m_filter;
     QComboBox* m_team = nullptr;

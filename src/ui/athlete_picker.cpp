@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/athlete_picker_candidates.h"
 #include "ui/inactive_tag.h"
 #include "ui/kit_style.h"
@@ -94,7 +94,7 @@ public:
     }
 };
 
-AthletePicker::AthletePicker(DatabaseStore* store, QWidget* parent)
+AthletePicker::AthletePicker(StoreFace* store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
       m_search(new SearchField(QStringLiteral("Athlete name"), this)),
@@ -122,8 +122,8 @@ AthletePicker::AthletePicker(DatabaseStore* store, QWidget* parent)
         // list is rebuilt once the selection signal is over.
         QMetaObject::invokeMethod(this, &AthletePicker::refresh, Qt::QueuedConnection);
     });
-    connect(m_store, &DatabaseStore::databaseChanged, this, &AthletePicker::refresh);
-    connect(m_store, &DatabaseStore::databaseSwitched, this, &AthletePicker::refresh);
+    connect(m_store, &StoreFace::databaseChanged, this, &AthletePicker::refresh);
+    connect(m_store, &StoreFace::databaseSwitched, this, &AthletePicker::refresh);
     refresh();
 }
 

@@ -15,13 +15,13 @@ class QListWidget;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class SearchField;
 
 class AthletePicker : public QWidget {
     Q_OBJECT
 public:
-    explicit AthletePicker(DatabaseStore* store, QWidget* parent = nullptr);
+    explicit AthletePicker(StoreFace* store, QWidget* parent = nullptr);
 
     // Item data of the rows: the athlete's id and whether it is inactive.
     static constexpr int idRole = Qt::UserRole;
@@ -49,7 +49,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    DatabaseStore* m_store;
+    StoreFace* m_store;
     std::optional<QUuid> m_teamID;
     std::optional<Gender> m_gender;
     std::optional<QUuid> m_selection;

@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_store.h"
 #include "ui/data_window_texts.h"
 #include "ui/kit_style.h"
@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-DataWindowSettingsCard::DataWindowSettingsCard(DataWindowStore* windowStore, DatabaseStore* store, QWidget* parent)
+DataWindowSettingsCard::DataWindowSettingsCard(DataWindowStore* windowStore, StoreFace* store, QWidget* parent)
     : FormCard(QStringLiteral("Show data from"),
                QStringLiteral("A viewing preference for this computer: which meets, swims, practices and attendance "
                               "days the lists show. Imports, exports, backups, sync, records and time standards "
@@ -104,8 +104,8 @@ DataWindowSettingsCard::DataWindowSettingsCard(DataWindowStore* windowStore, Dat
 
     connect(m_windowStore, &DataWindowStore::windowChanged, this, &DataWindowSettingsCard::refresh);
     connect(m_windowStore, &DataWindowStore::teamSeasonChanged, this, &DataWindowSettingsCard::refresh);
-    connect(m_store, &DatabaseStore::databaseChanged, this, &DataWindowSettingsCard::refresh);
-    connect(m_store, &DatabaseStore::databaseSwitched, this, &DataWindowSettingsCard::refresh);
+    connect(m_store, &StoreFace::databaseChanged, this, &DataWindowSettingsCard::refresh);
+    connect(m_store, &StoreFace::databaseSwitched, this, &DataWindowSettingsCard::refresh);
     setZoom(1.0);
 }
 

@@ -18,12 +18,12 @@ class QLabel;
 namespace qvl {
 
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 
 class DataWindowSettingsCard : public FormCard {
     Q_OBJECT
 public:
-    DataWindowSettingsCard(DataWindowStore* windowStore, DatabaseStore* store, QWidget* parent = nullptr);
+    DataWindowSettingsCard(DataWindowStore* windowStore, StoreFace* store, QWidget* parent = nullptr);
 
     void setZoom(double zoom);
 
@@ -41,7 +41,7 @@ private:
     void change(const std::function<void(DataWindow&)>& edit);
 
     DataWindowStore* m_windowStore;
-    DatabaseStore* m_store;
+    StoreFace* m_store;
     QComboBox* m_kind;
     QWidget* m_customRow;
     QDateEdit* m_from;

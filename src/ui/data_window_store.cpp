@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,7 +88,7 @@ void DataWindowStore::refreshTeamSeason(const TeamDatabase& database)
     Q_EMIT teamSeasonChanged();
 }
 
-void DataWindowStore::attach(DatabaseStore* store)
+void DataWindowStore::attach(StoreFace* store)
 {
     m_database = store;
     for (const QMetaObject::Connection& c : std::as_const(m_observers))
@@ -101,9 +101,9 @@ void DataWindowStore::attach(DatabaseStore* store)
 
     // Both reactions run on a later turn of the event loop, after the change
     // that caused them.
-    m_observers << connect(store, &DatabaseStore::databaseSwitched, this, [this] { refreshLater(true); });
+    m_observers << connect(store, &StoreFace::databaseSwitched, this, [this] { refreshLater(true); });
     m_lastTeams = store->db().teams;
-    m_observers << connect(store, &DatabaseStore::databaseChanged, this, [this] {
+    m_observers << connect(store, &StoreFace::databaseChanged, this, [this] {
         if (!m_database || m_database->db().teams == m_lastTeams)
             return;
         m_lastTeams = m_database->db().teams;

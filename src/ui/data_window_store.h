@@ -10,7 +10,7 @@
 // switches an "All time" window to the past three years, once per database.
 // Main thread only.
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window.h"
 
 #include <QMetaObject>
@@ -43,8 +43,8 @@ public:
 
     // Follows the store's database from now on; attaching again replaces the
     // earlier link.
-    void attach(DatabaseStore* store);
-    DatabaseStore* database() const { return m_database; }
+    void attach(StoreFace* store);
+    StoreFace* database() const { return m_database; }
 
     // Recomputes the team season from the database as of now; announces it
     // only when it changed.
@@ -72,7 +72,7 @@ private:
     UserDefaults& m_defaults;
     DataWindow m_window;
     std::optional<DateInterval> m_teamSeason;
-    QPointer<DatabaseStore> m_database;
+    QPointer<StoreFace> m_database;
     QList<QMetaObject::Connection> m_observers;
     QList<Team> m_lastTeams;
     std::function<QDateTime()> m_clock;

@@ -1,6 +1,6 @@
 #include "ui/key_by_event_frame.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
@@ -119,7 +119,7 @@ private:
 } // namespace
 } // namespace key_by_event_frame
 
-KeyByEventFrame::KeyByEventFrame(DatabaseStore& store, const QString& widthKey, double rightMinimum, QWidget* parent)
+KeyByEventFrame::KeyByEventFrame(StoreFace& store, const QString& widthKey, double rightMinimum, QWidget* parent)
     : QWidget(parent), m_redraw(this, [this] { refresh(); })
 {
     auto* layout = new QVBoxLayout(this);
@@ -144,8 +144,8 @@ KeyByEventFrame::KeyByEventFrame(DatabaseStore& store, const QString& widthKey, 
     m_split = new ResizableSplit(geometry, m_left, m_right, this);
     layout->addWidget(m_split);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &KeyByEventFrame::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &KeyByEventFrame::scheduleRefresh);
+    connect(&store, &StoreFace::databaseChanged, this, &KeyByEventFrame::scheduleRefresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &KeyByEventFrame::scheduleRefresh);
 }
 
 void KeyByEventFrame::focusList()

@@ -29,7 +29,7 @@ class QVBoxLayout;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class ResizableSplit;
 
 // What an event row shows at its end.
@@ -68,7 +68,7 @@ protected:
     // `store`'s changes redraw the pane. The list is 330 points wide at
     // first, 200 to 520 as dragged, its width kept under `widthKey`; the
     // right side keeps at least `rightMinimum` points.
-    KeyByEventFrame(DatabaseStore& store, const QString& widthKey, double rightMinimum, QWidget* parent);
+    KeyByEventFrame(StoreFace& store, const QString& widthKey, double rightMinimum, QWidget* parent);
 
     QListWidget* list() const { return m_list; }
     QWidget* right() const { return m_right; }

@@ -1,7 +1,7 @@
 #include "ui/list_page_frame.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/alerts.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
@@ -55,8 +55,8 @@ void ListPageFrame::start()
         return runConfirmAlert(message, detail, QStringLiteral("Delete"));
     });
     connect(&m_model, &ListPageModel::changed, this, &ListPageFrame::refresh);
-    connect(&m_model.store(), &DatabaseStore::databaseChanged, this, &ListPageFrame::refresh);
-    connect(&m_model.store(), &DatabaseStore::databaseSwitched, this, &ListPageFrame::refresh);
+    connect(&m_model.store(), &StoreFace::databaseChanged, this, &ListPageFrame::refresh);
+    connect(&m_model.store(), &StoreFace::databaseSwitched, this, &ListPageFrame::refresh);
     rebuild();
 }
 

@@ -4,7 +4,7 @@
 
 namespace qvl {
 
-ListPageModel::ListPageModel(DatabaseStore& store, QString selectedSuffix, QObject* parent, EditGone editGone)
+ListPageModel::ListPageModel(StoreFace& store, QString selectedSuffix, QObject* parent, EditGone editGone)
     : QObject(parent), m_store(store), m_selectedSuffix(std::move(selectedSuffix)), m_editGone(editGone)
 {
 }

@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The record of `id` among `records` (records with an `id`), or null: how
 // an editor bound to an ID finds its record again at every read and write.
@@ -46,7 +46,7 @@ public:
     // is.
     enum class EditGone { selectAnyway, keepSelection };
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
     // ----- state -----
@@ -80,7 +80,7 @@ Q_SIGNALS:
 protected:
     // `selectedSuffix` follows the count of a multiple selection
     // (" entries selected"); it is an interface key.
-    ListPageModel(DatabaseStore& store, QString selectedSuffix, QObject* parent,
+    ListPageModel(StoreFace& store, QString selectedSuffix, QObject* parent,
                   EditGone editGone = EditGone::selectAnyway);
 
     // The first of `ids` in the stored order of the page's records.
@@ -103,7 +103,7 @@ protected:
     // After a delete that was applied: the deleted IDs leave the selection.
     void deselectAfterEdit(const QSet<QUuid>& ids);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
 
 private:
     Confirm m_confirm;

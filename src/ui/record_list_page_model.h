@@ -7,7 +7,7 @@
 // record, and the names its edits and questions use. Main thread only.
 
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/list_commands.h"
 #include "ui/list_page_model.h"
 
@@ -81,14 +81,14 @@ public:
             deleteConfirmationTexts(ids.size(), m_records.questionSingular, m_records.questionPlural, QString());
         if (!texts || !confirm(texts->first, texts->second))
             return;
-        if (!m_store.mutate(DatabaseStore::deleteActionName(m_records.deleteNoun, ids.size()),
+        if (!m_store.mutate(StoreFace::deleteActionName(m_records.deleteNoun, ids.size()),
                             [&](TeamDatabase& db) { m_records.removeFrom(db, ids); }))
             return;
         deselectAfterEdit(ids);
     }
 
 protected:
-    RecordListPageModel(DatabaseStore& store, QString selectedSuffix, Records records, QObject* parent)
+    RecordListPageModel(StoreFace& store, QString selectedSuffix, Records records, QObject* parent)
         : ListPageModel(store, std::move(selectedSuffix), parent), m_records(std::move(records))
     {
     }

@@ -1,13 +1,13 @@
 #include "ui/typing_run_breaks.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QApplication>
 #include <QVariant>
 
 namespace qvl {
 
-void endTypingRunsWhenFieldsAreLeft(DatabaseStore& store)
+void endTypingRunsWhenFieldsAreLeft(StoreFace& store)
 {
     static constexpr const char* connectedKey = "qvlTypingRunsEndOnFocusChange";
     if (!qApp || store.property(connectedKey).toBool())

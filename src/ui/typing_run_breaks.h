@@ -8,8 +8,8 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
-void endTypingRunsWhenFieldsAreLeft(DatabaseStore& store);
+void endTypingRunsWhenFieldsAreLeft(StoreFace& store);
 
 } // namespace qvl

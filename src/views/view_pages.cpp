@@ -87,7 +87,7 @@ void installViewPages()
     setAthleteEditorFactory(&AthleteEditor::makeForInspector);
     setPageFactory(SidebarItem::teams, [](const PageEnvironment& env) { return new TeamsView(env); });
     installMeetEventsEditorTab();
-    setPageFactory(SidebarItem::database, [](const PageEnvironment& env) { return new DatabaseView(env.store); });
+    setPageFactory(SidebarItem::database, [](const PageEnvironment& env) { return new DatabaseView(env.documentStore); });
     setPageFactory(SidebarItem::exportData,
                    [](const PageEnvironment& env) { return new ExportView(env.store, env.navigation); });
     setPageFactory(SidebarItem::scoring, [](const PageEnvironment& env) { return new MeetScoringView(env); });
@@ -140,7 +140,7 @@ void installViewPages()
     setPageFactory(SidebarItem::filters,
                    [](const PageEnvironment& env) { return new FavoriteFiltersView(env.store); });
     setPageFactory(SidebarItem::preferences,
-                   [](const PageEnvironment& env) { return new PreferencesView(env.store, &env.dataWindow); });
+                   [](const PageEnvironment& env) { return new PreferencesView(env.documentStore, &env.dataWindow); });
     setPageFactory(SidebarItem::ageGroups, [](const PageEnvironment& env) { return new AgeGroupsHubView(env.store); });
     installCloudSyncViews();
 }

@@ -343,7 +343,7 @@ TEST_F(MainWindowTest, AHandedOverPageMakerReplacesThePlaceholderUntilRemoved)
 {
     DataWindowStore dataWindow(*defaults);
     PageEnvironment environment{store, nav, *scale, dataWindow};
-    const DatabaseStore* seenStore = nullptr;
+    const StoreFace* seenStore = nullptr;
     setPageFactory(S::meets, [&seenStore](const PageEnvironment& env) {
         seenStore = &env.store;
         auto* page = new QLabel(QStringLiteral("meets page"));

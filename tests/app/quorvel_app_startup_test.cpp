@@ -49,7 +49,7 @@ protected:
             EXPECT_EQ(&s, &app->store());
         };
         UpdaterHooks updater;
-        updater.linkAndCheckAutomatically = [this](DatabaseStore& s) {
+        updater.linkAndCheckAutomatically = [this](StoreFace& s) {
             log.append(QStringLiteral("updater.check"));
             EXPECT_EQ(&s, &app->store());
         };

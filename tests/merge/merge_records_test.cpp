@@ -1,5 +1,5 @@
 #include "merge/merge_records.h"
-#include "store/database_store.h"
+#include "store/store_edits.h"
 
 #include "merge_fixture.h"
 

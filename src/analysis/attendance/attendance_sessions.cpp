@@ -2,7 +2,7 @@
 
 #include "analysis/eligibility_engine.h"
 #include "model/dates.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,7 +266,7 @@ QString sessionSummaryText(const AttendanceSessionEntry& session, const TeamData
 
 } // namespace AttendanceEngine
 
-std::optional<AttendanceSessionEntry> addAttendanceSession(DatabaseStore& store, const QDateTime& day,
+std::optional<AttendanceSessionEntry> addAttendanceSession(StoreFace& store, const QDateTime& day,
                                                            AttendanceSession slot, const QUuid& teamID)
 {
     const QDate wanted = sharedGregorianCalendar().day(day);

@@ -18,7 +18,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 struct AttendanceSessionTally {
     qint64 present = 0; // marks of no absence code (unknown tokens included)
@@ -80,7 +80,7 @@ QString sessionSummaryText(const AttendanceSessionEntry& session, const TeamData
 // The calendar's "Add AM Session" and "Add PM Session": the team's session
 // of the day and slot when there is one (no edit), else a new one made as
 // one undoable edit. None when the store refused the edit.
-std::optional<AttendanceSessionEntry> addAttendanceSession(DatabaseStore& store, const QDateTime& day,
+std::optional<AttendanceSessionEntry> addAttendanceSession(StoreFace& store, const QDateTime& day,
                                                            AttendanceSession slot, const QUuid& teamID);
 
 } // namespace qvl

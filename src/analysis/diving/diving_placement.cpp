@@ -3,7 +3,7 @@
 #include "analysis/meet_scoring_engine.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QHash>
 #include <QSet>
@@ -164,7 +164,7 @@ bool DivingPlacement::placeDivers(TeamDatabase& database, const QList<QUuid>& id
     return true;
 }
 
-bool DivingPlacement::placeDivers(DatabaseStore& store, const QList<QUuid>& ids, bool isFinal, const QUuid& meetID)
+bool DivingPlacement::placeDivers(StoreFace& store, const QList<QUuid>& ids, bool isFinal, const QUuid& meetID)
 {
     const QList<QUuid> shared = sharedResultIDs(store.db(), ids);
     if (!shared.isEmpty()) {

@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct TeamDatabase;
 
 struct DiverPlacement {
@@ -63,7 +63,7 @@ public:
     // change nothing, but the edit is still made. Results sharing an id are
     // refused before the edit with the error "Divers not placed" naming the
     // divers. False when refused so, or when the store refused the edit.
-    [[nodiscard]] static bool placeDivers(DatabaseStore& store, const QList<QUuid>& ids, bool isFinal,
+    [[nodiscard]] static bool placeDivers(StoreFace& store, const QList<QUuid>& ids, bool isFinal,
                                           const QUuid& meetID);
 
     static QString actionName();

@@ -24,7 +24,7 @@ UpdaterHooks makeUpdaterHooks(QuorvelApp* const* app)
     UpdateChecker::setSharedServices(services);
 
     UpdaterHooks hooks;
-    hooks.linkAndCheckAutomatically = [](DatabaseStore& store) {
+    hooks.linkAndCheckAutomatically = [](StoreFace& store) {
         UpdateChecker::shared().setStore(&store);
         AppUpdateController::shared();
         UpdateChecker::shared().checkAutomatically();

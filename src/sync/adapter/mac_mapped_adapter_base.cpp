@@ -9,7 +9,7 @@
 namespace qvl {
 
 MacMappedSyncAdapterBase::MacMappedSyncAdapterBase(SyncDataset dataset, std::optional<SyncDataset> companion,
-                                                   DatabaseStore* store, std::shared_ptr<SyncShadowStore> shadows,
+                                                   StoreFace* store, std::shared_ptr<SyncShadowStore> shadows,
                                                    QUuid boundDatabaseID, SyncEngineSink* sink)
     : m_dataset(dataset), m_companion(companion), m_store(store), m_shadows(std::move(shadows)),
       m_boundDatabaseID(boundDatabaseID), m_sink(sink)
@@ -18,13 +18,13 @@ MacMappedSyncAdapterBase::MacMappedSyncAdapterBase(SyncDataset dataset, std::opt
 
 bool MacMappedSyncAdapterBase::openDatabaseIsBound() const
 {
-    const DatabaseStore* store = m_store.data();
+    const StoreFace* store = m_store.data();
     return store && store->db().databaseID && *store->db().databaseID == m_boundDatabaseID;
 }
 
 std::unique_ptr<SyncContext> MacMappedSyncAdapterBase::makeContext(const std::set<QString>& known) const
 {
-    const DatabaseStore* store = m_store.data();
+    const StoreFace* store = m_store.data();
     if (!store)
         return nullptr;
     return std::make_unique<SyncContext>(store->db(), m_shadows->ids(), known, companionShadows());
@@ -243,7 +243,7 @@ bool MacMappedSyncAdapterBase::verifiedBy(const MacDiffOutcome& outcome)
 
 MacMappedSyncAdapterBase::PayloadContextStamp MacMappedSyncAdapterBase::currentPayloadContextStamp() const
 {
-    const DatabaseStore* store = m_store.data();
+    const StoreFace* store = m_store.data();
     if (!store)
         return {};
     return {store->revision(), store->db().databaseID, m_shadows->revision()};
@@ -251,7 +251,7 @@ MacMappedSyncAdapterBase::PayloadContextStamp MacMappedSyncAdapterBase::currentP
 
 std::shared_ptr<SyncContext> MacMappedSyncAdapterBase::lendPayloadContext()
 {
-    const DatabaseStore* store = m_store.data();
+    const StoreFace* store = m_store.data();
     if (!store)
         return nullptr;
     // Loaded first, so the revision read below already counts the load.
@@ -331,7 +331,7 @@ ApplyOutcome MacMappedSyncAdapterBase::commitPlan(MacApplyPlan& plan, const MacA
 
 bool MacMappedSyncAdapterBase::writeBuilt(MacApplyPlan& plan)
 {
-    DatabaseStore* store = m_store.data();
+    StoreFace* store = m_store.data();
     if (!store || plan.writeFailed || !plan.built)
         return false;
     const TeamDatabase before = store->db();
@@ -366,7 +366,7 @@ void MacMappedSyncAdapterBase::freeBatchOnWorker(std::optional<MacApplyPlan> pla
 
 std::optional<MacMappedSyncAdapterBase::WriteStart> MacMappedSyncAdapterBase::startWrite()
 {
-    DatabaseStore* store = m_store.data();
+    StoreFace* store = m_store.data();
     if (!store || !openDatabaseIsBound())
         return std::nullopt;
     WriteStart start;
@@ -384,7 +384,7 @@ std::optional<std::vector<QString>> MacMappedSyncAdapterBase::commitWrite(const 
                                                                           bool& retry)
 {
     retry = false;
-    DatabaseStore* store = start.store;
+    StoreFace* store = start.store;
     if (!openDatabaseIsBound() || m_store.data() != store)
         return std::nullopt;
     if (store->revision() != start.storeRevision || m_shadows->revision() != start.shadowsRevision) {

@@ -9,7 +9,7 @@
 // Everything here runs on the main thread, and each step that waited checks
 // the binding again.
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/mac_apply_plan.h"
 #include "sync/adapter/mac_local_diff.h"
@@ -32,7 +32,7 @@ class MacMappedSyncAdapterBase : public CloudSyncAdapter, public MacSyncAdapterE
 public:
     // `companion`: the dataset whose shadows the mapping reads beside its
     // own, if any.
-    MacMappedSyncAdapterBase(SyncDataset dataset, std::optional<SyncDataset> companion, DatabaseStore* store,
+    MacMappedSyncAdapterBase(SyncDataset dataset, std::optional<SyncDataset> companion, StoreFace* store,
                              std::shared_ptr<SyncShadowStore> shadows, QUuid boundDatabaseID, SyncEngineSink* sink);
 
     const QUuid& boundDatabaseID() const { return m_boundDatabaseID; }
@@ -175,7 +175,7 @@ protected:
     };
     // The store's database and shadows as a write was weighed against them.
     struct WriteStart {
-        DatabaseStore* store = nullptr;
+        StoreFace* store = nullptr;
         std::shared_ptr<const SyncShadowStore::ShadowMap> shadows;
         std::optional<PeerShadows> peers;
         quint64 storeRevision = 0;
@@ -215,7 +215,7 @@ protected:
 
     SyncDataset m_dataset;
     std::optional<SyncDataset> m_companion;
-    QPointer<DatabaseStore> m_store;
+    QPointer<StoreFace> m_store;
     std::shared_ptr<SyncShadowStore> m_shadows;
     QUuid m_boundDatabaseID;
     SyncEngineSink* m_sink = nullptr;

@@ -40,7 +40,7 @@ class MacMappedSyncAdapter : public MacMappedSyncAdapterBase {
 public:
     using Item = typename M::Item;
 
-    MacMappedSyncAdapter(SyncDataset dataset, M mapping, DatabaseStore* store,
+    MacMappedSyncAdapter(SyncDataset dataset, M mapping, StoreFace* store,
                          std::shared_ptr<SyncShadowStore> shadows, QUuid boundDatabaseID, SyncEngineSink* sink)
         : MacMappedSyncAdapterBase(dataset, mapping.companionDataset(), store, std::move(shadows), boundDatabaseID,
                                    sink),

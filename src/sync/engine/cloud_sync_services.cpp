@@ -33,7 +33,7 @@ std::unique_ptr<CloudDatabase> makeCloudBackend(const CloudBackendSettings& sett
     return nullptr;
 }
 
-MacCloudSync::Adapters makeEngineAdapters(DatabaseStore& store, const QString& folder, SyncEngineSink& sink)
+MacCloudSync::Adapters makeEngineAdapters(StoreFace& store, const QString& folder, SyncEngineSink& sink)
 {
     return makeMacSyncAdapters(store, folder, &sink);
 }

@@ -23,7 +23,7 @@ std::unique_ptr<CloudDatabase> makeCloudBackend(const CloudBackendSettings& sett
 
 // The ten dataset adapters over the store, sharing one shadow store in the
 // bound state folder.
-MacCloudSync::Adapters makeEngineAdapters(DatabaseStore& store, const QString& folder, SyncEngineSink& sink);
+MacCloudSync::Adapters makeEngineAdapters(StoreFace& store, const QString& folder, SyncEngineSink& sink);
 
 // The data folder's "CloudSync" folder, where the state folders live.
 QString standardSyncStateRoot();

@@ -1,6 +1,7 @@
 #include "sync/engine/engine_context.h"
 
 #include "platform/task_scheduler.h"
+#include "store/database_store.h"
 
 namespace qvl {
 
@@ -40,6 +41,12 @@ private:
 EngineContext::EngineContext(TaskScheduler& scheduler, QObject* life, EngineHost& host)
     : m_scheduler(scheduler), m_host(host), m_life(life)
 {
+}
+
+void EngineContext::setStore(DatabaseStore* store)
+{
+    m_store = store;
+    m_documentStore = store;
 }
 
 void EngineContext::react(std::function<void()> reaction)

@@ -8,7 +8,7 @@
 
 #include "platform/async/task.h"
 #include "platform/cloud/zone_sync_engine.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/engine_host.h"
 #include "sync/engine/sync_engine_types.h"
@@ -26,6 +26,7 @@
 
 namespace qvl {
 
+class DatabaseStore;
 class TaskScheduler;
 
 class EngineContext {
@@ -55,8 +56,12 @@ public:
     void endTasks();
     bool ending() const { return m_ending; }
 
-    DatabaseStore* store() const { return m_store.data(); }
-    void setStore(DatabaseStore* store) { m_store = store; }
+    // The store synced, as the parts that read and edit it see it.
+    StoreFace* store() const { return m_store.data(); }
+    // The same store with its files and backups, for the coordinator and the
+    // attachment alone: opening the synced file, the safety backup.
+    DatabaseStore* documentStore() const { return m_store ? m_documentStore : nullptr; }
+    void setStore(DatabaseStore* store);
     ZoneSyncEngine* engine() const { return m_engine; }
     void setEngine(ZoneSyncEngine* engine) { m_engine = engine; }
     // The current engine's serial; 0 when there is none.
@@ -103,7 +108,8 @@ private:
     TaskScheduler& m_scheduler;
     EngineHost& m_host;
     QPointer<QObject> m_life;
-    QPointer<DatabaseStore> m_store;
+    QPointer<StoreFace> m_store;
+    DatabaseStore* m_documentStore = nullptr;
     ZoneSyncEngine* m_engine = nullptr;
     Adapters m_adapters;
     int m_writingDepth = 0;

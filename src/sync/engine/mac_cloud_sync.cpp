@@ -224,7 +224,7 @@ void MacCloudSync::engineStateCleared(bool reset)
 
 void MacCloudSync::start(DatabaseStore& store)
 {
-    if (m_startRequested || m_context.store())
+    if (m_startRequested || m_context.documentStore())
         return;
     m_startRequested = true;
     m_context.setStore(&store);
@@ -241,7 +241,7 @@ Task<void> MacCloudSync::startUp()
     m_attachment.noteSetupChecked();
     installObservers();
     // Later changes of the open file only; the current one is evaluated below.
-    connect(m_context.store(), &DatabaseStore::currentPathChanged, this,
+    connect(m_context.documentStore(), &DatabaseStore::currentPathChanged, this,
             [this] { react([this] { m_attachment.evaluateOpenDatabase(); }); });
     connect(&m_network, &NetworkMonitor::reachableChanged, this,
             [this](bool reachable) { react([this, reachable] { networkChanged(reachable); }); });
@@ -256,7 +256,7 @@ Task<void> MacCloudSync::startUp()
 
 void MacCloudSync::installObservers()
 {
-    DatabaseStore* store = m_context.store();
+    DatabaseStore* store = m_context.documentStore();
     if (!store)
         return;
     connect(store, &DatabaseStore::localChange, this, [this] {
@@ -266,7 +266,7 @@ void MacCloudSync::installObservers()
             return;
         QPointer<DatabaseStore> from(qobject_cast<DatabaseStore*>(sender()));
         react([this, from] {
-            if (from && from == m_context.store())
+            if (from && from == m_context.documentStore())
                 m_outgoing.noteLocalChange(mac_cloud_sync::everyDataset());
         });
     });
@@ -330,7 +330,7 @@ void MacCloudSync::scheduleFetchTick()
 
 void MacCloudSync::openSyncedDatabaseAtLaunch()
 {
-    DatabaseStore* store = m_context.store();
+    DatabaseStore* store = m_context.documentStore();
     if (!m_isEnabled || !store || !store->currentPath().isEmpty() || store->isDirty())
         return;
     if (const auto path = m_binding.resolveBoundFile()) {
@@ -345,8 +345,8 @@ void MacCloudSync::databaseDidSwitch()
 {
     const bool wasActive = m_context.engine() && m_isActiveForOpenDatabase;
     std::optional<QDateTime> date;
-    if (m_context.store())
-        date = SyncBinding::fileDate(m_context.store()->currentPath());
+    if (m_context.documentStore())
+        date = SyncBinding::fileDate(m_context.documentStore()->currentPath());
     m_attachment.evaluateOpenDatabase();
     if (wasActive && m_isActiveForOpenDatabase && m_context.engine()) {
         m_attachment.checkFileOlderThanSynced(date);

@@ -57,7 +57,7 @@
 #include "sync/state/sync_ledger.h"
 #include "sync/state/sync_meta.h"
 #include "sync/state/sync_state_files.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/wire/sync_dataset.h"
 
 #include <QByteArray>
@@ -80,6 +80,8 @@
 #include <vector>
 
 namespace qvl {
+
+class DatabaseStore;
 
 class NetworkMonitor;
 class TaskScheduler;
@@ -127,7 +129,7 @@ public:
     using BackendFactory = CloudBackendFactory;
     // One adapter per dataset for the store and the bound state folder,
     // reporting to the sink.
-    using AdapterFactory = std::function<Adapters(DatabaseStore&, const QString& folder, SyncEngineSink&)>;
+    using AdapterFactory = std::function<Adapters(StoreFace&, const QString& folder, SyncEngineSink&)>;
 
     struct Services {
         UserDefaults& defaults;

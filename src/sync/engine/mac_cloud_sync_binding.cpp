@@ -31,7 +31,7 @@ void MacCloudSync::clearBinding()
 
 void MacCloudSync::openSyncedDatabase()
 {
-    DatabaseStore* store = m_context.store();
+    DatabaseStore* store = m_context.documentStore();
     if (!store)
         return;
     if (const auto path = m_binding.resolveBoundFile()) {
@@ -55,11 +55,11 @@ void MacCloudSync::openSyncedDatabase()
 
 void MacCloudSync::buildAdapters()
 {
-    if (!m_context.adapters().empty() || !m_context.store() || !m_binding.folder() || !m_adapterFactory)
+    if (!m_context.adapters().empty() || !m_context.documentStore() || !m_binding.folder() || !m_adapterFactory)
         return;
     // A folder that cannot be made is no reason to go without adapters.
     (void)QDir().mkpath(*m_binding.folder());
-    Adapters made = m_adapterFactory(*m_context.store(), *m_binding.folder(), *this);
+    Adapters made = m_adapterFactory(*m_context.documentStore(), *m_binding.folder(), *this);
     for (auto& adapter : made) {
         if (!adapter)
             continue;
@@ -87,12 +87,12 @@ Task<void> MacCloudSync::loadConflictsFor(QString folder)
 
 void MacCloudSync::removeThisComputersSyncState()
 {
-    if (!m_context.store() || !m_context.store()->db().databaseID)
+    if (!m_context.documentStore() || !m_context.documentStore()->db().databaseID)
         return;
     // The state of the database that is syncing is never removed this way.
     if (m_isEnabled && m_isActiveForOpenDatabase)
         return;
-    const QUuid id = *m_context.store()->db().databaseID;
+    const QUuid id = *m_context.documentStore()->db().databaseID;
     const QString folder = m_files.folder(id);
     if (m_binding.folder() && *m_binding.folder() == folder) {
         m_context.adapters().clear();

@@ -223,9 +223,9 @@ Task<std::optional<QString>> MacCloudSync::entitlementProblem()
 
 std::optional<QString> MacCloudSync::safetyBackupPath(const std::optional<QString>& fileName) const
 {
-    if (!m_context.store())
+    if (!m_context.documentStore())
         return std::nullopt;
-    return qvl::safetyBackupPath(m_context.store()->backupsFolder(), fileName);
+    return qvl::safetyBackupPath(m_context.documentStore()->backupsFolder(), fileName);
 }
 
 } // namespace qvl

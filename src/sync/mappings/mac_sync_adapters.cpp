@@ -5,7 +5,7 @@
 
 namespace qvl {
 
-std::vector<std::shared_ptr<CloudSyncAdapter>> makeMacSyncAdapters(DatabaseStore& store, const QString& folder,
+std::vector<std::shared_ptr<CloudSyncAdapter>> makeMacSyncAdapters(StoreFace& store, const QString& folder,
                                                                   SyncEngineSink* sink)
 {
     auto shadows = std::make_shared<SyncShadowStore>(folder, syncFilesQueue());

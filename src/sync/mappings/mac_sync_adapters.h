@@ -15,14 +15,14 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class SyncEngineSink;
 
 // Gives the open database an ID first when it has none. `folder` is the
 // bound database's sync state folder; the shadow files are read and written
 // on the sync files queue. The adapters hold the store weakly and report to
 // `sink`, which must outlive them (or be null).
-std::vector<std::shared_ptr<CloudSyncAdapter>> makeMacSyncAdapters(DatabaseStore& store, const QString& folder,
+std::vector<std::shared_ptr<CloudSyncAdapter>> makeMacSyncAdapters(StoreFace& store, const QString& folder,
                                                                   SyncEngineSink* sink);
 
 } // namespace qvl

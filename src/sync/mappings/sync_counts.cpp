@@ -87,7 +87,7 @@ bool hasEventDetails(const MeetEvent& e, const MeetEvent& blank)
 
 } // namespace sync_counts
 
-QString storedIDMapFolder(const DatabaseStore& store, const SyncStateFiles& files)
+QString storedIDMapFolder(const StoreFace& store, const SyncStateFiles& files)
 {
     const auto databaseID = store.db().databaseID;
     return databaseID ? files.folder(*databaseID) : QString();
@@ -103,12 +103,12 @@ SyncIDMap loadStoredIDMap(const QString& folder)
     return SyncIDMap::fromJSON(*bytes).value_or(SyncIDMap());
 }
 
-SyncIDMap loadStoredIDMap(const DatabaseStore& store, const SyncStateFiles& files)
+SyncIDMap loadStoredIDMap(const StoreFace& store, const SyncStateFiles& files)
 {
     return loadStoredIDMap(storedIDMapFolder(store, files));
 }
 
-std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store, const SyncStateFiles& files)
+std::map<SyncDataset, qint64> syncItemCounts(const StoreFace& store, const SyncStateFiles& files)
 {
     return syncItemCounts(store.db(), loadStoredIDMap(store, files));
 }
@@ -131,7 +131,7 @@ std::map<SyncDataset, qint64> syncItemCounts(const TeamDatabase& db, const SyncI
     return counts;
 }
 
-qint64 syncedAthleteCount(const DatabaseStore& store, const SyncStateFiles& files)
+qint64 syncedAthleteCount(const StoreFace& store, const SyncStateFiles& files)
 {
     return syncedAthleteCount(store.db(), loadStoredIDMap(store, files));
 }
@@ -154,7 +154,7 @@ void appendCountLine(qint64 count, const QString& singular, const QString& plura
     lines.append(QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural));
 }
 
-QStringList computerOnlyDataSummary(const DatabaseStore& store, const SyncStateFiles& files)
+QStringList computerOnlyDataSummary(const StoreFace& store, const SyncStateFiles& files)
 {
     return computerOnlyDataSummary(store.db(), loadStoredIDMap(store, files));
 }

@@ -5,7 +5,7 @@
 // the database and the identifier map stored in its sync state folder and
 // change nothing.
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/state/sync_ids.h"
 #include "sync/state/sync_state_files.h"
 #include "sync/wire/sync_dataset.h"
@@ -19,20 +19,20 @@ namespace qvl {
 // The identifier map stored for the open database; an empty map when the
 // database has no ID or the file is missing or unreadable (nothing is
 // reported here: the adapters report an unreadable map).
-SyncIDMap loadStoredIDMap(const DatabaseStore& store, const SyncStateFiles& files);
+SyncIDMap loadStoredIDMap(const StoreFace& store, const SyncStateFiles& files);
 
 // The number of distinct record keys of every dataset.
-std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store, const SyncStateFiles& files);
-qint64 syncedAthleteCount(const DatabaseStore& store, const SyncStateFiles& files);
+std::map<SyncDataset, qint64> syncItemCounts(const StoreFace& store, const SyncStateFiles& files);
+qint64 syncedAthleteCount(const StoreFace& store, const SyncStateFiles& files);
 
 // "<count> <label>" lines, in a fixed order, of what no dataset carries.
-QStringList computerOnlyDataSummary(const DatabaseStore& store, const SyncStateFiles& files);
+QStringList computerOnlyDataSummary(const StoreFace& store, const SyncStateFiles& files);
 
 // The same from a copy of the database and the map read from `folder`
 // (empty: none): they touch no store, so they may run on a worker while
 // the database goes on changing.
 SyncIDMap loadStoredIDMap(const QString& folder);
-QString storedIDMapFolder(const DatabaseStore& store, const SyncStateFiles& files);
+QString storedIDMapFolder(const StoreFace& store, const SyncStateFiles& files);
 std::map<SyncDataset, qint64> syncItemCounts(const TeamDatabase& db, const SyncIDMap& ids);
 QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids);
 

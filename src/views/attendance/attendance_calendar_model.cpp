@@ -6,7 +6,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <algorithm>
 
@@ -52,7 +52,7 @@ AttendanceDayBackground AttendanceDayCell::background() const
     return AttendanceDayBackground::none;
 }
 
-AttendanceCalendarModel::AttendanceCalendarModel(DatabaseStore& store, const QUuid& teamID, Clock clock)
+AttendanceCalendarModel::AttendanceCalendarModel(StoreFace& store, const QUuid& teamID, Clock clock)
     : m_store(store), m_teamID(teamID),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {

@@ -24,7 +24,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct Team;
 
 // How a day cell draws; the widget maps these roles to colours.
@@ -63,7 +63,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // Starts on the month of now with today selected, no session, no note.
-    AttendanceCalendarModel(DatabaseStore& store, const QUuid& teamID, Clock clock = {});
+    AttendanceCalendarModel(StoreFace& store, const QUuid& teamID, Clock clock = {});
 
     const QUuid& teamID() const { return m_teamID; }
     // A team change keeps the month, the day and the note, and chooses the
@@ -121,7 +121,7 @@ public:
     QDateTime now() const { return m_clock(); }
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_teamID;
     Clock m_clock;
     QDateTime m_month;

@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/team.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/coalesced_call.h"
 #include "ui/empty_state.h"
@@ -102,7 +102,7 @@ private:
 
 using namespace attendance_calendar_pane;
 
-AttendanceCalendarPane::AttendanceCalendarPane(DatabaseStore& store, const QUuid& teamID, QWidget* parent,
+AttendanceCalendarPane::AttendanceCalendarPane(StoreFace& store, const QUuid& teamID, QWidget* parent,
                                                AttendanceCalendarModel::Clock clock)
     : QWidget(parent), m_store(store), m_model(store, teamID, std::move(clock))
 {
@@ -113,8 +113,8 @@ AttendanceCalendarPane::AttendanceCalendarPane(DatabaseStore& store, const QUuid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     build();
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refresh->schedule(); });
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseSwitched, this, [this] { m_refresh->schedule(); });
     m_model.syncSelectedSession();
     refresh();
 }

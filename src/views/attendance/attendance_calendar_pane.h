@@ -28,7 +28,7 @@ class OptionalDatePicker;
 class AttendanceCalendarPane : public QWidget {
     Q_OBJECT
 public:
-    AttendanceCalendarPane(DatabaseStore& store, const QUuid& teamID, QWidget* parent = nullptr,
+    AttendanceCalendarPane(StoreFace& store, const QUuid& teamID, QWidget* parent = nullptr,
                            AttendanceCalendarModel::Clock clock = {});
     ~AttendanceCalendarPane() override;
 
@@ -59,7 +59,7 @@ private:
     void refresh();
     void refreshSessionArea();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     AttendanceCalendarModel m_model;
     CoalescedCall* m_refresh = nullptr;
     double m_zoom = 1.0;

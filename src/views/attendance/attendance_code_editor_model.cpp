@@ -2,12 +2,12 @@
 
 #include "model/team_database.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/attendance/attendance_codes_sheet_model.h"
 
 namespace qvl {
 
-AttendanceCodeEditorModel::AttendanceCodeEditorModel(DatabaseStore& store, AttendanceCode initial, bool isNew,
+AttendanceCodeEditorModel::AttendanceCodeEditorModel(StoreFace& store, AttendanceCode initial, bool isNew,
                                                      Save onSave, SetHidden onSetHidden, Delete onDelete)
     : m_store(store), m_initial(std::move(initial)), m_isNew(isNew), m_onSave(std::move(onSave)),
       m_onSetHidden(std::move(onSetHidden)), m_onDelete(std::move(onDelete))

@@ -17,7 +17,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class AttendanceCodeEditorModel {
 public:
@@ -27,7 +27,7 @@ public:
     using Confirm = std::function<bool(const QString&, const QString&, const QString&)>;
 
     // `onSetHidden` and `onDelete` are given for an existing code only.
-    AttendanceCodeEditorModel(DatabaseStore& store, AttendanceCode initial, bool isNew, Save onSave,
+    AttendanceCodeEditorModel(StoreFace& store, AttendanceCode initial, bool isNew, Save onSave,
                               SetHidden onSetHidden = {}, Delete onDelete = {});
 
     // Fills the fields from the starting code, the first time only.
@@ -71,7 +71,7 @@ public:
     bool handleMutationResult(AttendanceCodeMutationResult result);
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     AttendanceCode m_initial;
     bool m_isNew;
     Save m_onSave;

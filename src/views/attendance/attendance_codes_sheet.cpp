@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "reports/builders/attendance_reports.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/coalesced_call.h"
@@ -93,7 +93,7 @@ private:
 
 using namespace attendance_codes_sheet;
 
-AttendanceCodesSheet::AttendanceCodesSheet(DatabaseStore& store, QWidget* parent)
+AttendanceCodesSheet::AttendanceCodesSheet(StoreFace& store, QWidget* parent)
     : QDialog(parent), m_store(store),
       m_model(store, [](const QString& message, const QString& info, const QString& confirmTitle) {
           return runConfirmAlert(message, info, confirmTitle);
@@ -275,8 +275,8 @@ AttendanceCodesSheet::AttendanceCodesSheet(DatabaseStore& store, QWidget* parent
     footer->addWidget(done);
     column->addLayout(footer);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refresh->schedule(); });
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseSwitched, this, [this] { m_refresh->schedule(); });
     refresh();
 }
 
@@ -437,7 +437,7 @@ void AttendanceCodesSheet::showEditor()
         return;
     const AttendanceCode code = adding ? *m_model.adding() : *m_model.editing();
     AttendanceCodesSheetModel* sheet = &m_model;
-    DatabaseStore* store = &m_store;
+    StoreFace* store = &m_store;
     AttendanceCodeEditorModel model =
         adding ? AttendanceCodeEditorModel(m_store, code, true,
                                            [sheet](const AttendanceCode& c) { sheet->saveNewCode(c); })

@@ -27,7 +27,7 @@ class CoalescedCall;
 class AttendanceCodesSheet : public QDialog {
     Q_OBJECT
 public:
-    explicit AttendanceCodesSheet(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit AttendanceCodesSheet(StoreFace& store, QWidget* parent = nullptr);
     ~AttendanceCodesSheet() override;
 
     AttendanceCodesSheetModel& model() { return m_model; }
@@ -53,7 +53,7 @@ private:
     void showEditor();
     QSet<QUuid> targetsAt(const QPoint& pos) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     AttendanceCodesSheetModel m_model;
     AttendanceCodeEditorModel::Confirm m_confirm;
     CoalescedCall* m_refresh = nullptr;

@@ -4,7 +4,7 @@
 #include "model/pluralized_count.h"
 #include "model/team_database.h"
 #include "store/attendance_engine.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 
 namespace qvl {
@@ -31,7 +31,7 @@ bool isAttendanceCodeRefusal(AttendanceCodeMutationResult result)
         || result == AttendanceCodeMutationResult::wouldRemoveLastAbsent;
 }
 
-AttendanceCodesSheetModel::AttendanceCodesSheetModel(DatabaseStore& store, Confirm confirm)
+AttendanceCodesSheetModel::AttendanceCodesSheetModel(StoreFace& store, Confirm confirm)
     : m_store(store), m_confirm(std::move(confirm))
 {
 }

@@ -23,7 +23,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 struct AttendanceCodeSection {
     QString title; // "Active Codes", "Hidden Codes"
@@ -44,7 +44,7 @@ public:
     // Asks a yes-or-no question: message, informative text, confirm title.
     using Confirm = std::function<bool(const QString&, const QString&, const QString&)>;
 
-    AttendanceCodesSheetModel(DatabaseStore& store, Confirm confirm);
+    AttendanceCodesSheetModel(StoreFace& store, Confirm confirm);
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
     // The database's codes, or the factory list while it has none.
@@ -96,7 +96,7 @@ public:
     void setDefaultSession(AttendanceSession slot);
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     Confirm m_confirm;
     QSet<QUuid> m_selection;
     std::optional<AttendanceCode> m_editing;

@@ -1,7 +1,7 @@
 #include "views/attendance/attendance_day_editor.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/alerts.h"
 #include "ui/brand_palette.h"
 #include "ui/coalesced_call.h"
@@ -91,7 +91,7 @@ struct AttendanceDayEditor::RowWidgets {
     SelectAllOptionalIntField* yards = nullptr;
 };
 
-AttendanceDayEditor::AttendanceDayEditor(DatabaseStore& store, const QUuid& entryID, QWidget* parent)
+AttendanceDayEditor::AttendanceDayEditor(StoreFace& store, const QUuid& entryID, QWidget* parent)
     : QWidget(parent), m_store(store), m_model(store, entryID),
       m_confirm([](const AttendanceDeleteQuestion& q) {
           return runConfirmAlert(q.message, q.informativeText, QStringLiteral("Delete"));
@@ -110,8 +110,8 @@ AttendanceDayEditor::AttendanceDayEditor(DatabaseStore& store, const QUuid& entr
                                    m_stack);
     missing->setObjectName(QStringLiteral("sessionNotFound"));
     m_stack->addWidget(missing);
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refresh->schedule(); });
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseSwitched, this, [this] { m_refresh->schedule(); });
     refresh();
 }
 

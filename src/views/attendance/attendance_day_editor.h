@@ -35,7 +35,7 @@ class SelectAllOptionalIntField;
 class AttendanceDayEditor : public QWidget {
     Q_OBJECT
 public:
-    AttendanceDayEditor(DatabaseStore& store, const QUuid& entryID, QWidget* parent = nullptr);
+    AttendanceDayEditor(StoreFace& store, const QUuid& entryID, QWidget* parent = nullptr);
     ~AttendanceDayEditor() override;
 
     AttendanceDayEditorModel& model() { return m_model; }
@@ -82,7 +82,7 @@ private:
     void layoutColumns();
     void openContextMenu(const QPoint& pos);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     AttendanceDayEditorModel m_model;
     AttendanceDayEditorModel::Confirm m_confirm;
     CoalescedCall* m_refresh = nullptr;

@@ -9,7 +9,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QSet>
 
@@ -42,7 +42,7 @@ bool sameToken(const QString& a, const QString& b)
 
 using namespace attendance_day_editor_model;
 
-AttendanceDayEditorModel::AttendanceDayEditorModel(DatabaseStore& store, const QUuid& entryID, Clock clock)
+AttendanceDayEditorModel::AttendanceDayEditorModel(StoreFace& store, const QUuid& entryID, Clock clock)
     : m_store(store), m_entryID(entryID),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {

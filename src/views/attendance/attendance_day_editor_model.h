@@ -28,7 +28,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 struct AttendanceEditorRow {
     Athlete athlete; // "Unknown" stands in for an athlete who was deleted
@@ -74,7 +74,7 @@ public:
     using Clock = std::function<QDateTime()>;
     using Confirm = std::function<bool(const AttendanceDeleteQuestion&)>;
 
-    AttendanceDayEditorModel(DatabaseStore& store, const QUuid& entryID, Clock clock = {});
+    AttendanceDayEditorModel(StoreFace& store, const QUuid& entryID, Clock clock = {});
 
     const QUuid& entryID() const { return m_entryID; }
     // Shows another session (search and bulk yardage stay) and reconciles
@@ -156,7 +156,7 @@ private:
     const AttendanceMark* storedMark(const QUuid& athleteID) const;
     void applyYardage(const std::optional<qint64>& yardage);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_entryID;
     Clock m_clock;
     QString m_search;

@@ -2,7 +2,7 @@
 
 #include "app/navigation_state.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/data_window_store.h"
 
@@ -43,7 +43,7 @@ QString attendanceHubTabTitle(AttendanceHubTab tab)
     return tab == AttendanceHubTab::statistics ? QStringLiteral("Statistics") : QStringLiteral("Calendar");
 }
 
-AttendanceHubModel::AttendanceHubModel(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow)
+AttendanceHubModel::AttendanceHubModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow)
     : m_store(store), m_navigation(navigation), m_dataWindow(dataWindow)
 {
 }

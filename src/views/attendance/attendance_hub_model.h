@@ -24,7 +24,7 @@
 namespace qvl {
 
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 struct TeamDatabase;
 
@@ -42,7 +42,7 @@ struct AttendanceHubTeamItem {
 
 class AttendanceHubModel {
 public:
-    AttendanceHubModel(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow);
+    AttendanceHubModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow);
 
     // The team picker's items: "No teams" alone for a database without
     // teams, else one per team in code order.
@@ -73,7 +73,7 @@ private:
     void convertLegacyRowsOnce();
     void chooseTeam();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
     std::optional<QUuid> m_teamID;

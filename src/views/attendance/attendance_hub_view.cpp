@@ -3,7 +3,7 @@
 #include "app/navigation_state.h"
 #include "app/page_router.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/coalesced_call.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
@@ -32,7 +32,7 @@ AttendanceHubView::AttendanceHubView(const PageEnvironment& environment)
 {
 }
 
-AttendanceHubView::AttendanceHubView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+AttendanceHubView::AttendanceHubView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                                      QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow),
       m_model(store, navigation, dataWindow)
@@ -44,8 +44,8 @@ AttendanceHubView::AttendanceHubView(DatabaseStore& store, NavigationState& navi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     build();
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refresh->schedule(); });
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseSwitched, this, [this] { m_refresh->schedule(); });
     connect(&dataWindow, &DataWindowStore::windowChanged, this, [this] { m_refresh->schedule(); });
     refresh();
 }

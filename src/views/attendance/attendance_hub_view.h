@@ -31,7 +31,7 @@ class AttendanceHubView : public QWidget {
     Q_OBJECT
 public:
     explicit AttendanceHubView(const PageEnvironment& environment);
-    AttendanceHubView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    AttendanceHubView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                       QWidget* parent = nullptr);
     ~AttendanceHubView() override;
 
@@ -57,7 +57,7 @@ private:
     void refresh();
     void showContent();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
     AttendanceHubModel m_model;

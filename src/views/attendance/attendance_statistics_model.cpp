@@ -8,7 +8,8 @@
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "reports/builders/attendance_reports.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "ui/data_window_store.h"
 
 #include <QFileInfo>
@@ -26,14 +27,14 @@ const GregorianCalendar& statsCalendar()
     return sharedGregorianCalendar();
 }
 
-void saveCSV(DatabaseStore& store, const QString& fileName, const QString& text, const QString& doneTitle,
+void saveCSV(StoreFace& store, const QString& fileName, const QString& text, const QString& doneTitle,
              StorePresenter& presenter)
 {
     // No byte-order mark: spreadsheets read UTF-8 CSV without one, and
     // other tools take one for part of the first header.
     const ExportPackage package{fileName, text.toUtf8(), QStringLiteral("Attendance CSV")};
     // The panel does not block; the page may be gone when it answers.
-    QPointer<DatabaseStore> target(&store);
+    QPointer<StoreFace> target(&store);
     saveWithPanel(package, presenter, std::nullopt, [target, doneTitle](const std::optional<QString>& path) {
         if (target && path)
             target->postMessage(doneTitle, QFileInfo(*path).fileName());
@@ -65,7 +66,7 @@ QString attendanceSlotFilterTitle(AttendanceSlotFilter slot)
     return {};
 }
 
-AttendanceStatisticsModel::AttendanceStatisticsModel(DatabaseStore& store, DataWindowStore& dataWindow,
+AttendanceStatisticsModel::AttendanceStatisticsModel(StoreFace& store, DataWindowStore& dataWindow,
                                                      const QUuid& teamID, Clock clock)
     : m_store(store), m_dataWindow(dataWindow), m_teamID(teamID),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))

@@ -27,7 +27,7 @@
 namespace qvl {
 
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 class HTMLReport;
 class StorePresenter;
 
@@ -69,7 +69,7 @@ class AttendanceStatisticsModel {
 public:
     using Clock = std::function<QDateTime()>;
 
-    AttendanceStatisticsModel(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& teamID,
+    AttendanceStatisticsModel(StoreFace& store, DataWindowStore& dataWindow, const QUuid& teamID,
                               Clock clock = {});
 
     const QUuid& teamID() const { return m_teamID; }
@@ -148,7 +148,7 @@ public:
     std::optional<QSet<QUuid>> detailAthleteFilter() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     DataWindowStore& m_dataWindow;
     QUuid m_teamID;
     Clock m_clock;

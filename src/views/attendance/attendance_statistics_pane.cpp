@@ -4,7 +4,8 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "reports/output/html_report.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "ui/brand_palette.h"
 #include "ui/coalesced_call.h"
 #include "ui/data_window_store.h"
@@ -133,7 +134,7 @@ private:
 
 using namespace attendance_statistics_pane;
 
-AttendanceStatisticsPane::AttendanceStatisticsPane(DatabaseStore& store, DataWindowStore& dataWindow,
+AttendanceStatisticsPane::AttendanceStatisticsPane(StoreFace& store, DataWindowStore& dataWindow,
                                                    const QUuid& teamID, QWidget* parent,
                                                    AttendanceStatisticsModel::Clock clock)
     : QWidget(parent), m_store(store), m_model(store, dataWindow, teamID, std::move(clock))
@@ -143,8 +144,8 @@ AttendanceStatisticsPane::AttendanceStatisticsPane(DatabaseStore& store, DataWin
     m_zoom = ZoomEnvironment::zoom(this);
     m_refresh = new CoalescedCall(this, [this] { refresh(); });
     build();
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refresh->schedule(); });
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_refresh->schedule(); });
+    connect(&store, &StoreFace::databaseSwitched, this, [this] { m_refresh->schedule(); });
     connect(&dataWindow, &DataWindowStore::windowChanged, this, [this] { m_refresh->schedule(); });
     m_model.appear();
     refresh();

@@ -31,7 +31,7 @@ class StatTile;
 class AttendanceStatisticsPane : public QWidget {
     Q_OBJECT
 public:
-    AttendanceStatisticsPane(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& teamID,
+    AttendanceStatisticsPane(StoreFace& store, DataWindowStore& dataWindow, const QUuid& teamID,
                              QWidget* parent = nullptr, AttendanceStatisticsModel::Clock clock = {});
     ~AttendanceStatisticsPane() override;
 
@@ -65,7 +65,7 @@ private:
     void fillCodesMenu();
     void syncSelectionFromTable();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     AttendanceStatisticsModel m_model;
     CoalescedCall* m_refresh = nullptr;
     double m_zoom = 1.0;

@@ -1,7 +1,7 @@
 #include "views/common/data_table_browser.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 #include "ui/zoom_environment.h"
@@ -55,10 +55,10 @@ QHBoxLayout* DataTableBrowser::addFooter()
     return row;
 }
 
-void DataTableBrowser::refreshOnChangesOf(DatabaseStore& store)
+void DataTableBrowser::refreshOnChangesOf(StoreFace& store)
 {
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refreshLater.schedule(); });
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refreshLater.schedule(); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_refreshLater.schedule(); });
+    connect(&store, &StoreFace::databaseSwitched, this, [this] { m_refreshLater.schedule(); });
 }
 
 void DataTableBrowser::showSelection(const QItemSelection& selection)

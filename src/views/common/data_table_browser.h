@@ -30,7 +30,7 @@ class QVBoxLayout;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class UserDefaults;
 
 class DataTableBrowser : public QWidget {
@@ -54,7 +54,7 @@ protected:
                   const QString& key, UserDefaults& defaults, int minimumSectionSize);
     // A divider, then the footer's row, holding "Delete selected" so far.
     QHBoxLayout* addFooter();
-    void refreshOnChangesOf(DatabaseStore& store);
+    void refreshOnChangesOf(StoreFace& store);
 
     // Selects `selection` in the table without telling the page.
     void showSelection(const QItemSelection& selection);

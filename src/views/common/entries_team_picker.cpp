@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/fitting_combo_box.h"
 #include "ui/zoomed_modifiers.h"
 #include "views/common/entry_team.h"
@@ -53,7 +53,7 @@ std::optional<QUuid> defaultTeamID(const QUuid& meetID, const TeamDatabase& data
     return only;
 }
 
-EntriesTeamPicker::EntriesTeamPicker(DatabaseStore& store, NavigationState& navigation, QWidget* parent,
+EntriesTeamPicker::EntriesTeamPicker(StoreFace& store, NavigationState& navigation, QWidget* parent,
                                      UserDefaults* defaults)
     : QWidget(parent), m_store(store), m_navigation(navigation),
       m_defaults(defaults ? *defaults : UserDefaults::standard())
@@ -74,8 +74,8 @@ EntriesTeamPicker::EntriesTeamPicker(DatabaseStore& store, NavigationState& navi
         const QVariant data = m_combo->itemData(index);
         setTeamID(data.isValid() && !data.isNull() ? std::optional<QUuid>(data.toUuid()) : std::nullopt);
     });
-    connect(&store, &DatabaseStore::databaseChanged, this, &EntriesTeamPicker::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &EntriesTeamPicker::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &EntriesTeamPicker::refresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &EntriesTeamPicker::refresh);
     refresh();
 }
 

@@ -23,7 +23,7 @@ class QLabel;
 namespace qvl {
 
 class DatabaseIndex;
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 class UserDefaults;
 struct TeamDatabase;
@@ -43,7 +43,7 @@ class EntriesTeamPicker : public QWidget {
 public:
     // `defaults` is where the memories live (the standard user defaults
     // when null).
-    EntriesTeamPicker(DatabaseStore& store, NavigationState& navigation, QWidget* parent = nullptr,
+    EntriesTeamPicker(StoreFace& store, NavigationState& navigation, QWidget* parent = nullptr,
                       UserDefaults* defaults = nullptr);
 
     const std::optional<QUuid>& meetID() const { return m_meetID; }
@@ -76,7 +76,7 @@ protected:
 private:
     void teamChanged(const std::optional<QUuid>& teamID);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     UserDefaults& m_defaults;
     QLabel* m_label;

@@ -1,7 +1,7 @@
 #include "views/common/event_pane.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/flow_context.h"
 #include "ui/flow_scope.h"
@@ -49,10 +49,10 @@ void EventPane::scheduleRefresh()
     });
 }
 
-void EventPane::refreshOnDatabaseChanges(DatabaseStore& store)
+void EventPane::refreshOnDatabaseChanges(StoreFace& store)
 {
-    connect(&store, &DatabaseStore::databaseChanged, this, &EventPane::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &EventPane::scheduleRefresh);
+    connect(&store, &StoreFace::databaseChanged, this, &EventPane::scheduleRefresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &EventPane::scheduleRefresh);
 }
 
 void EventPane::setZoomedSplit(ResizableSplit* split)

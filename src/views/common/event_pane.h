@@ -34,7 +34,7 @@ class QVBoxLayout;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class FlowContext;
 class FlowCursorRing;
 class FlowScope;
@@ -56,7 +56,7 @@ protected:
     void scheduleRefresh();
     // Schedules a refresh whenever the store's database changes or another
     // one is opened.
-    void refreshOnDatabaseChanges(DatabaseStore& store);
+    void refreshOnDatabaseChanges(StoreFace& store);
     // The split beside the list follows the pane's zoom (on show and on each
     // change); a change of zoom also schedules a refresh.
     void setZoomedSplit(ResizableSplit* split);

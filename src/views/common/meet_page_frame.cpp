@@ -3,7 +3,7 @@
 #include "app/navigation_state.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/coalesced_call.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
@@ -27,7 +27,7 @@
 
 namespace qvl {
 
-MeetPageFrame::MeetPageFrame(const QString& name, DatabaseStore& store, NavigationState& navigation,
+MeetPageFrame::MeetPageFrame(const QString& name, StoreFace& store, NavigationState& navigation,
                              DataWindowStore& dataWindow, UserDefaults* defaults, QWidget* parent)
     : QWidget(parent), m_name(name), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow),
       m_defaults(defaults)
@@ -137,8 +137,8 @@ void MeetPageFrame::finishHeader()
     layout->addWidget(area, 1);
 
     connect(&m_navigation, &NavigationState::meetIDChanged, this, &MeetPageFrame::meetChanged);
-    connect(&m_store, &DatabaseStore::databaseChanged, this, &MeetPageFrame::scheduleRebuild);
-    connect(&m_store, &DatabaseStore::databaseSwitched, this, &MeetPageFrame::scheduleRebuild);
+    connect(&m_store, &StoreFace::databaseChanged, this, &MeetPageFrame::scheduleRebuild);
+    connect(&m_store, &StoreFace::databaseSwitched, this, &MeetPageFrame::scheduleRebuild);
     connect(&m_dataWindow, &DataWindowStore::windowChanged, this, &MeetPageFrame::scheduleRebuild);
 }
 

@@ -33,7 +33,7 @@ namespace qvl {
 
 class ColumnLockButton;
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 class FoldingBarRow;
 class NavigationState;
 class UserDefaults;
@@ -54,10 +54,10 @@ public:
 protected:
     // `name` names the page ("entries": "entriesView", "entriesHeader",
     // "entriesCounts"). Starts the header with the meet picker.
-    MeetPageFrame(const QString& name, DatabaseStore& store, NavigationState& navigation,
+    MeetPageFrame(const QString& name, StoreFace& store, NavigationState& navigation,
                   DataWindowStore& dataWindow, UserDefaults* defaults, QWidget* parent);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     NavigationState& navigation() const { return m_navigation; }
     DataWindowStore& dataWindow() const { return m_dataWindow; }
     UserDefaults* defaults() const { return m_defaults; }
@@ -106,7 +106,7 @@ private:
     void styleModeButtons();
 
     QString m_name;
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
     UserDefaults* m_defaults;

@@ -1,18 +1,18 @@
 #include "views/common/view_lookups.h"
 
 #include "model/meet.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 namespace qvl {
 
-Meet lookupMeetForView(DatabaseStore& store, const QUuid& meetID)
+Meet lookupMeetForView(StoreFace& store, const QUuid& meetID)
 {
     if (const Meet* meet = store.index().meet(meetID))
         return *meet;
     return Meet{};
 }
 
-MeetEvent lookupMeetEventForView(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID)
+MeetEvent lookupMeetEventForView(StoreFace& store, const QUuid& meetID, const QUuid& eventID)
 {
     if (const Meet* meet = store.index().meet(meetID)) {
         for (const MeetEvent& event : meet->events) {

@@ -8,14 +8,14 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct Meet;
 struct MeetEvent;
 
 // The meet from the store's cached index, else `Meet{}`.
-Meet lookupMeetForView(DatabaseStore& store, const QUuid& meetID);
+Meet lookupMeetForView(StoreFace& store, const QUuid& meetID);
 // The first of the meet's events (any kind, stored order) with the ID, else
 // `MeetEvent{}`.
-MeetEvent lookupMeetEventForView(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID);
+MeetEvent lookupMeetEventForView(StoreFace& store, const QUuid& meetID, const QUuid& eventID);
 
 } // namespace qvl

@@ -12,14 +12,14 @@
 #include "platform/user_defaults.h"
 #include "model/localization.h"
 #include "platform/error.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "ui/data_window.h"
 #include "views/database/zephane_export.h"
 
 namespace qvl {
 
-ExportPageModel::ExportPageModel(DatabaseStore& store, NavigationState& navigation, QObject* parent)
+ExportPageModel::ExportPageModel(StoreFace& store, NavigationState& navigation, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation)
 {
 }

@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 
 // A picker row of a standard or record set.
@@ -32,9 +32,9 @@ struct SetPickerRow {
 class ExportPageModel : public QObject {
     Q_OBJECT
 public:
-    ExportPageModel(DatabaseStore& store, NavigationState& navigation, QObject* parent = nullptr);
+    ExportPageModel(StoreFace& store, NavigationState& navigation, QObject* parent = nullptr);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     // The clock that names the files; tests fix it.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     // The pool the backup is written on; the global pool by default.
@@ -111,7 +111,7 @@ private:
     void finishBackup(const std::optional<ExportPackage>& package, const QStringList& leftOut,
                       const std::optional<Error>& failure);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     ExportChoices m_choices;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };

@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/fitting_combo_box.h"
 #include "ui/folding_bar_row.h"
 #include "ui/form_card.h"
@@ -71,13 +71,13 @@ QHBoxLayout* rowLayout(QVBoxLayout* into)
 
 } // namespace
 
-ExportView::ExportView(DatabaseStore& store, NavigationState& navigation, QWidget* parent)
+ExportView::ExportView(StoreFace& store, NavigationState& navigation, QWidget* parent)
     : DatabasePageFrame(parent), m_model(store, navigation)
 {
     setObjectName(QStringLiteral("exportView"));
     connect(&m_model, &ExportPageModel::changed, this, &ExportView::scheduleRebuild);
-    connect(&store, &DatabaseStore::databaseChanged, this, &ExportView::scheduleRebuild);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &ExportView::scheduleRebuild);
+    connect(&store, &StoreFace::databaseChanged, this, &ExportView::scheduleRebuild);
+    connect(&store, &StoreFace::databaseSwitched, this, &ExportView::scheduleRebuild);
     connect(&m_model, &ExportPageModel::officialsRequested, this, &ExportView::openOfficialsSheet);
     m_model.appeared();
     rebuild();

@@ -6,7 +6,7 @@
 #include "model/swim_time.h"
 #include "model/dates.h"
 #include "model/pluralized_count.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/import_recording.h"
 
 #include <QFileInfo>
@@ -42,7 +42,7 @@ MeetEventsFile meetEventsFileOf(const MeetEventsImportRequest& request)
     return {};
 }
 
-MeetEventsImportSheetModel::MeetEventsImportSheetModel(DatabaseStore& store, NavigationState& navigation,
+MeetEventsImportSheetModel::MeetEventsImportSheetModel(StoreFace& store, NavigationState& navigation,
                                                        MeetEventsImportRequest request, QObject* parent)
     : QObject(parent),
       m_store(store),

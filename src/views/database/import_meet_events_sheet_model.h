@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(qvl::MeetEventsFile)
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 
 // The file a request carries (an empty program when it carries none).
@@ -31,7 +31,7 @@ MeetEventsFile meetEventsFileOf(const MeetEventsImportRequest& request);
 class MeetEventsImportSheetModel : public QObject {
     Q_OBJECT
 public:
-    MeetEventsImportSheetModel(DatabaseStore& store, NavigationState& navigation, MeetEventsImportRequest request,
+    MeetEventsImportSheetModel(StoreFace& store, NavigationState& navigation, MeetEventsImportRequest request,
                                QObject* parent = nullptr);
 
     const MeetEventsFile& file() const { return m_file; }
@@ -102,7 +102,7 @@ private:
     const Meet* chosenMeet() const;
     MeetEventsImport::Destination destination() const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     MeetEventsImportRequest m_request;
     MeetEventsFile m_file;

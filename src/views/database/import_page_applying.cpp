@@ -10,7 +10,7 @@
 #include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "platform/async/background.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/import_recording.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/state/sync_state_files.h"
@@ -99,7 +99,7 @@ Task<void> ImportPageModel::applyInBackground(std::shared_ptr<const PreparedImpo
             const DecimalCommaSwitch commaSwitch;
             out->report = prepared->apply(out->database);
             out->decimalCommaSwitched = commaSwitch.happened();
-            out->unchanged = DatabaseStore::sameDocument(out->database, *before);
+            out->unchanged = StoreFace::sameDocument(out->database, *before);
             if (!out->unchanged)
                 out->index = previousIndex ? std::make_unique<DatabaseIndex>(out->database, *previousIndex)
                                            : std::make_unique<DatabaseIndex>(out->database);
@@ -141,14 +141,14 @@ Task<void> ImportPageModel::applyInBackground(std::shared_ptr<const PreparedImpo
         if (m_store.revision() != startRevision || m_store.db().updatedAt != startUpdatedAt)
             continue;
         // A file whose every swim is already stored leaves no undo step.
-        const DatabaseStore::EditOutcome outcome
-            = result->unchanged ? DatabaseStore::EditOutcome::unchanged
+        const StoreFace::EditOutcome outcome
+            = result->unchanged ? StoreFace::EditOutcome::unchanged
                                 : m_store.commitBuiltEdit(prepared->actionName, std::move(result->database),
                                                           std::move(result->index));
         end();
         // Refused: another database is being put in place, and the store
         // said so; there is nothing to finish.
-        if (outcome == DatabaseStore::EditOutcome::refused)
+        if (outcome == StoreFace::EditOutcome::refused)
             co_return;
         m_tellDecimalComma = result->decimalCommaSwitched;
         finishImport(result->report);
@@ -169,7 +169,7 @@ void ImportPageModel::applyPrepared(const PreparedImport& prepared)
     try {
         // A file whose every swim is already stored leaves no undo step.
         applied = m_store.mutateIfChanged(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); })
-                  != DatabaseStore::EditOutcome::refused;
+                  != StoreFace::EditOutcome::refused;
     } catch (const Error& refusal) {
         m_store.showError(refusal.title(), refusal.detail());
         return;

@@ -7,7 +7,8 @@
 #include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "platform/async/background.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "store/import_recording.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/state/sync_state_files.h"
@@ -38,7 +39,7 @@ QStringList list(std::initializer_list<const char*> items)
 
 } // namespace
 
-ImportPageModel::ImportPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+ImportPageModel::ImportPageModel(StoreFace& store, QObject* parent) : QObject(parent), m_store(store) {}
 
 ImportPageModel::~ImportPageModel() = default;
 
@@ -352,7 +353,7 @@ void ImportPageModel::updateBusy()
 
 std::optional<MeetEventsImportRequest> makeMeetEventsRequest(const QString& path,
                                                              const std::optional<QUuid>& targetMeetID,
-                                                             DatabaseStore& store)
+                                                             StoreFace& store)
 {
     try {
         MeetEventsFile file = readMeetEventsFile(path);
@@ -369,7 +370,7 @@ std::optional<MeetEventsImportRequest> makeMeetEventsRequest(const QString& path
 }
 
 void handlePickedMeetEventsFiles(const QStringList& paths, const std::optional<QUuid>& targetMeetID,
-                                 DatabaseStore& store, const std::function<void(MeetEventsImportRequest)>& then)
+                                 StoreFace& store, const std::function<void(MeetEventsImportRequest)>& then)
 {
     if (paths.isEmpty())
         return;

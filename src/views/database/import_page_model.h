@@ -38,7 +38,7 @@ class QTemporaryDir;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The run a card starts.
 enum class ImportCardRun {
@@ -122,7 +122,7 @@ struct ImportPageOptions {
 class ImportPageModel : public QObject {
     Q_OBJECT
 public:
-    explicit ImportPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit ImportPageModel(StoreFace& store, QObject* parent = nullptr);
     ~ImportPageModel() override;
 
     // Where the runs' steps resume on the main thread (tests pass their own)
@@ -242,7 +242,7 @@ private:
                             DatabaseKey key);
     void setProgressLine(const QString& line);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     TaskScheduler* m_scheduler = &TaskScheduler::mainThread();
     ImportReader m_reader = readImportJob;
     BackupImporter m_backupImporter;
@@ -275,10 +275,10 @@ private:
 // store's error alert and gives none.
 std::optional<MeetEventsImportRequest> makeMeetEventsRequest(const QString& path,
                                                              const std::optional<QUuid>& targetMeetID,
-                                                             DatabaseStore& store);
+                                                             StoreFace& store);
 // The completion of a meet-events open panel: a request from the first path
 // handed to `then`; nothing without a path or a request.
 void handlePickedMeetEventsFiles(const QStringList& paths, const std::optional<QUuid>& targetMeetID,
-                                 DatabaseStore& store, const std::function<void(MeetEventsImportRequest)>& then);
+                                 StoreFace& store, const std::function<void(MeetEventsImportRequest)>& then);
 
 } // namespace qvl

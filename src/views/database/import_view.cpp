@@ -2,7 +2,8 @@
 
 #include "app/page_router.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "ui/brand_palette.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -169,7 +170,7 @@ ImportView::ImportView(const PageEnvironment& environment, QWidget* parent)
 {
 }
 
-ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ImportView::ImportView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                        QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_model(store)
 {
@@ -219,8 +220,8 @@ ImportView::ImportView(DatabaseStore& store, NavigationState& navigation, DataWi
         if (MdbOptionsSheetModel* sheet = m_model.tmSheet())
             presentMdbOptionsSheet(this, *sheet);
     });
-    connect(&m_store, &DatabaseStore::databaseChanged, this, &ImportView::refreshTargetMeets);
-    connect(&m_store, &DatabaseStore::pendingImportPathChanged, this, [this] {
+    connect(&m_store, &StoreFace::databaseChanged, this, &ImportView::refreshTargetMeets);
+    connect(&m_store, &StoreFace::pendingImportPathChanged, this, [this] {
         if (isVisible())
             m_model.handlePendingImport();
     });

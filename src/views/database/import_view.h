@@ -54,7 +54,7 @@ class ImportView : public QWidget {
     Q_OBJECT
 public:
     explicit ImportView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    ImportView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    ImportView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                QWidget* parent = nullptr);
 
     ImportPageModel& model() { return m_model; }
@@ -74,7 +74,7 @@ private:
     void refreshState();
     void showEventsSheet();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
     ImportPageModel m_model;

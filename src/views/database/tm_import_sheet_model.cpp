@@ -3,7 +3,7 @@
 #include "formats/teammanager/mdb_reader.h"
 #include "io/tm_import_run.h"
 #include "model/dates.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/zip_archive_reader.h"
 
 #include <QCoreApplication>
@@ -162,7 +162,7 @@ TMDatabaseImporter::Summary importTeamManagerFile(const QString& path, const TMS
     return TMImport::run(*reader, guess.tables, guess.standardTables, options, db);
 }
 
-MdbOptionsSheetModel::MdbOptionsSheetModel(DatabaseStore& store, MdbPreview preview, QString onlyTeamCode,
+MdbOptionsSheetModel::MdbOptionsSheetModel(StoreFace& store, MdbPreview preview, QString onlyTeamCode,
                                            Completion onDone, QObject* parent)
     : QObject(parent), m_store(store), m_preview(std::move(preview)), m_onlyTeamCode(std::move(onlyTeamCode)),
       m_onDone(std::move(onDone))

@@ -26,7 +26,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // A file ready for the options sheet.
 struct MdbPreview {
@@ -62,7 +62,7 @@ public:
     using Completion = std::function<void(const ImportReport& report, bool stopped)>;
 
     // `preview` carries its guess.
-    MdbOptionsSheetModel(DatabaseStore& store, MdbPreview preview, QString onlyTeamCode, Completion onDone,
+    MdbOptionsSheetModel(StoreFace& store, MdbPreview preview, QString onlyTeamCode, Completion onDone,
                          QObject* parent = nullptr);
 
     const MdbPreview& preview() const { return m_preview; }
@@ -128,7 +128,7 @@ private:
     Start begin();
     void finish(const Start& start, TMDatabaseImporter::Summary summary, TeamDatabase result);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     MdbPreview m_preview;
     QString m_onlyTeamCode;
     Completion m_onDone;

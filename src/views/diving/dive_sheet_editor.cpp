@@ -2,7 +2,7 @@
 
 #include "analysis/diving/dive_list_validator.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/flow_context.h"
 #include "ui/flow_field_tracker.h"
@@ -68,7 +68,7 @@ const DiveListFormat kFormats[] = {DiveListFormat::nfhs11, DiveListFormat::nfhs6
 } // namespace
 } // namespace dive_sheet_editor
 
-DiveSheetEditor::DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, const QUuid& meetID,
+DiveSheetEditor::DiveSheetEditor(StoreFace& store, const QUuid& entryID, const QUuid& meetID,
                                  const QUuid& eventID, QWidget* parent)
     : DivingSheetFrame(parent), m_store(store), m_model(store, entryID, meetID, eventID)
 {

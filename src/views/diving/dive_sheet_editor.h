@@ -38,7 +38,7 @@ struct DiveRowView : DiveRowCells {
 class DiveSheetEditor : public DivingSheetFrame {
     Q_OBJECT
 public:
-    DiveSheetEditor(DatabaseStore& store, const QUuid& entryID, const QUuid& meetID, const QUuid& eventID,
+    DiveSheetEditor(StoreFace& store, const QUuid& entryID, const QUuid& meetID, const QUuid& eventID,
                     QWidget* parent = nullptr);
     ~DiveSheetEditor() override;
 
@@ -86,7 +86,7 @@ private:
     void highlightCurrent();
     void closePicker();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     DiveSheetModel m_model;
     std::function<void(bool)> m_onLeave;
     std::function<void()> m_onEscape;

@@ -7,7 +7,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 #include "ui/alerts.h"
 #include "ui/keyboard_flow_coordinator.h"
@@ -54,7 +54,7 @@ bool scalarTextLess(const QString& a, const QString& b)
     return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
 }
 
-DiveSheetModel::DiveSheetModel(DatabaseStore& store, const QUuid& entryID, const QUuid& meetID, const QUuid& eventID)
+DiveSheetModel::DiveSheetModel(StoreFace& store, const QUuid& entryID, const QUuid& meetID, const QUuid& eventID)
     : m_store(store), m_entryID(entryID), m_meetID(meetID), m_eventID(eventID),
       m_confirm([](const QString& message, const QString& informativeText, const QString& confirmTitle) {
           return runConfirmAlert(message, informativeText, confirmTitle);

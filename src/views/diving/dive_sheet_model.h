@@ -29,7 +29,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // How a text of a row is coloured.
 enum class DiveTone { secondary, primary, amber };
@@ -74,7 +74,7 @@ public:
     using Confirm =
         std::function<bool(const QString& message, const QString& informativeText, const QString& confirmTitle)>;
 
-    DiveSheetModel(DatabaseStore& store, const QUuid& entryID, const QUuid& meetID, const QUuid& eventID);
+    DiveSheetModel(StoreFace& store, const QUuid& entryID, const QUuid& meetID, const QUuid& eventID);
 
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     const QUuid& entryID() const { return m_entryID; }
@@ -161,7 +161,7 @@ private:
     void writeList(const std::function<void(QStringList&)>& change);
     void writeEntry(const std::function<void(MeetEntry&)>& change);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_entryID;
     QUuid m_meetID;
     QUuid m_eventID;

@@ -1,6 +1,6 @@
 #include "views/diving/diving_entry_pane.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/flow_context.h"
@@ -97,7 +97,7 @@ void DivingEntryRowView::mousePressEvent(QMouseEvent* event)
 
 // ----- the pane -----
 
-DivingEntryPane::DivingEntryPane(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
+DivingEntryPane::DivingEntryPane(StoreFace& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
                                  FlowEventList eventList, QWidget* parent)
     : EntryPane(parent), m_store(store), m_model(store), m_eventList(std::move(eventList))
 {
@@ -482,7 +482,7 @@ void DivingEntryPane::highlightCurrent()
 
 void installDivingEntryPane()
 {
-    setDivingEntryPaneMaker([](DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
+    setDivingEntryPaneMaker([](StoreFace& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
                                FlowEventList eventList, QWidget* parent) -> EntryPane* {
         return new DivingEntryPane(store, meetID, teamID, eventID, std::move(eventList), parent);
     });

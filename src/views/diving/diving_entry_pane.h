@@ -59,7 +59,7 @@ private:
 class DivingEntryPane : public EntryPane {
     Q_OBJECT
 public:
-    DivingEntryPane(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
+    DivingEntryPane(StoreFace& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
                     FlowEventList eventList, QWidget* parent = nullptr);
 
     void setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID) override;
@@ -99,7 +99,7 @@ private:
     const DivingEntryRow* rowOf(const QUuid& athleteID) const;
     void showRowMenu(const QUuid& athleteID, const QPoint& global);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     DivingEntryPaneModel m_model;
     FlowEventList m_eventList;
     std::vector<DivingEntryRow> m_rows;

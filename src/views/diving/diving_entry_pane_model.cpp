@@ -6,7 +6,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "views/common/view_lookups.h"
@@ -17,7 +17,7 @@
 
 namespace qvl {
 
-DivingEntryPaneModel::DivingEntryPaneModel(DatabaseStore& store)
+DivingEntryPaneModel::DivingEntryPaneModel(StoreFace& store)
     : m_store(store),
       m_confirm([](const QString& message, const QString& informativeText, const QString& confirmTitle) {
           return runConfirmAlert(message, informativeText, confirmTitle);

@@ -22,7 +22,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 struct DivingEntryRow {
     QUuid id; // the athlete's
@@ -35,7 +35,7 @@ public:
     using Confirm =
         std::function<bool(const QString& message, const QString& informativeText, const QString& confirmTitle)>;
 
-    explicit DivingEntryPaneModel(DatabaseStore& store);
+    explicit DivingEntryPaneModel(StoreFace& store);
 
     void setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID);
     const QUuid& meetID() const { return m_meetID; }
@@ -81,7 +81,7 @@ public:
     static FlowGrid grid(const std::vector<DivingEntryRow>& rows);
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     QUuid m_teamID;
     QUuid m_eventID;

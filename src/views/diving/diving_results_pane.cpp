@@ -1,7 +1,7 @@
 #include "views/diving/diving_results_pane.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -157,7 +157,7 @@ QVariant DiverListModel::rowData(const Row& row, int role) const
 
 // ----- DivingResultsPane -----
 
-DivingResultsPane::DivingResultsPane(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID,
+DivingResultsPane::DivingResultsPane(StoreFace& store, const QUuid& meetID, const QUuid& eventID,
                                      QWidget* parent)
     : DivingResultsHostPane(parent), m_store(store),
       m_model(std::make_unique<DivingResultsPaneModel>(store, meetID, eventID))
@@ -521,7 +521,7 @@ bool DivingResultsPane::eventFilter(QObject* watched, QEvent* event)
 void installDivingResultsPane()
 {
     setDivingResultsPaneMaker(
-        [](DatabaseStore& store, const QUuid& meetID, const QUuid& eventID, QWidget* parent) -> DivingResultsHostPane* {
+        [](StoreFace& store, const QUuid& meetID, const QUuid& eventID, QWidget* parent) -> DivingResultsHostPane* {
             return new DivingResultsPane(store, meetID, eventID, parent);
         });
 }

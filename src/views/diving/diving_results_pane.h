@@ -42,7 +42,7 @@ protected:
 class DivingResultsPane : public DivingResultsHostPane {
     Q_OBJECT
 public:
-    DivingResultsPane(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID, QWidget* parent = nullptr);
+    DivingResultsPane(StoreFace& store, const QUuid& meetID, const QUuid& eventID, QWidget* parent = nullptr);
     ~DivingResultsPane() override;
 
     void setContext(const QUuid& meetID, const QUuid& eventID) override;
@@ -84,7 +84,7 @@ private:
     void rowsChosen(const QSet<QUuid>& ids) override;
     void showContextMenu(const QPoint& position) override;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     std::unique_ptr<DivingResultsPaneModel> m_model;
 
     DiverListModel* m_rows;

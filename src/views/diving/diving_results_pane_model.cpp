@@ -6,7 +6,7 @@
 #include "model/dd_column.h"
 #include "model/team_database.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
@@ -35,7 +35,7 @@ QString awardText(double award)
 
 } // namespace
 
-DivingResultsPaneModel::DivingResultsPaneModel(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID)
+DivingResultsPaneModel::DivingResultsPaneModel(StoreFace& store, const QUuid& meetID, const QUuid& eventID)
     : m_store(store), m_meetID(meetID), m_eventID(eventID),
       m_confirm([](const QString& message, const QString& informativeText, const QString& confirmTitle) {
           return runConfirmAlert(message, informativeText, confirmTitle);
@@ -391,7 +391,7 @@ bool DivingResultsPaneModel::confirmAndDelete(const QSet<QUuid>& ids)
         deleteConfirmationTexts(count, QStringLiteral("diver"), QStringLiteral("divers"), deleteDetail(count));
     if (!texts || !m_confirm(texts->first, texts->second, QStringLiteral("Delete")))
         return false;
-    if (!edits::deleteResults(m_store, DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids))
+    if (!edits::deleteResults(m_store, StoreFace::deleteActionName(QStringLiteral("Swim"), count), ids))
         return false;
     m_selection.subtract(ids);
     return true;

@@ -25,7 +25,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // One line of a selected diver's dives.
 struct DivingDetailLine {
@@ -45,7 +45,7 @@ public:
     using Confirm =
         std::function<bool(const QString& message, const QString& informativeText, const QString& confirmTitle)>;
 
-    DivingResultsPaneModel(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID);
+    DivingResultsPaneModel(StoreFace& store, const QUuid& meetID, const QUuid& eventID);
 
     const QUuid& meetID() const { return m_meetID; }
     const QUuid& eventID() const { return m_eventID; }
@@ -138,7 +138,7 @@ private:
     // False when the store refused the edit.
     [[nodiscard]] bool storeNewResults(const QString& actionName, const std::vector<SwimResult>& results);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     QUuid m_eventID;
     Round m_round = Round::final;

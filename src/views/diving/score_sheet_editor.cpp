@@ -1,7 +1,7 @@
 #include "views/diving/score_sheet_editor.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/flow_context.h"
 #include "ui/flow_field_tracker.h"
 #include "ui/flow_scope.h"
@@ -45,7 +45,7 @@ constexpr int kNumberWidth = 22, kCodeWidth = 72, kVWidth = 22, kDDWidth = 46, k
 } // namespace
 } // namespace score_sheet_editor
 
-ScoreSheetEditor::ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, QWidget* parent)
+ScoreSheetEditor::ScoreSheetEditor(StoreFace& store, const QUuid& resultID, QWidget* parent)
     : DivingSheetFrame(parent), m_store(store), m_model(store, resultID)
 {
     setObjectName(QStringLiteral("scoreSheetEditor"));
@@ -382,7 +382,7 @@ void ScoreSheetEditor::highlightCurrent()
     tintCurrentRow(m_rows, QStringLiteral("scoreRow"), ScoreSheetModel::diveRowID);
 }
 
-ScoreSheetDialog::ScoreSheetDialog(DatabaseStore& store, const QUuid& resultID, double zoom, QWidget* parent)
+ScoreSheetDialog::ScoreSheetDialog(StoreFace& store, const QUuid& resultID, double zoom, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("scoreSheetDialog"));

@@ -35,7 +35,7 @@ struct ScoreRowView : DiveRowCells {
 class ScoreSheetEditor : public DivingSheetFrame {
     Q_OBJECT
 public:
-    ScoreSheetEditor(DatabaseStore& store, const QUuid& resultID, QWidget* parent = nullptr);
+    ScoreSheetEditor(StoreFace& store, const QUuid& resultID, QWidget* parent = nullptr);
 
     ScoreSheetModel& model() { return m_model; }
     void refresh() override;
@@ -65,7 +65,7 @@ private:
     void installFlow();
     void highlightCurrent();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     ScoreSheetModel m_model;
     int m_rowsJudges = -1;
 
@@ -93,7 +93,7 @@ private:
 class ScoreSheetDialog : public QDialog {
     Q_OBJECT
 public:
-    ScoreSheetDialog(DatabaseStore& store, const QUuid& resultID, double zoom, QWidget* parent = nullptr);
+    ScoreSheetDialog(StoreFace& store, const QUuid& resultID, double zoom, QWidget* parent = nullptr);
     ScoreSheetEditor* editor() const { return m_editor; }
     QPushButton* doneButton() const { return m_done; }
 

@@ -6,7 +6,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 #include "ui/alerts.h"
 #include "ui/keyboard_flow_coordinator.h"
@@ -75,7 +75,7 @@ QString diveRoundLabel(Round round)
     return {};
 }
 
-ScoreSheetModel::ScoreSheetModel(DatabaseStore& store, const QUuid& resultID)
+ScoreSheetModel::ScoreSheetModel(StoreFace& store, const QUuid& resultID)
     : m_store(store), m_resultID(resultID),
       m_confirm([](const QString& message, const QString& informativeText, const QString& confirmTitle) {
           return runConfirmAlert(message, informativeText, confirmTitle);

@@ -25,7 +25,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 namespace ScoreSheetColumn {
 // The header row.
@@ -39,7 +39,7 @@ public:
     using Confirm =
         std::function<bool(const QString& message, const QString& informativeText, const QString& confirmTitle)>;
 
-    ScoreSheetModel(DatabaseStore& store, const QUuid& resultID);
+    ScoreSheetModel(StoreFace& store, const QUuid& resultID);
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     const QUuid& resultID() const { return m_resultID; }
 
@@ -117,7 +117,7 @@ private:
     void modifyDive(qint64 index, const std::function<void(DiveScore&)>& change);
     void writeResult(const std::function<void(SwimResult&)>& change);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_resultID;
     int m_judges = 5;
     Confirm m_confirm;

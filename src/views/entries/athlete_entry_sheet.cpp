@@ -1,7 +1,7 @@
 #include "views/entries/athlete_entry_sheet.h"
 
 #include "model/swim_time.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/kit_style.h"
 #include "ui/time_field.h"
@@ -70,7 +70,7 @@ AthleteEntrySheetRowView::AthleteEntrySheetRowView(QWidget* parent) : QWidget(pa
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-AthleteEntrySheet::AthleteEntrySheet(DatabaseStore& store, const QUuid& meetID, const Athlete& athlete,
+AthleteEntrySheet::AthleteEntrySheet(StoreFace& store, const QUuid& meetID, const Athlete& athlete,
                                      QWidget* parent)
     : QWidget(parent), m_store(store), m_model(store, meetID, athlete)
 {
@@ -127,8 +127,8 @@ AthleteEntrySheet::AthleteEntrySheet(DatabaseStore& store, const QUuid& meetID, 
         m_model.setRelayOnly(on);
         refresh();
     });
-    connect(&store, &DatabaseStore::databaseChanged, this, &AthleteEntrySheet::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &AthleteEntrySheet::scheduleRefresh);
+    connect(&store, &StoreFace::databaseChanged, this, &AthleteEntrySheet::scheduleRefresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &AthleteEntrySheet::scheduleRefresh);
     refresh();
 }
 

@@ -64,7 +64,7 @@ private:
 class AthleteEntrySheet : public QWidget {
     Q_OBJECT
 public:
-    AthleteEntrySheet(DatabaseStore& store, const QUuid& meetID, const Athlete& athlete, QWidget* parent = nullptr);
+    AthleteEntrySheet(StoreFace& store, const QUuid& meetID, const Athlete& athlete, QWidget* parent = nullptr);
 
     AthleteEntrySheetModel& model() { return m_model; }
     // The caller's newer record of the athlete, or another meet.
@@ -94,7 +94,7 @@ private:
                        bool bonusOn);
     const AthleteEntryEventRow* rowOf(const QUuid& eventID) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     AthleteEntrySheetModel m_model;
     std::vector<AthleteEntryEventRow> m_rows;
     bool m_refreshPending = false;

@@ -8,7 +8,7 @@
 #include "model/event_key.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/entries_by_event_model.h"
@@ -23,7 +23,7 @@ namespace {
 const QString kDot = QStringLiteral(" \u00B7 ");
 
 // Shares the index's records; const, so that loops over it read them.
-const SharedList<MeetEntry> meetEntries(DatabaseStore& store, const QUuid& meetID)
+const SharedList<MeetEntry> meetEntries(StoreFace& store, const QUuid& meetID)
 {
     return store.index().entriesByMeet.value(meetID);
 }
@@ -40,7 +40,7 @@ std::optional<qsizetype> slotOf(const RelayLegs& legs, const QUuid& athleteID)
 } // namespace
 } // namespace athlete_entry_sheet_model
 
-AthleteEntrySheetModel::AthleteEntrySheetModel(DatabaseStore& store, const QUuid& meetID, const Athlete& athlete)
+AthleteEntrySheetModel::AthleteEntrySheetModel(StoreFace& store, const QUuid& meetID, const Athlete& athlete)
     : m_store(store), m_meetID(meetID), m_athlete(athlete)
 {
 }

@@ -28,7 +28,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 struct AthleteEntryEventRow {
     MeetEvent event;
@@ -39,7 +39,7 @@ struct AthleteEntryEventRow {
 
 class AthleteEntrySheetModel {
 public:
-    AthleteEntrySheetModel(DatabaseStore& store, const QUuid& meetID, const Athlete& athlete);
+    AthleteEntrySheetModel(StoreFace& store, const QUuid& meetID, const Athlete& athlete);
 
     void setMeetID(const QUuid& id) { m_meetID = id; }
     void setAthlete(const Athlete& athlete) { m_athlete = athlete; }
@@ -91,7 +91,7 @@ public:
 private:
     MeetEntry newEntry() const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     Athlete m_athlete;
 };

@@ -2,11 +2,11 @@
 
 #include "model/pluralized_count.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 namespace qvl {
 
-CopyRelaysModel::CopyRelaysModel(DatabaseStore& store, const QUuid& targetMeetID, const std::optional<QUuid>& teamID)
+CopyRelaysModel::CopyRelaysModel(StoreFace& store, const QUuid& targetMeetID, const std::optional<QUuid>& teamID)
     : m_store(store), m_targetMeetID(targetMeetID), m_teamID(teamID)
 {
 }

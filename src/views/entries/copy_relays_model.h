@@ -18,11 +18,11 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class CopyRelaysModel {
 public:
-    CopyRelaysModel(DatabaseStore& store, const QUuid& targetMeetID, const std::optional<QUuid>& teamID);
+    CopyRelaysModel(StoreFace& store, const QUuid& targetMeetID, const std::optional<QUuid>& teamID);
 
     // Every meet of the database except the target, in the database's order.
     std::vector<Meet> sourceMeets() const;
@@ -47,7 +47,7 @@ public:
     qsizetype copy();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_targetMeetID;
     std::optional<QUuid> m_teamID;
     std::optional<QUuid> m_sourceID;

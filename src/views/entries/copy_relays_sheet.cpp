@@ -1,6 +1,6 @@
 #include "views/entries/copy_relays_sheet.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/windowed_meet_picker.h"
 
@@ -26,7 +26,7 @@ QList<Meet> toList(const std::vector<Meet>& meets)
 } // namespace
 } // namespace copy_relays_sheet
 
-CopyRelaysSheet::CopyRelaysSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
+CopyRelaysSheet::CopyRelaysSheet(StoreFace& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
                                  const std::optional<QUuid>& teamID, double zoom, QWidget* parent)
     : QDialog(parent), m_model(store, targetMeetID, teamID)
 {
@@ -85,7 +85,7 @@ CopyRelaysSheet::CopyRelaysSheet(DatabaseStore& store, DataWindowStore& dataWind
     connect(m_keepSeeds, &QCheckBox::toggled, this, [this](bool on) { m_model.setKeepSeeds(on); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_copy, &QPushButton::clicked, this, &CopyRelaysSheet::copy);
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] {
+    connect(&store, &StoreFace::databaseChanged, this, [this] {
         m_picker->setMeets(copy_relays_sheet::toList(m_model.sourceMeets()));
         update();
     });
@@ -108,7 +108,7 @@ void CopyRelaysSheet::copy()
     accept();
 }
 
-CopyRelaysSheet* openCopyRelaysSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
+CopyRelaysSheet* openCopyRelaysSheet(StoreFace& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
                                      const std::optional<QUuid>& teamID, double zoom, QWidget* parent)
 {
     auto* sheet = new CopyRelaysSheet(store, dataWindow, targetMeetID, teamID, zoom, parent);

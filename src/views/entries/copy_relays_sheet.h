@@ -21,7 +21,7 @@ class WindowedMeetPicker;
 class CopyRelaysSheet : public QDialog {
     Q_OBJECT
 public:
-    CopyRelaysSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
+    CopyRelaysSheet(StoreFace& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
                     const std::optional<QUuid>& teamID, double zoom, QWidget* parent = nullptr);
 
     CopyRelaysModel& model() { return m_model; }
@@ -45,7 +45,7 @@ private:
     QPushButton* m_copy;
 };
 
-CopyRelaysSheet* openCopyRelaysSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
+CopyRelaysSheet* openCopyRelaysSheet(StoreFace& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
                                      const std::optional<QUuid>& teamID, double zoom, QWidget* parent);
 
 } // namespace qvl

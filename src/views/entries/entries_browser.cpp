@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/list_commands.h"
 #include "ui/zoom_environment.h"
 #include "ui/zoomed_font.h"
@@ -73,7 +73,7 @@ QVariant EntriesBrowserTableModel::cellToolTip(const EntriesBrowserRow& row, int
     return column == 1 ? QVariant(row.name) : QVariant();
 }
 
-EntriesBrowser::EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const std::optional<QUuid>& teamID,
+EntriesBrowser::EntriesBrowser(StoreFace& store, const QUuid& meetID, const std::optional<QUuid>& teamID,
                                QWidget* parent, UserDefaults* defaults, std::function<bool(qint64)> confirm)
     : DataTableBrowser(QStringLiteral("entriesBrowser"), parent), m_store(store),
       m_defaults(defaults ? *defaults : UserDefaults::standard()), m_confirm(std::move(confirm)), m_meetID(meetID),

@@ -40,7 +40,7 @@ class EntriesBrowser : public DataTableBrowser {
     Q_OBJECT
 public:
     // `confirm` asks before a delete (the kit's delete question when empty).
-    EntriesBrowser(DatabaseStore& store, const QUuid& meetID, const std::optional<QUuid>& teamID,
+    EntriesBrowser(StoreFace& store, const QUuid& meetID, const std::optional<QUuid>& teamID,
                    QWidget* parent = nullptr, UserDefaults* defaults = nullptr,
                    std::function<bool(qint64)> confirm = {});
 
@@ -79,7 +79,7 @@ private:
     void selectVisibleRows();
     void updateFooter();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     UserDefaults& m_defaults;
     std::function<bool(qint64)> m_confirm;
     QUuid m_meetID;

@@ -6,7 +6,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "store/record_edits.h"
 #include "views/common/entry_team.h"
@@ -184,7 +184,7 @@ void EntriesBrowserState::followPageTeam(const std::optional<QUuid>& pageTeam)
     shownTeam = pageTeam;
 }
 
-void EntriesBrowserState::setFlag(DatabaseStore& store, const QSet<QUuid>& ids, const QString& actionName,
+void EntriesBrowserState::setFlag(StoreFace& store, const QSet<QUuid>& ids, const QString& actionName,
                                   const std::function<void(MeetEntry&)>& change)
 {
     if (ids.isEmpty())
@@ -192,7 +192,7 @@ void EntriesBrowserState::setFlag(DatabaseStore& store, const QSet<QUuid>& ids, 
     (void)edits::updateEntries(store, ids, actionName, change);
 }
 
-void EntriesBrowserState::confirmAndDelete(DatabaseStore& store, const QSet<QUuid>& ids,
+void EntriesBrowserState::confirmAndDelete(StoreFace& store, const QSet<QUuid>& ids,
                                            const std::function<bool(qint64)>& confirm)
 {
     QSet<QUuid> existing;

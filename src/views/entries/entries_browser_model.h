@@ -16,7 +16,7 @@
 namespace qvl {
 
 class DatabaseIndex;
-class DatabaseStore;
+class StoreFace;
 struct EntryTime;
 struct Meet;
 struct MeetEntry;
@@ -85,7 +85,7 @@ public:
     void followPageTeam(const std::optional<QUuid>& pageTeam);
 
     // One undoable edit applying `change` to the entries; nothing for no IDs.
-    static void setFlag(DatabaseStore& store, const QSet<QUuid>& ids, const QString& actionName,
+    static void setFlag(StoreFace& store, const QSet<QUuid>& ids, const QString& actionName,
                         const std::function<void(MeetEntry&)>& change);
 
     // Asks `confirm` with the number of those IDs whose entries still exist
@@ -93,7 +93,7 @@ public:
     // ("Delete Entry", "Delete Entries") and drops the IDs from the
     // selection. Nothing happens when none exists, for a no, or when the
     // store refused the edit.
-    void confirmAndDelete(DatabaseStore& store, const QSet<QUuid>& ids, const std::function<bool(qint64)>& confirm);
+    void confirmAndDelete(StoreFace& store, const QSet<QUuid>& ids, const std::function<bool(qint64)>& confirm);
 };
 
 } // namespace qvl

@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/zoomed_font.h"
@@ -99,7 +99,7 @@ QWidget* EntriesByEvent::makePane(EntryPaneKind kind, const std::optional<QUuid>
     return new QWidget(parent);
 }
 
-EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent,
+EntriesByEvent::EntriesByEvent(StoreFace& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent,
                                UserDefaults* defaults)
     // The pane is as wide as a ticked swimmer's row needs (name, seed, the
     // four boxes, the time, heat and lane); the event list gives up the rest.

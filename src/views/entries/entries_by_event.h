@@ -31,7 +31,7 @@ namespace qvl {
 class ElidedLabel;
 
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 class UserDefaults;
 
 // A pane for one kind of event. The host keeps the same pane while the
@@ -47,7 +47,7 @@ public:
 // The maker of a diving event's pane, installed by the diving views (which
 // sit above this library); without one the page says diving entries are not
 // available.
-using DivingEntryPaneMaker = std::function<EntryPane*(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID,
+using DivingEntryPaneMaker = std::function<EntryPane*(StoreFace& store, const QUuid& meetID, const QUuid& teamID,
                                                       const QUuid& eventID, FlowEventList eventList, QWidget* parent)>;
 void setDivingEntryPaneMaker(DivingEntryPaneMaker maker);
 
@@ -59,7 +59,7 @@ inline constexpr int kEventCountRole = KeyByEventFrame::markRole;    // the team
 class EntriesByEvent : public KeyByEventFrame {
     Q_OBJECT
 public:
-    EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent = nullptr,
+    EntriesByEvent(StoreFace& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent = nullptr,
                    UserDefaults* defaults = nullptr);
 
     const QUuid& meetID() const { return m_meetID; }
@@ -114,7 +114,7 @@ private:
     QWidget* makePane(EntryPaneKind kind, const std::optional<QUuid>& eventID, QWidget* parent);
     void selectInList();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     UserDefaults& m_defaults;
     DataWindowStore* m_dataWindow = nullptr;
     QUuid m_meetID;

@@ -1,7 +1,7 @@
 #include "views/entries/entries_by_name.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/inactive_tag.h"
@@ -41,7 +41,7 @@ QString capsuleSheet(const QColor& text, const QColor& fill, double alpha)
 } // namespace
 } // namespace entries_by_name
 
-EntriesByName::EntriesByName(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent)
+EntriesByName::EntriesByName(StoreFace& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent)
     : KeyByEventFrame(store, QStringLiteral("entries.names"), 560, parent), m_store(store), m_model(store, meetID, teamID)
 {
     setObjectName(QStringLiteral("entriesByName"));

@@ -15,7 +15,7 @@ class QListWidget;
 namespace qvl {
 
 class AthleteEntrySheet;
-class DatabaseStore;
+class StoreFace;
 class SearchField;
 
 // The data of an athlete's row in the list.
@@ -24,7 +24,7 @@ inline constexpr int kByNameAthleteIDRole = KeyByEventFrame::idRole;
 class EntriesByName : public KeyByEventFrame {
     Q_OBJECT
 public:
-    EntriesByName(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent = nullptr);
+    EntriesByName(StoreFace& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent = nullptr);
 
     EntriesByNameModel& model() { return m_model; }
     void setMeetID(const QUuid& meetID);
@@ -47,7 +47,7 @@ private:
     void rebuildRight();
     void listSelectionChanged();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     EntriesByNameModel m_model;
     SearchField* m_search;
     QLabel* m_pill;

@@ -5,12 +5,12 @@
 #include "model/database_index.h"
 #include "model/json_coding.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/common/view_lookups.h"
 
 namespace qvl {
 
-EntriesByNameModel::EntriesByNameModel(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID)
+EntriesByNameModel::EntriesByNameModel(StoreFace& store, const QUuid& meetID, const QUuid& teamID)
     : m_store(store), m_meetID(meetID), m_teamID(teamID)
 {
 }

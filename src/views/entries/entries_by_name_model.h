@@ -17,11 +17,11 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class EntriesByNameModel {
 public:
-    EntriesByNameModel(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID);
+    EntriesByNameModel(StoreFace& store, const QUuid& meetID, const QUuid& teamID);
 
     void setMeetID(const QUuid& id) { m_meetID = id; }
     void setTeamID(const QUuid& id) { m_teamID = id; }
@@ -43,7 +43,7 @@ public:
     std::optional<Athlete> selectedAthlete() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     QUuid m_teamID;
     std::optional<QUuid> m_selected;

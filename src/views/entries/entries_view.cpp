@@ -4,7 +4,7 @@
 #include "app/page_router.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
@@ -29,7 +29,7 @@ EntriesView::EntriesView(const PageEnvironment& environment)
 {
 }
 
-EntriesView::EntriesView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+EntriesView::EntriesView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                          QWidget* parent, UserDefaults* defaults)
     : MeetPageFrame(QStringLiteral("entries"), store, navigation, dataWindow, defaults, parent)
 {

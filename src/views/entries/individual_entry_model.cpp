@@ -8,7 +8,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "store/typing_run.h"
 #include "views/common/view_lookups.h"
@@ -144,7 +144,7 @@ struct IndividualEntryModel::Listing {
     bool onlyQualified = false;
 };
 
-IndividualEntryModel::IndividualEntryModel(DatabaseStore& store) : m_store(store) {}
+IndividualEntryModel::IndividualEntryModel(StoreFace& store) : m_store(store) {}
 
 Meet IndividualEntryModel::meet() const
 {
@@ -383,26 +383,26 @@ bool storedEntryScratched(const TeamDatabase& db, const QUuid& entryID)
 
 // These edits post no message of their own, so a refusal needs nothing
 // more than the store's own message.
-void writeEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag which, bool value)
+void writeEntryFlag(StoreFace& store, const QUuid& entryID, EntryFlag which, bool value)
 {
     (void)edits::updateEntries(store, {entryID}, markFlagActionName(which, value),
                               [which, value](MeetEntry& entry) { setEntryFlag(entry, which, value); });
 }
 
-void toggleStoredEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag which)
+void toggleStoredEntryFlag(StoreFace& store, const QUuid& entryID, EntryFlag which)
 {
     (void)edits::updateEntries(store, {entryID}, toggleFlagActionName(which),
                               [which](MeetEntry& entry) { toggleEntryFlag(entry, which); });
 }
 
-void writeEntryScratched(DatabaseStore& store, const QUuid& entryID, bool scratched)
+void writeEntryScratched(StoreFace& store, const QUuid& entryID, bool scratched)
 {
     (void)edits::updateEntries(store, {entryID},
                               scratched ? QStringLiteral("Scratch Entry") : QStringLiteral("Unscratch Entry"),
                               scratched ? scratchEntry : unscratchEntry);
 }
 
-void writeEntryEdit(DatabaseStore& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change)
+void writeEntryEdit(StoreFace& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change)
 {
     // A write for an entry that is gone (an Undo took it back) changes
     // nothing, and must not reach the store: an edit empties the redo stack,
@@ -423,7 +423,7 @@ void writeEntryEdit(DatabaseStore& store, const QUuid& entryID, const std::funct
         typingRunOf(entryID, *stored, edited));
 }
 
-void writeEntryCustomTime(DatabaseStore& store, const QUuid& entryID, const std::optional<double>& seconds)
+void writeEntryCustomTime(StoreFace& store, const QUuid& entryID, const std::optional<double>& seconds)
 {
     std::optional<double> value;
     if (seconds && std::isfinite(*seconds) && *seconds > 0)

@@ -31,7 +31,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct TeamDatabase;
 
 struct IndividualEntryRow {
@@ -72,18 +72,18 @@ QString shownSwimTime(double seconds, bool decimalComma);
 bool storedEntryFlag(const TeamDatabase& db, const QUuid& entryID, EntryFlag flag);
 bool storedEntryScratched(const TeamDatabase& db, const QUuid& entryID);
 // "Mark …" or "Clear …" setting the flag to `value`.
-void writeEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag flag, bool value);
+void writeEntryFlag(StoreFace& store, const QUuid& entryID, EntryFlag flag, bool value);
 // "Toggle …" negating the stored flag.
-void toggleStoredEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag flag);
+void toggleStoredEntryFlag(StoreFace& store, const QUuid& entryID, EntryFlag flag);
 // "Scratch Entry" (scratched) or "Unscratch Entry" (no scratch value).
-void writeEntryScratched(DatabaseStore& store, const QUuid& entryID, bool scratched);
+void writeEntryScratched(StoreFace& store, const QUuid& entryID, bool scratched);
 // The stored entry changed by `change`, written as the undoable "Edit Entry"
 // (a run of typing in one field one step); no write at all when the entry is
 // gone or nothing changes.
-void writeEntryEdit(DatabaseStore& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change);
+void writeEntryEdit(StoreFace& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change);
 // A committed custom time: a time above 0 (rounded to hundredths) sets it,
 // anything else clears it; `customCourse` stays.
-void writeEntryCustomTime(DatabaseStore& store, const QUuid& entryID, const std::optional<double>& seconds);
+void writeEntryCustomTime(StoreFace& store, const QUuid& entryID, const std::optional<double>& seconds);
 
 // The report of "Enter all listed": "1 entered · 1 without the qualifying
 // time skipped · 1 with no time skipped", a skipped part only when counted.
@@ -116,7 +116,7 @@ inline constexpr qint64 tick = 0, exhibition = 1, alternate = 2, bonus = 3, scra
 
 class IndividualEntryModel {
 public:
-    explicit IndividualEntryModel(DatabaseStore& store);
+    explicit IndividualEntryModel(StoreFace& store);
 
     void setMeetID(const QUuid& id) { m_meetID = id; }
     void setEventID(const QUuid& id) { m_eventID = id; }
@@ -209,7 +209,7 @@ private:
     Refusal refusal(const IndividualEntryRow& row, const Meet& meet, const MeetEvent& event) const;
     MeetEntry newEntry(const IndividualEntryRow& row, const Meet& meet, const SharedList<MeetEntry>& taken) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     QUuid m_eventID;
     QUuid m_teamID;

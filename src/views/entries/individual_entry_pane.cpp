@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/flow_scope.h"
 #include "ui/keyboard_flow_monitor.h"
@@ -218,7 +218,7 @@ void IndividualEntryRowView::paintEvent(QPaintEvent* event)
 
 // ----- the pane -----
 
-IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID,
+IndividualEntryPane::IndividualEntryPane(StoreFace& store, const QUuid& meetID, const QUuid& teamID,
                                          const QUuid& eventID, IndividualPaneState state, FlowEventList eventList,
                                          QWidget* parent)
     : EntryPane(parent), m_store(store), m_model(store), m_state(state), m_eventList(std::move(eventList))

@@ -101,7 +101,7 @@ struct IndividualPaneState {
 class IndividualEntryPane : public EntryPane {
     Q_OBJECT
 public:
-    IndividualEntryPane(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
+    IndividualEntryPane(StoreFace& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
                         IndividualPaneState state, FlowEventList eventList, QWidget* parent = nullptr);
 
     void setContext(const QUuid& meetID, const QUuid& teamID, const QUuid& eventID) override;
@@ -149,7 +149,7 @@ private:
     void enterGrid();
     void showRowMenu(const QUuid& athleteID, const QPoint& global);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     IndividualEntryModel m_model;
     IndividualPaneState m_state;
     FlowEventList m_eventList;

@@ -45,7 +45,7 @@ void setText(QLabel* label, const QString& text)
 } // namespace
 } // namespace relay_card
 
-RelayCardView::RelayCardView(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID, const QUuid& entryID,
+RelayCardView::RelayCardView(StoreFace& store, const QUuid& meetID, const QUuid& eventID, const QUuid& entryID,
                              FlowContext* flow, QWidget* parent)
     : QFrame(parent), m_model(store, meetID, eventID, entryID), m_flow(flow)
 {

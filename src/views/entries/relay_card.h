@@ -30,7 +30,7 @@ class SeedSlotField;
 class RelayCardView : public QFrame {
     Q_OBJECT
 public:
-    RelayCardView(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID, const QUuid& entryID,
+    RelayCardView(StoreFace& store, const QUuid& meetID, const QUuid& eventID, const QUuid& entryID,
                   FlowContext* flow, QWidget* parent = nullptr);
 
     RelayCardModel& model() { return m_model; }

@@ -7,7 +7,7 @@
 #include "model/database_index.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/keyboard_flow_coordinator.h"
 #include "views/common/view_lookups.h"
@@ -34,7 +34,7 @@ bool validSlot(qsizetype slot)
 
 } // namespace
 
-RelayCardModel::RelayCardModel(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID, const QUuid& entryID)
+RelayCardModel::RelayCardModel(StoreFace& store, const QUuid& meetID, const QUuid& eventID, const QUuid& entryID)
     : m_store(store), m_meetID(meetID), m_eventID(eventID), m_entryID(entryID)
 {
 }

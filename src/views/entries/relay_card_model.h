@@ -25,7 +25,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The columns of a relay's row in the keyboard grid.
 namespace RelayCardColumn {
@@ -54,7 +54,7 @@ struct RelayKeyboardOptions {
 
 class RelayCardModel {
 public:
-    RelayCardModel(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID, const QUuid& entryID);
+    RelayCardModel(StoreFace& store, const QUuid& meetID, const QUuid& eventID, const QUuid& entryID);
 
     const QUuid& entryID() const { return m_entryID; }
     Meet meet() const;
@@ -126,7 +126,7 @@ public:
     std::optional<double> legBestTime(const QUuid& athleteID, qsizetype leg) const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     QUuid m_eventID;
     QUuid m_entryID;

@@ -10,7 +10,7 @@
 #include "model/database_index.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/relay_card_model.h"
@@ -22,7 +22,7 @@
 
 namespace qvl {
 
-RelayEntryModel::RelayEntryModel(DatabaseStore& store) : m_store(store) {}
+RelayEntryModel::RelayEntryModel(StoreFace& store) : m_store(store) {}
 
 Meet RelayEntryModel::meet() const
 {

@@ -22,11 +22,11 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class RelayEntryModel {
 public:
-    explicit RelayEntryModel(DatabaseStore& store);
+    explicit RelayEntryModel(StoreFace& store);
 
     void setMeetID(const QUuid& id) { m_meetID = id; }
     void setEventID(const QUuid& id) { m_eventID = id; }
@@ -83,7 +83,7 @@ public:
     void reportSummaryCopied();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     QUuid m_eventID;
     QUuid m_teamID;

@@ -1,7 +1,7 @@
 #include "views/entries/relay_entry_pane.h"
 
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/folding_bar_row.h"
 #include "ui/brand_palette.h"
 #include "ui/data_window_store.h"
@@ -38,7 +38,7 @@ const QString kEmptyTitle = QStringLiteral("No relays yet");
 
 } // namespace
 
-RelayEntryPane::RelayEntryPane(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
+RelayEntryPane::RelayEntryPane(StoreFace& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
                                FlowEventList eventList, DataWindowStore* dataWindow, QWidget* parent)
     : EntryPane(parent), m_store(store), m_model(store), m_eventList(std::move(eventList)), m_dataWindow(dataWindow)
 {

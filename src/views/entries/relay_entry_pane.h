@@ -35,7 +35,7 @@ class RelayCardView;
 class RelayEntryPane : public EntryPane {
     Q_OBJECT
 public:
-    RelayEntryPane(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
+    RelayEntryPane(StoreFace& store, const QUuid& meetID, const QUuid& teamID, const QUuid& eventID,
                    FlowEventList eventList, DataWindowStore* dataWindow, QWidget* parent = nullptr);
     ~RelayEntryPane() override;
 
@@ -80,7 +80,7 @@ private:
     void buildToolsMenu();
     RelayCardView* makeCard(const QUuid& entryID);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     RelayEntryModel m_model;
     FlowEventList m_eventList;
     DataWindowStore* m_dataWindow;

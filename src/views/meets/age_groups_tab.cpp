@@ -2,7 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -65,7 +65,7 @@ QString menuText(QString text)
 } // namespace
 } // namespace age_groups_tab
 
-AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
+AgeGroupsTab::AgeGroupsTab(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, meetID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("ageGroupsTab"));
@@ -141,7 +141,7 @@ AgeGroupsTab::AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoo
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &AgeGroupsTab::takeSelection);
     column->addWidget(m_table, 1);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &AgeGroupsTab::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &AgeGroupsTab::refresh);
     refresh();
 }
 

@@ -19,13 +19,13 @@ class QVBoxLayout;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class MeetEditorModel;
 
 class AgeGroupsTab : public QWidget {
     Q_OBJECT
 public:
-    AgeGroupsTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
+    AgeGroupsTab(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
 
     void refresh();
     MeetAgeSettingsModel& model() { return m_model; }

@@ -5,11 +5,11 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 namespace qvl {
 
-MeetAgeSettingsModel::MeetAgeSettingsModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID)
+MeetAgeSettingsModel::MeetAgeSettingsModel(StoreFace& store, const QUuid& meetID) : m_store(store), m_meetID(meetID)
 {
 }
 

@@ -21,7 +21,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class MeetAgeSettingsModel {
 public:
@@ -31,7 +31,7 @@ public:
         AgeRange range;
     };
 
-    MeetAgeSettingsModel(DatabaseStore& store, const QUuid& meetID);
+    MeetAgeSettingsModel(StoreFace& store, const QUuid& meetID);
 
     const QUuid& meetID() const { return m_meetID; }
     // The stored meet, else a blank one.
@@ -115,7 +115,7 @@ public:
 private:
     void applySettings(const MeetAgeSettings& settings);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     EventKind m_kind = EventKind::entry;
     QSet<QUuid> m_selection;

@@ -4,7 +4,7 @@
 #include "analysis/meet_setup_edits.h"
 #include "model/database_index.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QCollator>
 
@@ -12,7 +12,7 @@
 
 namespace qvl {
 
-BonusRuleModel::BonusRuleModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) { }
+BonusRuleModel::BonusRuleModel(StoreFace& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) { }
 
 Meet BonusRuleModel::meet() const
 {

@@ -18,7 +18,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class BonusRuleModel {
 public:
@@ -36,7 +36,7 @@ public:
 
     static constexpr StepperRange tierRange{0, 20};
 
-    BonusRuleModel(DatabaseStore& store, const QUuid& meetID);
+    BonusRuleModel(StoreFace& store, const QUuid& meetID);
 
     const QUuid& meetID() const { return m_meetID; }
     Meet meet() const;
@@ -87,7 +87,7 @@ private:
     void editRule(const QString& actionName, const std::function<void(BonusEntryRule&)>& change);
     void setTierField(const QUuid& tierID, qint64 BonusTier::*field, qint64 value);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
 };
 

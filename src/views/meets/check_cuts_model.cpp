@@ -3,7 +3,7 @@
 #include "analysis/bonus_entry_engine.h"
 #include "model/database_index.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 namespace qvl {
 
@@ -20,7 +20,7 @@ std::optional<QUuid> readKey(const QString& text)
 
 } // namespace
 
-CheckCutsModel::CheckCutsModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) { }
+CheckCutsModel::CheckCutsModel(StoreFace& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) { }
 
 Meet CheckCutsModel::meet() const
 {

@@ -16,13 +16,13 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class CheckCutsModel {
 public:
     enum class Body { rulesOff, noProblems, table };
 
-    CheckCutsModel(DatabaseStore& store, const QUuid& meetID);
+    CheckCutsModel(StoreFace& store, const QUuid& meetID);
 
     const QUuid& meetID() const { return m_meetID; }
     Meet meet() const;
@@ -50,7 +50,7 @@ public:
     void autoMarkAll();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
 };
 

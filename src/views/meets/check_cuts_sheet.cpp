@@ -1,7 +1,7 @@
 #include "views/meets/check_cuts_sheet.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
@@ -42,7 +42,7 @@ QColor red(const QWidget* widget)
 } // namespace
 } // namespace check_cuts_sheet
 
-CheckCutsSheet::CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
+CheckCutsSheet::CheckCutsSheet(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent)
     : QDialog(parent), m_model(store, meetID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("checkCutsSheet"));
@@ -120,7 +120,7 @@ CheckCutsSheet::CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double
 
     connect(m_autoMark, &QPushButton::clicked, this, [this] { m_model.autoMarkAll(); });
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
-    connect(&store, &DatabaseStore::databaseChanged, this, &CheckCutsSheet::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &CheckCutsSheet::refresh);
     refresh();
 }
 
@@ -205,7 +205,7 @@ void CheckCutsSheet::refresh()
     m_table->resizeRowsToContents();
 }
 
-CheckCutsSheet* openCheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
+CheckCutsSheet* openCheckCutsSheet(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent)
 {
     auto* sheet = new CheckCutsSheet(store, meetID, zoom, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -15,12 +15,12 @@ class QTableWidget;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class CheckCutsSheet : public QDialog {
     Q_OBJECT
 public:
-    CheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
+    CheckCutsSheet(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
 
     void refresh();
 
@@ -48,6 +48,6 @@ private:
 
 // Opens the sheet for the meet over `parent` (window-modal) and returns at
 // once; the sheet deletes itself when closed.
-CheckCutsSheet* openCheckCutsSheet(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent);
+CheckCutsSheet* openCheckCutsSheet(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent);
 
 } // namespace qvl

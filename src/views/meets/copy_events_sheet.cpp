@@ -1,7 +1,7 @@
 #include "views/meets/copy_events_sheet.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/windowed_meet_picker.h"
 #include "views/meets/event_choices.h"
@@ -29,7 +29,7 @@ constexpr double kDefaultPadding = 16;
 } // namespace
 } // namespace copy_events_sheet
 
-CopyEventsSheet::CopyEventsSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
+CopyEventsSheet::CopyEventsSheet(StoreFace& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
                                  EventKind kind, double zoom, QWidget* parent)
     : QDialog(parent), m_model(store, targetMeetID, kind)
 {
@@ -93,7 +93,7 @@ CopyEventsSheet::CopyEventsSheet(DatabaseStore& store, DataWindowStore& dataWind
     connect(m_copy, &QPushButton::clicked, this, &CopyEventsSheet::copy);
 
     // The picker lists by the store's meets; follow them while open.
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_picker->setMeets(m_model.offeredMeets()); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_picker->setMeets(m_model.offeredMeets()); });
     update();
 }
 
@@ -108,7 +108,7 @@ void CopyEventsSheet::copy()
         accept();
 }
 
-CopyEventsSheet* openCopyEventsSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
+CopyEventsSheet* openCopyEventsSheet(StoreFace& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
                                      EventKind kind, double zoom, QWidget* parent)
 {
     auto* sheet = new CopyEventsSheet(store, dataWindow, targetMeetID, kind, zoom, parent);

@@ -22,7 +22,7 @@ class WindowedMeetPicker;
 class CopyEventsSheet : public QDialog {
     Q_OBJECT
 public:
-    CopyEventsSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID, EventKind kind,
+    CopyEventsSheet(StoreFace& store, DataWindowStore& dataWindow, const QUuid& targetMeetID, EventKind kind,
                     double zoom, QWidget* parent = nullptr);
 
     CopyEventsSheetModel& model() { return m_model; }
@@ -50,7 +50,7 @@ private:
 
 // Opens the sheet over `parent` (window-modal) and returns at once; the
 // sheet deletes itself when closed.
-CopyEventsSheet* openCopyEventsSheet(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
+CopyEventsSheet* openCopyEventsSheet(StoreFace& store, DataWindowStore& dataWindow, const QUuid& targetMeetID,
                                      EventKind kind, double zoom, QWidget* parent);
 
 } // namespace qvl

@@ -2,7 +2,7 @@
 
 #include "model/database_index.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/meets/event_templates_edits.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ void copyEvents(TeamDatabase& database, const std::vector<MeetEvent>& events, Ev
     }
 }
 
-CopyEventsSheetModel::CopyEventsSheetModel(DatabaseStore& store, const QUuid& targetMeetID, EventKind kind)
+CopyEventsSheetModel::CopyEventsSheetModel(StoreFace& store, const QUuid& targetMeetID, EventKind kind)
     : m_store(store), m_targetMeetID(targetMeetID), m_kind(kind)
 {
 }

@@ -16,7 +16,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct TeamDatabase;
 
 // The body of the copy. Each event becomes a copy of `kind` with a new ID
@@ -42,7 +42,7 @@ public:
     };
 
     // `kind` is the kind the editor shows: the copies take it.
-    CopyEventsSheetModel(DatabaseStore& store, const QUuid& targetMeetID, EventKind kind);
+    CopyEventsSheetModel(StoreFace& store, const QUuid& targetMeetID, EventKind kind);
 
     const QUuid& targetMeetID() const { return m_targetMeetID; }
     EventKind kind() const { return m_kind; }
@@ -67,7 +67,7 @@ public:
     bool copy();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_targetMeetID;
     EventKind m_kind;
     std::optional<QUuid> m_sourceID;

@@ -1,7 +1,7 @@
 #include "views/meets/eligibility_fees_tab.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
@@ -136,7 +136,7 @@ EligibilityFeesTab::EligibilityFeesTab(MeetEditorModel& editor, double zoom, QWi
     column->addWidget(feesCard);
     column->addStretch(1);
 
-    connect(&editor.store(), &DatabaseStore::databaseChanged, this, &EligibilityFeesTab::refresh);
+    connect(&editor.store(), &StoreFace::databaseChanged, this, &EligibilityFeesTab::refresh);
     refresh();
 }
 

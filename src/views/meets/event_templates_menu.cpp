@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "views/meets/copy_events_sheet.h"
 #include "views/meets/event_templates_edits.h"
@@ -42,7 +42,7 @@ DataWindowStore* eventTemplatesDataWindow()
 QToolButton* addEventTemplatesMenu(MeetEventsEditor& editor, DataWindowStore& dataWindow, double zoom)
 {
     MeetEventsEditorModel& model = editor.model();
-    DatabaseStore& store = model.store();
+    StoreFace& store = model.store();
     const QUuid meetID = model.meetID();
 
     auto* button = new QToolButton(&editor);

@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/swim_time.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 #include "views/meets/event_choices.h"
 #include "views/meets/event_list_edits.h"
@@ -64,7 +64,7 @@ const std::vector<EventsColumn>& EventsTableModel::timesAndFeesColumns()
     return columns;
 }
 
-EventsTableModel::EventsTableModel(DatabaseStore& store, const QUuid& meetID, QObject* parent)
+EventsTableModel::EventsTableModel(StoreFace& store, const QUuid& meetID, QObject* parent)
     : QAbstractTableModel(parent), m_store(store), m_meetID(meetID)
 {
 }

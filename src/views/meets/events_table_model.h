@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // One column of a face: a fixed width, or a minimum and an ideal width
 // (resizable, no maximum); points at zoom 1.
@@ -54,9 +54,9 @@ public:
     static const std::vector<EventsColumn>& eventsColumns();
     static const std::vector<EventsColumn>& timesAndFeesColumns();
 
-    EventsTableModel(DatabaseStore& store, const QUuid& meetID, QObject* parent = nullptr);
+    EventsTableModel(StoreFace& store, const QUuid& meetID, QObject* parent = nullptr);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     const QUuid& meetID() const { return m_meetID; }
 
     Face face() const { return m_face; }
@@ -113,7 +113,7 @@ public:
 private:
     QString cellText(const MeetEvent& event, int column) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     Face m_face = Face::events;
     std::vector<QUuid> m_rows;

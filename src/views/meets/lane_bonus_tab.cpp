@@ -1,7 +1,7 @@
 #include "views/meets/lane_bonus_tab.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/alerts.h"
 #include "ui/brand_palette.h"
 #include "ui/form_card.h"
@@ -72,7 +72,7 @@ QWidget* freshContent(FormCard* card, QPointer<QWidget>& content)
 
 // ----- lanes ------------------------------------------------------------------------------------
 
-LaneConfigCard::LaneConfigCard(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
+LaneConfigCard::LaneConfigCard(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, meetID), m_zoom(zoom), m_confirm(&runConfirmAlert)
 {
     setObjectName(QStringLiteral("laneConfigCard"));
@@ -84,7 +84,7 @@ LaneConfigCard::LaneConfigCard(DatabaseStore& store, const QUuid& meetID, double
         this);
     m_card->setZoom(zoom);
     layout->addWidget(m_card);
-    connect(&store, &DatabaseStore::databaseChanged, this, &LaneConfigCard::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &LaneConfigCard::refresh);
     refresh();
 }
 
@@ -182,7 +182,7 @@ void LaneConfigCard::refresh()
 
 // ----- bonus rule ---------------------------------------------------------------------------------
 
-BonusRuleCard::BonusRuleCard(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
+BonusRuleCard::BonusRuleCard(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, meetID), m_store(store), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("bonusRuleCard"));
@@ -194,7 +194,7 @@ BonusRuleCard::BonusRuleCard(DatabaseStore& store, const QUuid& meetID, double z
         this);
     m_card->setZoom(zoom);
     layout->addWidget(m_card);
-    connect(&store, &DatabaseStore::databaseChanged, this, &BonusRuleCard::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &BonusRuleCard::refresh);
     refresh();
 }
 
@@ -338,7 +338,7 @@ void BonusRuleCard::refresh()
 
 // ----- tab --------------------------------------------------------------------------------------
 
-LaneBonusTab::LaneBonusTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent) : QWidget(parent)
+LaneBonusTab::LaneBonusTab(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("laneBonusTab"));
     auto* column = new QVBoxLayout(this);

@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class FormCard;
 class MeetEditorModel;
 
@@ -27,7 +27,7 @@ using ConfirmAsk = std::function<bool(const QString&, const QString&, const QStr
 class LaneConfigCard : public QWidget {
     Q_OBJECT
 public:
-    LaneConfigCard(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
+    LaneConfigCard(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
 
     void refresh();
     LaneConfigModel& model() { return m_model; }
@@ -47,14 +47,14 @@ private:
 class BonusRuleCard : public QWidget {
     Q_OBJECT
 public:
-    BonusRuleCard(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
+    BonusRuleCard(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
 
     void refresh();
     BonusRuleModel& model() { return m_model; }
 
 private:
     BonusRuleModel m_model;
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     double m_zoom;
     FormCard* m_card;
     QPointer<QWidget> m_content;
@@ -63,7 +63,7 @@ private:
 class LaneBonusTab : public QWidget {
     Q_OBJECT
 public:
-    LaneBonusTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
+    LaneBonusTab(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
 
     LaneConfigCard* laneCard() const { return m_lanes; }
     BonusRuleCard* bonusCard() const { return m_bonus; }

@@ -4,7 +4,7 @@
 #include "analysis/meet_setup_edits.h"
 #include "model/database_index.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ qint64 sideEntries(qint64 lanes)
 
 } // namespace
 
-LaneConfigModel::LaneConfigModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) { }
+LaneConfigModel::LaneConfigModel(StoreFace& store, const QUuid& meetID) : m_store(store), m_meetID(meetID) { }
 
 Meet LaneConfigModel::meet() const
 {

@@ -18,14 +18,14 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class LaneConfigModel {
 public:
     static constexpr StepperRange lanesRange{1, 12};
     static constexpr StepperRange entriesRange{0, 8};
 
-    LaneConfigModel(DatabaseStore& store, const QUuid& meetID);
+    LaneConfigModel(StoreFace& store, const QUuid& meetID);
 
     Meet meet() const;
     bool hasConfig() const;
@@ -69,7 +69,7 @@ public:
 private:
     void editConfig(const std::function<void(LaneConfig&)>& change);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
 };
 

@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "views/meets/eligibility_fees_tab.h"
@@ -224,7 +224,7 @@ MeetEditor::MeetEditor(std::unique_ptr<MeetEditorModel> model, std::optional<Lis
     body->addLayout(m_contentLayout, 1);
     column->addLayout(body, 1);
 
-    connect(&m_model->store(), &DatabaseStore::databaseChanged, this, &MeetEditor::refresh);
+    connect(&m_model->store(), &StoreFace::databaseChanged, this, &MeetEditor::refresh);
     refresh();
 }
 

@@ -5,7 +5,7 @@
 #include "model/enums.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 
 namespace qvl {
@@ -49,7 +49,7 @@ QString MeetEditorModel::tabKey()
     return QStringLiteral("qvl.meetEditor.tab");
 }
 
-MeetEditorModel::MeetEditorModel(DatabaseStore& store, NavigationState& navigation, UserDefaults& defaults,
+MeetEditorModel::MeetEditorModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults,
                                  const QUuid& meetID, std::function<QDateTime()> clock)
     : m_store(store), m_navigation(navigation), m_defaults(defaults), m_meetID(meetID), m_clock(std::move(clock))
 {

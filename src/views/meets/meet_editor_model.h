@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 class UserDefaults;
 
@@ -38,10 +38,10 @@ public:
     // The user-defaults key of the selected tab, shared by all meets.
     static QString tabKey();
 
-    MeetEditorModel(DatabaseStore& store, NavigationState& navigation, UserDefaults& defaults, const QUuid& meetID,
+    MeetEditorModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults, const QUuid& meetID,
                     std::function<QDateTime()> clock = {});
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     UserDefaults& defaults() const { return m_defaults; }
     const QUuid& meetID() const { return m_meetID; }
     QDateTime now() const;
@@ -85,7 +85,7 @@ public:
     void openResults() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     UserDefaults& m_defaults;
     QUuid m_meetID;

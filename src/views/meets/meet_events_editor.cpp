@@ -1,7 +1,7 @@
 #include "views/meets/meet_events_editor.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 #include "views/meets/event_cells.h"
@@ -103,7 +103,7 @@ QLabel* caption(QWidget* parent, double zoom)
 } // namespace
 } // namespace meet_events_editor
 
-MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID, double zoom,
+MeetEventsEditor::MeetEventsEditor(StoreFace& store, UserDefaults& defaults, const QUuid& meetID, double zoom,
                                    QWidget* parent)
     : QWidget(parent), m_model(std::make_unique<MeetEventsEditorModel>(store, defaults, meetID)),
       m_table(std::make_unique<EventsTableModel>(store, meetID)), m_zoom(zoom)
@@ -259,7 +259,7 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
             refresh();
         });
     };
-    connect(&store, &DatabaseStore::databaseChanged, this, queueRefresh);
+    connect(&store, &StoreFace::databaseChanged, this, queueRefresh);
     connect(m_model.get(), &MeetEventsEditorModel::changed, this, &MeetEventsEditor::refresh);
     m_table->setFace(m_model->showsTimesAndFees() ? EventsTableModel::Face::timesAndFees
                                                   : EventsTableModel::Face::events);

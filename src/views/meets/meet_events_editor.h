@@ -30,7 +30,7 @@ class UserDefaults;
 class MeetEventsEditor : public QWidget {
     Q_OBJECT
 public:
-    MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID, double zoom,
+    MeetEventsEditor(StoreFace& store, UserDefaults& defaults, const QUuid& meetID, double zoom,
                      QWidget* parent = nullptr);
     ~MeetEventsEditor() override;
 

@@ -4,7 +4,8 @@
 #include "model/pluralized_count.h"
 #include "model/saturating_arithmetic.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
 #include "views/meets/event_list_edits.h"
@@ -35,7 +36,7 @@ QString MeetEventsEditorModel::Texts::deleteActionName(qsizetype events)
     return events == 1 ? QStringLiteral("Delete Event") : QStringLiteral("Delete Events");
 }
 
-MeetEventsEditorModel::MeetEventsEditorModel(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
+MeetEventsEditorModel::MeetEventsEditorModel(StoreFace& store, UserDefaults& defaults, const QUuid& meetID,
                                              QObject* parent)
     : QObject(parent), m_store(store), m_defaults(defaults), m_meetID(meetID),
       m_eventsReading(new MeetEventsFileReading(store, this)),

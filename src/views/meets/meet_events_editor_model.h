@@ -23,7 +23,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class UserDefaults;
 
 class MeetEventsEditorModel : public QObject {
@@ -63,12 +63,12 @@ public:
         QString informativeText;
     };
 
-    MeetEventsEditorModel(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
+    MeetEventsEditorModel(StoreFace& store, UserDefaults& defaults, const QUuid& meetID,
                           QObject* parent = nullptr);
 
     static QString columnsKey();
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     const QUuid& meetID() const { return m_meetID; }
 
     // The delete question; the shared warning alert unless replaced.
@@ -137,7 +137,7 @@ Q_SIGNALS:
     void eventsRequestReady();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     UserDefaults& m_defaults;
     QUuid m_meetID;
     EventKind m_kind = EventKind::entry;

@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "platform/async/background.h"
 #include "platform/error.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -43,7 +43,7 @@ const QStringList& meetEventsFileExtensions()
     return extensions;
 }
 
-MeetEventsFileReading::MeetEventsFileReading(DatabaseStore& store, QObject* parent)
+MeetEventsFileReading::MeetEventsFileReading(StoreFace& store, QObject* parent)
     : QObject(parent), m_store(store), m_scheduler(&TaskScheduler::mainThread())
 {
 }

@@ -20,7 +20,7 @@ class QWidget;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class TaskScheduler;
 
 // One import of meet events: the file, the meet it goes into (none: a new
@@ -65,7 +65,7 @@ const QStringList& meetEventsFileExtensions();
 class MeetEventsFileReading : public QObject {
     Q_OBJECT
 public:
-    explicit MeetEventsFileReading(DatabaseStore& store, QObject* parent = nullptr);
+    explicit MeetEventsFileReading(StoreFace& store, QObject* parent = nullptr);
 
     void setScheduler(TaskScheduler& scheduler) { m_scheduler = &scheduler; }
 
@@ -93,7 +93,7 @@ private:
     Task<void> read(QString path, std::optional<QUuid> targetMeetID, quint64 runID, DatabaseKey key);
     void setRun(quint64 runID, const QString& fileName);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     TaskScheduler* m_scheduler;
     quint64 m_lastRunID = 0;
     // The reading whose outcome is awaited; 0 when none is.

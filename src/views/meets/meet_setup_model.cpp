@@ -2,7 +2,7 @@
 
 #include "model/enums.h"
 #include "model/reference_lists.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/number_field_format.h"
 #include "views/meets/meet_editor_model.h"
 

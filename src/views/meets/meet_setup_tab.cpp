@@ -2,7 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/field_problem.h"
 #include "ui/fitting_combo_box.h"
 #include "ui/form_card.h"
@@ -206,7 +206,7 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     column->addWidget(hostCard);
     column->addStretch(1);
 
-    connect(&editor.store(), &DatabaseStore::databaseChanged, this, &MeetSetupTab::refresh);
+    connect(&editor.store(), &StoreFace::databaseChanged, this, &MeetSetupTab::refresh);
     refresh();
 }
 

@@ -5,7 +5,8 @@
 #include "model/pluralized_count.h"
 #include "model/preferences.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/data_window.h"
@@ -17,7 +18,7 @@
 
 namespace qvl {
 
-MeetsPageModel::MeetsPageModel(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+MeetsPageModel::MeetsPageModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                                UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_defaults(defaults),
       m_confirm([](const QString& message, const QString& informativeText) {
@@ -346,7 +347,7 @@ void MeetsPageModel::deleteMeets(const QSet<QUuid>& ids)
         + QLatin1Char('.');
     if (!m_confirm(message, informative))
         return;
-    if (!edits::deleteMeets(m_store, DatabaseStore::deleteActionName(QStringLiteral("Meet"), found.size()), foundIDs))
+    if (!edits::deleteMeets(m_store, StoreFace::deleteActionName(QStringLiteral("Meet"), found.size()), foundIDs))
         return;
     QSet<QUuid> remaining = m_selection;
     for (const QUuid& id : ids)

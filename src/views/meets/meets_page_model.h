@@ -28,7 +28,7 @@
 namespace qvl {
 
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 class UserDefaults;
 
@@ -39,12 +39,12 @@ public:
     using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
 
     // The clock is the data window's.
-    MeetsPageModel(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    MeetsPageModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                    UserDefaults& defaults, QObject* parent = nullptr);
 
     static QString listHiddenKey();
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     NavigationState& navigation() const { return m_navigation; }
     DataWindowStore& dataWindow() const { return m_dataWindow; }
     UserDefaults& defaults() const { return m_defaults; }
@@ -139,7 +139,7 @@ Q_SIGNALS:
 private:
     const QHash<QUuid, qint64>& resultCounts() const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
     UserDefaults& m_defaults;

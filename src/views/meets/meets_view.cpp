@@ -2,7 +2,7 @@
 
 #include "app/navigation_state.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
@@ -27,7 +27,7 @@
 
 namespace qvl {
 
-MeetsView::MeetsView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+MeetsView::MeetsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                      UserDefaults& defaults, QWidget* parent)
     // The bar's buttons are close: at 6 points apart "Events from File…" was
     // cut at the list's width.
@@ -39,8 +39,8 @@ MeetsView::MeetsView(DatabaseStore& store, NavigationState& navigation, DataWind
     m_model.appeared();
     connect(&m_model, &MeetsPageModel::changed, this, &MeetsView::refresh);
     connect(&m_model, &MeetsPageModel::eventsRequestReady, this, &MeetsView::presentEventsSheet);
-    connect(&store, &DatabaseStore::databaseChanged, this, &MeetsView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &MeetsView::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &MeetsView::refresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &MeetsView::refresh);
     connect(&dataWindow, &DataWindowStore::windowChanged, this, [this] {
         m_model.dataWindowChanged();
         refresh();

@@ -5,7 +5,7 @@
 #include "model/database_index.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/meets/event_templates_edits.h"
 
 #include <QLocale>
@@ -34,7 +34,7 @@ std::optional<ScoringFormat> templateFormat(const std::optional<QString>& templa
 
 } // namespace
 
-MeetScoringModel::MeetScoringModel(DatabaseStore& store, const QUuid& meetID) : m_store(store), m_meetID(meetID)
+MeetScoringModel::MeetScoringModel(StoreFace& store, const QUuid& meetID) : m_store(store), m_meetID(meetID)
 {
     loadTableTexts();
 }

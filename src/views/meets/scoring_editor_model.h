@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct TeamDatabase;
 
 class MeetScoringModel {
@@ -37,7 +37,7 @@ public:
     static constexpr StepperRange individualCapRange{0, 20};
     static constexpr StepperRange relayCapRange{0, 10};
 
-    MeetScoringModel(DatabaseStore& store, const QUuid& meetID);
+    MeetScoringModel(StoreFace& store, const QUuid& meetID);
 
     Meet meet() const;
     bool isScored() const;
@@ -98,7 +98,7 @@ public:
 private:
     void edit(const QString& actionName, bool rescore, const std::function<void(MeetScoringSettings&)>& change);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
 };
 

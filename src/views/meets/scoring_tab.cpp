@@ -1,7 +1,7 @@
 #include "views/meets/scoring_tab.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "views/meets/meet_editor_model.h"
@@ -39,13 +39,13 @@ QLabel* small(const QString& text, double zoom, QWidget* parent, std::optional<Q
 } // namespace
 } // namespace scoring_tab
 
-ScoringTab::ScoringTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent)
+ScoringTab::ScoringTab(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, meetID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("scoringTab"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
-    connect(&store, &DatabaseStore::databaseChanged, this, &ScoringTab::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &ScoringTab::refresh);
     refresh();
 }
 

@@ -14,13 +14,13 @@ class QVBoxLayout;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class MeetEditorModel;
 
 class ScoringTab : public QWidget {
     Q_OBJECT
 public:
-    ScoringTab(DatabaseStore& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
+    ScoringTab(StoreFace& store, const QUuid& meetID, double zoom, QWidget* parent = nullptr);
 
     void refresh();
     MeetScoringModel& model() { return m_model; }

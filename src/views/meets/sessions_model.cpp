@@ -2,7 +2,7 @@
 
 #include "analysis/meet_setup_edits.h"
 #include "model/saturating_arithmetic.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/meets/meet_editor_model.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "views/meets/sessions_tab.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
 #include "views/meets/meet_editor_model.h"
@@ -43,7 +43,7 @@ SessionsTab::SessionsTab(MeetEditorModel& editor, double zoom, QWidget* parent)
     m_add->setIcon(kit::symbol(QStringLiteral("calendar.badge.plus"), palette().color(QPalette::ButtonText)));
     column->addWidget(m_add, 0, Qt::AlignLeft);
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addSession(); });
-    connect(&editor.store(), &DatabaseStore::databaseChanged, this, &SessionsTab::refresh);
+    connect(&editor.store(), &StoreFace::databaseChanged, this, &SessionsTab::refresh);
     refresh();
 }
 

@@ -29,7 +29,7 @@ QAction* addItem(QMenu* menu, const QString& title, bool enabled, std::function<
 
 } // namespace
 
-StandardsView::StandardsView(DatabaseStore& store, QWidget* parent) : QWidget(parent), m_model(store)
+StandardsView::StandardsView(StoreFace& store, QWidget* parent) : QWidget(parent), m_model(store)
 {
     setObjectName(QStringLiteral("standardsPage"));
     auto* layout = new QVBoxLayout(this);
@@ -63,7 +63,7 @@ StandardsView::StandardsView(DatabaseStore& store, QWidget* parent) : QWidget(pa
     layout->addWidget(m_frame);
 }
 
-RecordsView::RecordsView(DatabaseStore& store, QWidget* parent) : QWidget(parent), m_model(store)
+RecordsView::RecordsView(StoreFace& store, QWidget* parent) : QWidget(parent), m_model(store)
 {
     setObjectName(QStringLiteral("recordsPage"));
     auto* layout = new QVBoxLayout(this);

@@ -12,14 +12,14 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class RecordMatchSheet;
 class SetListFrame;
 
 class StandardsView : public QWidget {
     Q_OBJECT
 public:
-    explicit StandardsView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit StandardsView(StoreFace& store, QWidget* parent = nullptr);
 
     StandardsPageModel& model() { return m_model; }
     SetListFrame* frame() const { return m_frame; }
@@ -32,7 +32,7 @@ private:
 class RecordsView : public QWidget {
     Q_OBJECT
 public:
-    explicit RecordsView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit RecordsView(StoreFace& store, QWidget* parent = nullptr);
 
     RecordsPageModel& model() { return m_model; }
     SetListFrame* frame() const { return m_frame; }

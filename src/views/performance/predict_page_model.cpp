@@ -4,16 +4,16 @@
 #include "model/enums.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <algorithm>
 
 namespace qvl {
 
-PredictPageModel::PredictPageModel(DatabaseStore& store, NavigationState& navigation, QObject* parent)
+PredictPageModel::PredictPageModel(StoreFace& store, NavigationState& navigation, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation)
 {
-    connect(&store, &DatabaseStore::databaseChanged, this, &PredictPageModel::changed);
+    connect(&store, &StoreFace::databaseChanged, this, &PredictPageModel::changed);
     connect(&navigation, &NavigationState::meetIDChanged, this, &PredictPageModel::changed);
 }
 

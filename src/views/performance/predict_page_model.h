@@ -18,7 +18,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 struct Meet;
 struct Team;
@@ -43,7 +43,7 @@ struct PredictedSwimTexts {
 class PredictPageModel : public QObject {
     Q_OBJECT
 public:
-    PredictPageModel(DatabaseStore& store, NavigationState& navigation, QObject* parent = nullptr);
+    PredictPageModel(StoreFace& store, NavigationState& navigation, QObject* parent = nullptr);
 
     // The meets the picker offers: those with at least one entry event, in
     // stored order.
@@ -87,7 +87,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     std::optional<QUuid> m_teamA;
     std::optional<QUuid> m_teamB;

@@ -3,7 +3,7 @@
 #include "app/navigation_state.h"
 #include "app/page_router.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -46,7 +46,7 @@ PredictView::PredictView(const PageEnvironment& environment, QWidget* parent)
 {
 }
 
-PredictView::PredictView(DatabaseStore& store, NavigationState& navigation, DataWindowStore* dataWindow,
+PredictView::PredictView(StoreFace& store, NavigationState& navigation, DataWindowStore* dataWindow,
                          UIScale* scale, QWidget* parent)
     : QWidget(parent), m_model(store, navigation), m_navigation(navigation), m_scale(scale)
 {

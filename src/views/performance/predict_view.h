@@ -23,7 +23,7 @@ class PredictView : public QWidget {
     Q_OBJECT
 public:
     explicit PredictView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    PredictView(DatabaseStore& store, NavigationState& navigation, DataWindowStore* dataWindow, UIScale* scale,
+    PredictView(StoreFace& store, NavigationState& navigation, DataWindowStore* dataWindow, UIScale* scale,
                 QWidget* parent = nullptr);
 
     PredictPageModel& model() { return m_model; }

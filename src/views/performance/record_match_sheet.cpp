@@ -25,7 +25,7 @@ constexpr int kMatchIndexRole = Qt::UserRole + 1;
 
 } // namespace
 
-RecordMatchSheet::RecordMatchSheet(DatabaseStore& store, const QUuid& setID, QWidget* parent)
+RecordMatchSheet::RecordMatchSheet(StoreFace& store, const QUuid& setID, QWidget* parent)
     : QDialog(parent), m_model(store, setID)
 {
     setObjectName(QStringLiteral("recordMatchSheet"));

@@ -22,7 +22,7 @@ namespace qvl {
 class RecordMatchSheet : public QDialog {
     Q_OBJECT
 public:
-    RecordMatchSheet(DatabaseStore& store, const QUuid& setID, QWidget* parent = nullptr);
+    RecordMatchSheet(StoreFace& store, const QUuid& setID, QWidget* parent = nullptr);
 
     RecordMatchSheetModel& model() { return m_model; }
     QComboBox* meetPicker() const { return m_meet; }

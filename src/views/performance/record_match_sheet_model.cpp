@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <algorithm>
 #include <charconv>
@@ -29,7 +29,7 @@ QString genderLetter(Gender gender)
 
 } // namespace
 
-RecordMatchSheetModel::RecordMatchSheetModel(DatabaseStore& store, const QUuid& setID, QObject* parent)
+RecordMatchSheetModel::RecordMatchSheetModel(StoreFace& store, const QUuid& setID, QObject* parent)
     : QObject(parent), m_store(store), m_setID(setID)
 {
     connect(&m_run, &RecordMatchRun::progressChanged, this, &RecordMatchSheetModel::searchChanged);

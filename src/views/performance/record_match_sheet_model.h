@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // One choice of the meet picker; no ID for "All meets".
 struct MeetChoice {
@@ -50,7 +50,7 @@ public:
     // The most matches the sheet lists; the footer counts the rest.
     static constexpr qsizetype kListedMatches = 500;
 
-    RecordMatchSheetModel(DatabaseStore& store, const QUuid& setID, QObject* parent = nullptr);
+    RecordMatchSheetModel(StoreFace& store, const QUuid& setID, QObject* parent = nullptr);
 
     // "All meets", then the meets newest start first (equal starts keep
     // their stored order).
@@ -95,7 +95,7 @@ Q_SIGNALS:
 private:
     void searchFinished();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_setID;
     std::optional<QUuid> m_meetID;
     RecordMatchRun m_run;

@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/meet_event.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/field_problem.h"
 #include "ui/kit_style.h"
@@ -431,7 +431,7 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     connect(&m_model->finding(), &RecordMatchRun::progressChanged, this, showFinding);
     connect(m_match, &QPushButton::clicked, this, [this] { m_model->openRecordMatch(); });
     connect(&page, &RecordsPageModel::optionsChanged, this, [this] { refresh(); });
-    connect(&m_model->store(), &DatabaseStore::databaseChanged, this, [this] { refresh(); });
+    connect(&m_model->store(), &StoreFace::databaseChanged, this, [this] { refresh(); });
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == RecordRowsModel::remove)
             m_model->removeRows({m_rows->rowID(index.row())});

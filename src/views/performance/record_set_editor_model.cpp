@@ -5,7 +5,7 @@
 #include "model/localization.h"
 #include "model/standard_events.h"
 #include "model/swim_time.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/list_commands.h"
 #include "views/performance/records_page_model.h"
 #include "views/performance/typed_values.h"
@@ -62,7 +62,7 @@ void clearRows(RecordSet& set, const QSet<QUuid>& ids)
     }
 }
 
-RecordSetEditorModel::RecordSetEditorModel(DatabaseStore& store, RecordsPageModel& page, const QUuid& setID)
+RecordSetEditorModel::RecordSetEditorModel(StoreFace& store, RecordsPageModel& page, const QUuid& setID)
     : m_store(store), m_page(page), m_set(store, setID, localized(QStringLiteral("Edit Record Set")), standBySet()),
       m_confirm([](qint64 count, const QString& singular) { return confirmDelete(count, singular); }),
       m_find(std::make_unique<RecordMatchRun>())

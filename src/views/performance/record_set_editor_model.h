@@ -23,7 +23,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class RecordsPageModel;
 
 // The set's edits inside the editor's undoable steps.
@@ -41,13 +41,13 @@ public:
     using Confirm = std::function<bool(qint64 count, const QString& singular)>;
 
     // `page` holds the gender and the match-sheet flag; both outlive it.
-    RecordSetEditorModel(DatabaseStore& store, RecordsPageModel& page, const QUuid& setID);
+    RecordSetEditorModel(StoreFace& store, RecordsPageModel& page, const QUuid& setID);
     ~RecordSetEditorModel();
     RecordSetEditorModel(const RecordSetEditorModel&) = delete;
     RecordSetEditorModel& operator=(const RecordSetEditorModel&) = delete;
 
     const QUuid& setID() const { return m_set.id(); }
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     RecordsPageModel& page() const { return m_page; }
     const RecordSet& set() const;
     bool exists() const { return m_set.find() != nullptr; }
@@ -101,7 +101,7 @@ public:
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     RecordsPageModel& m_page;
     StoredSet<RecordSet, &TeamDatabase::recordSets> m_set;
     QSet<QUuid> m_rowSelection;

@@ -2,7 +2,7 @@
 
 #include "model/pluralized_count.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "store/record_edits.h"
 
@@ -35,7 +35,7 @@ QString undoShortcutText()
     return QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText);
 }
 
-RecordsPageModel::RecordsPageModel(DatabaseStore& store, QObject* parent) : SetListModel(store, parent) {}
+RecordsPageModel::RecordsPageModel(StoreFace& store, QObject* parent) : SetListModel(store, parent) {}
 
 QList<SetListRow> RecordsPageModel::rows() const
 {

@@ -12,7 +12,7 @@ namespace qvl {
 class RecordsPageModel : public SetListModel {
     Q_OBJECT
 public:
-    explicit RecordsPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit RecordsPageModel(StoreFace& store, QObject* parent = nullptr);
 
     QList<SetListRow> rows() const override;
 

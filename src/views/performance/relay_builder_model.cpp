@@ -6,7 +6,7 @@
 #include "model/meet_event.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QRegularExpression>
 
@@ -65,9 +65,9 @@ std::optional<RelayAgeGroup> parseRelayAgeGroup(const QString& text)
     return group;
 }
 
-RelayBuilderModel::RelayBuilderModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store)
+RelayBuilderModel::RelayBuilderModel(StoreFace& store, QObject* parent) : QObject(parent), m_store(store)
 {
-    connect(&store, &DatabaseStore::databaseChanged, this, &RelayBuilderModel::changed);
+    connect(&store, &StoreFace::databaseChanged, this, &RelayBuilderModel::changed);
 }
 
 template <typename T>

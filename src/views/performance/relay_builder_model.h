@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct Meet;
 struct MeetEvent;
 
@@ -47,7 +47,7 @@ struct RelayLegTexts {
 class RelayBuilderModel : public QObject {
     Q_OBJECT
 public:
-    explicit RelayBuilderModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit RelayBuilderModel(StoreFace& store, QObject* parent = nullptr);
 
     // "—" (none) first, then every team's code in database order.
     std::vector<std::pair<std::optional<QUuid>, QString>> teamChoices() const;
@@ -117,7 +117,7 @@ private:
     template <typename T>
     void assign(T& field, const T& value);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     std::optional<QUuid> m_teamID;
     Gender m_gender = Gender::female;
     Course m_course = Course::scy;

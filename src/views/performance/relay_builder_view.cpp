@@ -2,7 +2,7 @@
 
 #include "app/page_router.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -37,7 +37,7 @@ RelayBuilderView::RelayBuilderView(const PageEnvironment& environment, QWidget* 
 {
 }
 
-RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget* parent)
+RelayBuilderView::RelayBuilderView(StoreFace& store, UIScale* scale, QWidget* parent)
     : QWidget(parent), m_model(store), m_scale(scale)
 {
     setObjectName(QStringLiteral("relayBuilderView"));

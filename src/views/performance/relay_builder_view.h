@@ -21,7 +21,7 @@ class RelayBuilderView : public QWidget {
     Q_OBJECT
 public:
     explicit RelayBuilderView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget* parent = nullptr);
+    RelayBuilderView(StoreFace& store, UIScale* scale, QWidget* parent = nullptr);
 
     RelayBuilderModel& model() { return m_model; }
     QComboBox* teamPicker() const { return m_team; }

@@ -1,6 +1,6 @@
 #include "views/performance/set_list_frame.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
@@ -157,7 +157,7 @@ SetListFrame::SetListFrame(SetListModel& model, EditorMaker makeEditor, MenuFill
         refreshList();
         refreshDetail();
     });
-    connect(&m_model.store(), &DatabaseStore::databaseChanged, this, [this] {
+    connect(&m_model.store(), &StoreFace::databaseChanged, this, [this] {
         refreshList();
         refreshDetail();
     });

@@ -5,7 +5,7 @@
 
 namespace qvl {
 
-SetListModel::SetListModel(DatabaseStore& store, QObject* parent)
+SetListModel::SetListModel(StoreFace& store, QObject* parent)
     : QObject(parent), m_store(store),
       m_confirm([](qint64 count, const QString& singular) { return confirmDelete(count, singular); })
 {

@@ -15,7 +15,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // One line of the set list: the set's name and its caption.
 struct SetListRow {
@@ -37,9 +37,9 @@ public:
     // Asks before a delete: the count and the singular noun; true to go on.
     using Confirm = std::function<bool(qint64 count, const QString& singular)>;
 
-    explicit SetListModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit SetListModel(StoreFace& store, QObject* parent = nullptr);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
 
     // The sets in stored order.
     virtual QList<SetListRow> rows() const = 0;
@@ -86,7 +86,7 @@ protected:
     [[nodiscard]] virtual bool removeStoredSets(const QSet<QUuid>& ids) = 0;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QSet<QUuid> m_selection;
     Confirm m_confirm;
 };

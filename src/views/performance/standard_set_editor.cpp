@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/meet_event.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/field_problem.h"
 #include "ui/kit_style.h"
 #include "ui/time_field_model.h"
@@ -334,7 +334,7 @@ StandardSetEditor::StandardSetEditor(StandardSetEditorModel* model, QWidget* par
     });
     // A typed cut changes its own row only: the rest of the editor (the
     // fields, the designators, the column widths) stays as it is.
-    connect(&m_model->store(), &DatabaseStore::databaseChanged, this, [this] {
+    connect(&m_model->store(), &StoreFace::databaseChanged, this, [this] {
         if (!m_gridModel->showWrittenCut())
             refresh();
     });

@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "model/standard_events.h"
 #include "model/swim_time.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/performance/standards_page_model.h"
 #include "views/performance/typed_values.h"
 
@@ -40,7 +40,7 @@ qint64 addStandardEventRows(TimeStandardSet& set, Gender gender, Course course)
     return added;
 }
 
-StandardSetEditorModel::StandardSetEditorModel(DatabaseStore& store, StandardsPageModel& page, const QUuid& setID)
+StandardSetEditorModel::StandardSetEditorModel(StoreFace& store, StandardsPageModel& page, const QUuid& setID)
     : m_store(store), m_page(page), m_set(store, setID, localized(QStringLiteral("Edit Time Standard")))
 {
 }

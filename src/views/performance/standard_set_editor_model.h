@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class StandardsPageModel;
 
 // Appends an open (0-109) row of `gender` for every standard event of
@@ -30,10 +30,10 @@ qint64 addStandardEventRows(TimeStandardSet& set, Gender gender, Course course);
 class StandardSetEditorModel {
 public:
     // `page` holds the course and gender; both outlive the model.
-    StandardSetEditorModel(DatabaseStore& store, StandardsPageModel& page, const QUuid& setID);
+    StandardSetEditorModel(StoreFace& store, StandardsPageModel& page, const QUuid& setID);
 
     const QUuid& setID() const { return m_set.id(); }
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     StandardsPageModel& page() const { return m_page; }
     // The stored set, or an empty stand-by set that is never stored.
     const TimeStandardSet& set() const;
@@ -95,7 +95,7 @@ public:
     const std::optional<CutWrite>& lastCutWrite() const { return m_lastCutWrite; }
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     StandardsPageModel& m_page;
     StoredSet<TimeStandardSet, &TeamDatabase::standards> m_set;
     QString m_cutProblem;

@@ -1,12 +1,12 @@
 #include "views/performance/standards_page_model.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 
 namespace qvl {
 
-StandardsPageModel::StandardsPageModel(DatabaseStore& store, QObject* parent) : SetListModel(store, parent) {}
+StandardsPageModel::StandardsPageModel(StoreFace& store, QObject* parent) : SetListModel(store, parent) {}
 
 QList<SetListRow> StandardsPageModel::rows() const
 {

@@ -12,7 +12,7 @@ namespace qvl {
 class StandardsPageModel : public SetListModel {
     Q_OBJECT
 public:
-    explicit StandardsPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit StandardsPageModel(StoreFace& store, QObject* parent = nullptr);
 
     QList<SetListRow> rows() const override;
 

@@ -6,7 +6,7 @@
 
 #include "model/standard_events.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 
 #include <QList>
@@ -24,7 +24,7 @@ template <typename Set, QList<Set> TeamDatabase::*Sets>
 class StoredSet {
 public:
     // `standBy` is what `get` gives once the set is gone; it is never stored.
-    StoredSet(DatabaseStore& store, const QUuid& id, QString editName, Set standBy = {})
+    StoredSet(StoreFace& store, const QUuid& id, QString editName, Set standBy = {})
         : m_store(store), m_id(id), m_editName(std::move(editName)), m_standBy(std::move(standBy))
     {
     }
@@ -158,7 +158,7 @@ private:
         return nullptr;
     }
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_id;
     QString m_editName;
     Set m_standBy;

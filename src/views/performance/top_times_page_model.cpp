@@ -3,7 +3,7 @@
 #include "model/course_conversion.h"
 #include "model/standard_events.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_store.h"
 
 #include <QJsonDocument>
@@ -21,10 +21,10 @@ const QString columnsKey = QStringLiteral("toptimes.columns");
 
 } // namespace
 
-TopTimesPageModel::TopTimesPageModel(DatabaseStore& store, DataWindowStore& dataWindow, QObject* parent)
+TopTimesPageModel::TopTimesPageModel(StoreFace& store, DataWindowStore& dataWindow, QObject* parent)
     : QObject(parent), m_store(store), m_dataWindow(dataWindow)
 {
-    connect(&store, &DatabaseStore::databaseChanged, this, &TopTimesPageModel::changed);
+    connect(&store, &StoreFace::databaseChanged, this, &TopTimesPageModel::changed);
     connect(&dataWindow, &DataWindowStore::windowChanged, this, &TopTimesPageModel::changed);
 }
 

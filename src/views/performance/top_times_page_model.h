@@ -18,7 +18,7 @@
 namespace qvl {
 
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 class UserDefaults;
 
 // One column of the table; widths in points, the ideal one at zoom 1.
@@ -40,7 +40,7 @@ struct TopTimesColumnLayout {
 class TopTimesPageModel : public QObject {
     Q_OBJECT
 public:
-    TopTimesPageModel(DatabaseStore& store, DataWindowStore& dataWindow, QObject* parent = nullptr);
+    TopTimesPageModel(StoreFace& store, DataWindowStore& dataWindow, QObject* parent = nullptr);
 
     const TopTimesState& state() const { return m_state; }
 
@@ -102,7 +102,7 @@ private:
     std::vector<EventKey> shownEventChoices(Course course) const;
     QList<TopTimesRow> rows(const TopTimesState& state) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     DataWindowStore& m_dataWindow;
     TopTimesState m_state;
 };

@@ -3,7 +3,7 @@
 #include "app/page_router.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/athlete_filter_bar.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/empty_state.h"
@@ -220,7 +220,7 @@ TopTimesView::TopTimesView(const PageEnvironment& environment, QWidget* parent)
 {
 }
 
-TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UIScale* scale, UserDefaults& defaults,
+TopTimesView::TopTimesView(StoreFace& store, DataWindowStore& dataWindow, UIScale* scale, UserDefaults& defaults,
                            QWidget* parent)
     : QWidget(parent), m_model(store, dataWindow), m_scale(scale), m_defaults(defaults)
 {

@@ -28,7 +28,7 @@ class TopTimesView : public QWidget {
     Q_OBJECT
 public:
     explicit TopTimesView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UIScale* scale, UserDefaults& defaults,
+    TopTimesView(StoreFace& store, DataWindowStore& dataWindow, UIScale* scale, UserDefaults& defaults,
                  QWidget* parent = nullptr);
 
     TopTimesPageModel& model() { return m_model; }

@@ -2,7 +2,8 @@
 
 #include "model/localization.h"
 #include "reports/settings/report_presets.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "views/reports/report_settings_controls_view.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "model/meet_event.h"
 #include "model/team.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "platform/user_defaults.h"
 #include "reports/columns/report_column_catalog.h"
 #include "reports/settings/report_filter_choices.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_store.h"
 #include "views/reports/report_settings_dates_model.h"
 #include "views/reports/report_settings_layout_model.h"
@@ -33,7 +33,7 @@ bool holds(const QString& text, const QString& q)
 
 } // namespace
 
-ReportsPageModel::ReportsPageModel(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ReportsPageModel::ReportsPageModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                                    UserDefaults& defaults, ReportsPagePrompts prompts, ReportWindowOpener openWindow,
                                    std::function<QDateTime()> clock, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_defaults(defaults),

@@ -28,7 +28,7 @@
 namespace qvl {
 
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 class UserDefaults;
 struct Preferences;
@@ -80,7 +80,7 @@ struct ReportPresetMenuItem {
 class ReportsPageModel : public QObject {
     Q_OBJECT
 public:
-    ReportsPageModel(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    ReportsPageModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                      UserDefaults& defaults, ReportsPagePrompts prompts, ReportWindowOpener openWindow,
                      std::function<QDateTime()> clock, QObject* parent = nullptr);
 
@@ -105,7 +105,7 @@ public:
     // What the settings sections read: the open database, the data window
     // and the page's clock.
     const TeamDatabase& database() const;
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     DataWindowStore& dataWindow() const { return m_dataWindow; }
     QDateTime now() const { return m_clock(); }
 
@@ -186,7 +186,7 @@ private:
     void repairIDs();
     std::optional<QDateTime> dataWindowStart() const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
     UserDefaults& m_defaults;

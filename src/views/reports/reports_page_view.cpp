@@ -71,7 +71,7 @@ ReportsView::ReportsView(const PageEnvironment& environment, QWidget* parent)
     m_model.setLogoDefaults(reportLogoDefaults());
 }
 
-ReportsView::ReportsView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ReportsView::ReportsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                          UIScale* scale, UserDefaults& defaults, ReportsPagePrompts prompts,
                          ReportWindowOpener openWindow, std::function<QDateTime()> clock, QWidget* parent)
     : QWidget(parent),

@@ -1,7 +1,7 @@
 #include "views/results/editor_column_controller.h"
 
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/results/results_event_list_model.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ std::optional<qsizetype> positionOf(const std::vector<QUuid>& order, const QUuid
 
 } // namespace
 
-EditorColumnController::EditorColumnController(DatabaseStore& store, KeyByEventState& state,
+EditorColumnController::EditorColumnController(StoreFace& store, KeyByEventState& state,
                                                FlowEventList eventList, std::function<std::vector<QUuid>()> listedIDs)
     : m_store(store), m_state(state), m_eventList(std::move(eventList)), m_listedIDs(std::move(listedIDs))
 {

@@ -23,7 +23,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct KeyByEventState;
 
 // What the column shows.
@@ -44,7 +44,7 @@ struct ResultEditorHandOff {
 class EditorColumnController {
 public:
     // `listedIDs` gives the pane's swims in list order.
-    EditorColumnController(DatabaseStore& store, KeyByEventState& state, FlowEventList eventList,
+    EditorColumnController(StoreFace& store, KeyByEventState& state, FlowEventList eventList,
                            std::function<std::vector<QUuid>()> listedIDs);
 
     void setEventList(FlowEventList eventList) { m_eventList = std::move(eventList); }
@@ -89,7 +89,7 @@ private:
     bool resultExists(const QUuid& id) const;
     void selectByFlow(const QUuid& id, const FlowStart::Place& place);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     KeyByEventState& m_state;
     FlowEventList m_eventList;
     std::function<std::vector<QUuid>()> m_listedIDs;

@@ -6,7 +6,7 @@
 #include "model/database_index.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/common/round_picker_row.h"
 #include "views/common/view_lookups.h"
 #include "views/results/results_event_list_model.h"
@@ -213,7 +213,7 @@ QString placedNoticeText(Round round)
     return roundPluralTitle(round) + QStringLiteral(" swims are placed but never score; only finals earn team points.");
 }
 
-EventResultsModel::EventResultsModel(DatabaseStore& store, const QUuid& meetID, const MeetEvent& event,
+EventResultsModel::EventResultsModel(StoreFace& store, const QUuid& meetID, const MeetEvent& event,
                                      KeyByEventState& state)
     : m_store(store), m_meetID(meetID), m_event(event), m_state(state)
 {

@@ -19,7 +19,7 @@
 namespace qvl {
 
 class DatabaseIndex;
-class DatabaseStore;
+class StoreFace;
 struct KeyByEventState;
 struct TeamDatabase;
 
@@ -73,7 +73,7 @@ class EventResultsModel {
 public:
     // `state` is the host's round and selection; the selection is pruned to
     // the listed swims at once.
-    EventResultsModel(DatabaseStore& store, const QUuid& meetID, const MeetEvent& event, KeyByEventState& state);
+    EventResultsModel(StoreFace& store, const QUuid& meetID, const MeetEvent& event, KeyByEventState& state);
 
     const QUuid& meetID() const { return m_meetID; }
     const MeetEvent& event() const { return m_event; }
@@ -115,7 +115,7 @@ private:
     // False when the store refused the edit.
     [[nodiscard]] bool storeNewSwims(const QString& actionName, std::vector<SwimResult> swims);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     MeetEvent m_event;
     KeyByEventState& m_state;

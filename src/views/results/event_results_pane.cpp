@@ -5,7 +5,7 @@
 #include "model/database_index.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/athlete_picker.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
@@ -158,7 +158,7 @@ QVariant SwimListModel::rowData(const Row& row, int role) const
 
 // ----- AddSwimSheet ---------------------------------------------------------------
 
-AddSwimSheet::AddSwimSheet(DatabaseStore& store, const QString& eventTitle, const std::optional<Gender>& gender,
+AddSwimSheet::AddSwimSheet(StoreFace& store, const QString& eventTitle, const std::optional<Gender>& gender,
                            QWidget* parent)
     : QDialog(parent)
 {
@@ -215,7 +215,7 @@ std::optional<QUuid> AddSwimSheet::pickedAthlete() const
 
 // ----- EventResultsPane -------------------------------------------------------------
 
-EventResultsPane::EventResultsPane(DatabaseStore& store, const QUuid& meetID, const MeetEvent& event,
+EventResultsPane::EventResultsPane(StoreFace& store, const QUuid& meetID, const MeetEvent& event,
                                    KeyByEventState& state, FlowEventList eventList, QWidget* parent)
     : ResultsListPane(parent), m_store(store), m_model(store, meetID, event, state),
       m_column(store, state, std::move(eventList), [this] { return m_model.swimIDs(); }), m_actions(store)

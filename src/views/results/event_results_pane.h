@@ -60,7 +60,7 @@ protected:
 class AddSwimSheet : public QDialog {
     Q_OBJECT
 public:
-    AddSwimSheet(DatabaseStore& store, const QString& eventTitle, const std::optional<Gender>& gender,
+    AddSwimSheet(StoreFace& store, const QString& eventTitle, const std::optional<Gender>& gender,
                  QWidget* parent);
     AthletePicker* picker() const { return m_picker; }
     QPushButton* addButton() const { return m_add; }
@@ -76,7 +76,7 @@ private:
 class EventResultsPane : public ResultsListPane {
     Q_OBJECT
 public:
-    EventResultsPane(DatabaseStore& store, const QUuid& meetID, const MeetEvent& event, KeyByEventState& state,
+    EventResultsPane(StoreFace& store, const QUuid& meetID, const MeetEvent& event, KeyByEventState& state,
                      FlowEventList eventList, QWidget* parent = nullptr);
     ~EventResultsPane() override;
 
@@ -129,7 +129,7 @@ private:
     void showContextMenu(const QPoint& position) override;
     ResultEditorHandOff editorHandOff();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     EventResultsModel m_model;
     EditorColumnController m_column;
     SwimBatchActions m_actions;

@@ -9,7 +9,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/keyboard_flow_coordinator.h"
 
 namespace qvl {
@@ -89,7 +89,7 @@ std::vector<RelayLegsModel::Option> RelayLegsModel::pickerOptions(int leg) const
         listed = listed || athlete.id == current;
     }
     if (current && !listed) {
-        DatabaseStore& store = m_swim.store();
+        StoreFace& store = m_swim.store();
         QString text = store.index().athleteName(current);
         if (const Athlete* athlete = store.index().athlete(current); athlete && athlete->isInactive)
             text += localized(QStringLiteral(" (inactive)"));
@@ -206,7 +206,7 @@ void RelayLegsModel::saveLeadOff() const
 {
     if (!canSaveLeadOff())
         return;
-    DatabaseStore& store = m_swim.store();
+    StoreFace& store = m_swim.store();
     const SwimResult relay = m_swim.read();
     const QUuid swimmer = *relay.relayLegs.front();
     const double time = *leadOffTime(relay);

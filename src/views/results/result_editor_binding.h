@@ -15,13 +15,13 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class ResultSwimBinding {
 public:
-    ResultSwimBinding(DatabaseStore& store, const QUuid& resultID) : m_store(store), m_resultID(resultID) {}
+    ResultSwimBinding(StoreFace& store, const QUuid& resultID) : m_store(store), m_resultID(resultID) {}
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     const QUuid& resultID() const { return m_resultID; }
 
     bool exists() const;
@@ -40,7 +40,7 @@ private:
     // The stored swim, or null when it is gone.
     const SwimResult* find() const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_resultID;
     // Where the swim stood in the results when last found (-1: unknown).
     mutable qsizetype m_position = -1;

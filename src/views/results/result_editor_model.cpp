@@ -5,7 +5,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/field_problem.h"
@@ -28,7 +28,7 @@ constexpr std::array<ResultStatus, 6> kStatuses{ResultStatus::ok,      ResultSta
 } // namespace
 } // namespace result_editor_model
 
-ResultEditorModel::ResultEditorModel(DatabaseStore& store, const QUuid& resultID, Confirm confirm,
+ResultEditorModel::ResultEditorModel(StoreFace& store, const QUuid& resultID, Confirm confirm,
                                      std::function<bool()> decimalComma)
     : m_swim(store, resultID), m_legs(m_swim), m_confirm(std::move(confirm)), m_decimalComma(std::move(decimalComma))
 {
@@ -47,7 +47,7 @@ bool ResultEditorModel::strokeRatesEnabled() const
 QString ResultEditorModel::swimTitle() const
 {
     const SwimResult swim = m_swim.read();
-    DatabaseStore& store = m_swim.store();
+    StoreFace& store = m_swim.store();
     if (swim.isRelay)
         return store.index().teamCode(swim.teamID) + QStringLiteral(" '") + swim.relayLetter
             + QStringLiteral("' relay");
@@ -301,7 +301,7 @@ void ResultEditorModel::deleteSwim()
 {
     if (!m_swim.exists())
         return;
-    (void)edits::deleteResults(m_swim.store(), DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {resultID()});
+    (void)edits::deleteResults(m_swim.store(), StoreFace::deleteActionName(QStringLiteral("Swim"), 1), {resultID()});
 }
 
 } // namespace qvl

@@ -22,7 +22,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The editor's grid columns.
 namespace ResultEditorColumn {
@@ -39,7 +39,7 @@ public:
 
     // `confirm` defaults to the application's alert; `decimalComma` to the
     // user's setting.
-    ResultEditorModel(DatabaseStore& store, const QUuid& resultID, Confirm confirm = {},
+    ResultEditorModel(StoreFace& store, const QUuid& resultID, Confirm confirm = {},
                       std::function<bool()> decimalComma = {});
 
     const QUuid& resultID() const { return m_swim.resultID(); }

@@ -3,7 +3,7 @@
 #include "model/athlete.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/flow_field_tracker.h"
 #include "ui/flow_scope.h"
 #include "ui/form_card.h"
@@ -71,7 +71,7 @@ int indexIn(const Array& values, const Value& value)
 } // namespace
 } // namespace result_editor_widget
 
-ResultEditorWidget::ResultEditorWidget(DatabaseStore& store, const QUuid& resultID, ResultEditorHandOff hooks,
+ResultEditorWidget::ResultEditorWidget(StoreFace& store, const QUuid& resultID, ResultEditorHandOff hooks,
                                        QWidget* parent, ResultEditorModel::Confirm confirm)
     : QWidget(parent), m_model(store, resultID, std::move(confirm)), m_hooks(std::move(hooks))
 {
@@ -122,8 +122,8 @@ ResultEditorWidget::ResultEditorWidget(DatabaseStore& store, const QUuid& result
     connect(context, &FlowContext::focusRequested, this, &ResultEditorWidget::fieldFocusMoved);
     connect(context, &FlowContext::focusReleased, this, &ResultEditorWidget::fieldFocusMoved);
     connect(context, &FlowContext::currentChanged, this, &ResultEditorWidget::fieldFocusMoved);
-    connect(&store, &DatabaseStore::databaseChanged, this, &ResultEditorWidget::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &ResultEditorWidget::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &ResultEditorWidget::refresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &ResultEditorWidget::refresh);
 
     // The cards come on screen with the editor: their texts load now.
     m_model.syncStoredSplits();
@@ -146,7 +146,7 @@ void ResultEditorWidget::showEvent(QShowEvent* event)
 
 ResultEditorWidget::~ResultEditorWidget()
 {
-    DatabaseStore& store = m_model.binding().store();
+    StoreFace& store = m_model.binding().store();
     store.disconnect(this);
     flowContext()->disconnect(this);
     // What the rows still hold goes to this editor's own swim; then the

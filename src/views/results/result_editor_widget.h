@@ -38,7 +38,7 @@ class TimeField;
 class ResultEditorWidget : public QWidget {
     Q_OBJECT
 public:
-    ResultEditorWidget(DatabaseStore& store, const QUuid& resultID, ResultEditorHandOff hooks,
+    ResultEditorWidget(StoreFace& store, const QUuid& resultID, ResultEditorHandOff hooks,
                        QWidget* parent = nullptr, ResultEditorModel::Confirm confirm = {});
     ~ResultEditorWidget() override;
 

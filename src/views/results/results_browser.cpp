@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/search_field.h"
 #include "ui/zoom_environment.h"
 #include "ui/zoomed_font.h"
@@ -46,7 +46,7 @@ QString ResultsBrowserTableModel::cellText(const ResultsBrowserRow& row, int col
 
 // ----- ResultsBrowser ----------------------------------------------------------------
 
-ResultsBrowser::ResultsBrowser(DatabaseStore& store, const QUuid& meetID, QWidget* parent, UserDefaults* defaults,
+ResultsBrowser::ResultsBrowser(StoreFace& store, const QUuid& meetID, QWidget* parent, UserDefaults* defaults,
                                SwimBatchActions::Confirm confirm)
     : DataTableBrowser(QStringLiteral("resultsBrowser"), parent), m_store(store),
       m_defaults(defaults ? *defaults : UserDefaults::standard()), m_model(store, meetID),

@@ -35,7 +35,7 @@ protected:
 class ResultsBrowser : public DataTableBrowser {
     Q_OBJECT
 public:
-    ResultsBrowser(DatabaseStore& store, const QUuid& meetID, QWidget* parent = nullptr,
+    ResultsBrowser(StoreFace& store, const QUuid& meetID, QWidget* parent = nullptr,
                    UserDefaults* defaults = nullptr, SwimBatchActions::Confirm confirm = {});
 
     ResultsBrowserModel& model() { return m_model; }
@@ -62,7 +62,7 @@ protected:
 private:
     void selectVisibleRows();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     UserDefaults& m_defaults;
     ResultsBrowserModel m_model;
     SwimBatchActions m_actions;

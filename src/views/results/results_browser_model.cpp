@@ -5,7 +5,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <algorithm>
 
@@ -108,7 +108,7 @@ QString resultsBrowserCell(const ResultsBrowserRow& row, int column)
     }
 }
 
-ResultsBrowserModel::ResultsBrowserModel(DatabaseStore& store, const QUuid& meetID)
+ResultsBrowserModel::ResultsBrowserModel(StoreFace& store, const QUuid& meetID)
     : m_store(store), m_meetID(meetID), m_comma(usesDecimalComma)
 {
 }

@@ -18,7 +18,7 @@
 namespace qvl {
 
 class DatabaseIndex;
-class DatabaseStore;
+class StoreFace;
 
 struct ResultsBrowserRow {
     QUuid id;
@@ -51,7 +51,7 @@ QString resultsBrowserCell(const ResultsBrowserRow& row, int column);
 
 class ResultsBrowserModel {
 public:
-    explicit ResultsBrowserModel(DatabaseStore& store, const QUuid& meetID = {});
+    explicit ResultsBrowserModel(StoreFace& store, const QUuid& meetID = {});
 
     const QUuid& meetID() const { return m_meetID; }
     // Another meet starts with no search and no selection, so no batch
@@ -74,7 +74,7 @@ public:
     void setDecimalComma(std::function<bool()> comma) { m_comma = std::move(comma); }
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_meetID;
     QString m_search;
     QSet<QUuid> m_selection;

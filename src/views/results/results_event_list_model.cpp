@@ -2,7 +2,7 @@
 
 #include "model/database_index.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/common/per_meet_memory.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/entries_by_event_model.h"
@@ -71,7 +71,7 @@ bool swimBelongsToEvent(const SwimResult& swim, const MeetEvent& event, const Me
         && (swim.eventNumber == 0 || swim.eventNumber == event.number);
 }
 
-ResultsEventListModel::ResultsEventListModel(DatabaseStore& store, const QUuid& meetID, UserDefaults& defaults)
+ResultsEventListModel::ResultsEventListModel(StoreFace& store, const QUuid& meetID, UserDefaults& defaults)
     : m_store(store), m_defaults(defaults), m_meetID(meetID)
 {
     m_eventCount = qsizetype(meet().events.size());

@@ -21,7 +21,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class UserDefaults;
 struct SwimResult;
 
@@ -55,7 +55,7 @@ enum class ResultsDetailKind { none, swims, diving };
 
 class ResultsEventListModel {
 public:
-    ResultsEventListModel(DatabaseStore& store, const QUuid& meetID, UserDefaults& defaults);
+    ResultsEventListModel(StoreFace& store, const QUuid& meetID, UserDefaults& defaults);
 
     const QUuid& meetID() const { return m_meetID; }
     // Another meet: the state stays and no initial choice is made.
@@ -90,7 +90,7 @@ public:
     QString noEventMessage() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     UserDefaults& m_defaults;
     QUuid m_meetID;
     std::optional<QUuid> m_eventID;

@@ -2,7 +2,7 @@
 
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "views/entries/entries_by_event_model.h"
 #include "views/results/event_results_pane.h"
@@ -28,7 +28,7 @@ void setDivingResultsPaneMaker(DivingResultsPaneMaker maker)
     results_key_by_event::divingResultsPaneMaker() = std::move(maker);
 }
 
-ResultsKeyByEvent::ResultsKeyByEvent(DatabaseStore& store, const QUuid& meetID, QWidget* parent,
+ResultsKeyByEvent::ResultsKeyByEvent(StoreFace& store, const QUuid& meetID, QWidget* parent,
                                      UserDefaults* defaults)
     // Room for the swims list beside the result editor: in the smallest
     // window the events list gives way first, down to its minimum.

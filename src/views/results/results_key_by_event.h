@@ -21,7 +21,7 @@ class QListWidget;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class EventResultsPane;
 class UserDefaults;
 
@@ -38,14 +38,14 @@ public:
 // sit above this library); without one the page says diving results are not
 // available.
 using DivingResultsPaneMaker =
-    std::function<DivingResultsHostPane*(DatabaseStore& store, const QUuid& meetID, const QUuid& eventID,
+    std::function<DivingResultsHostPane*(StoreFace& store, const QUuid& meetID, const QUuid& eventID,
                                          QWidget* parent)>;
 void setDivingResultsPaneMaker(DivingResultsPaneMaker maker);
 
 class ResultsKeyByEvent : public KeyByEventFrame {
     Q_OBJECT
 public:
-    ResultsKeyByEvent(DatabaseStore& store, const QUuid& meetID, QWidget* parent = nullptr,
+    ResultsKeyByEvent(StoreFace& store, const QUuid& meetID, QWidget* parent = nullptr,
                       UserDefaults* defaults = nullptr);
     ~ResultsKeyByEvent() override;
 
@@ -74,7 +74,7 @@ private:
     void rebuildDetail();
     void listSelectionChanged();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     ResultsEventListModel m_model;
     bool m_appeared = false;
     ResultsDetailKind m_detailKind = ResultsDetailKind::none;

@@ -7,7 +7,7 @@
 #include "model/course_conversion.h"
 #include "model/database_index.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <cmath>
 
@@ -126,7 +126,7 @@ void recalculatePoints(TeamDatabase& database, const QUuid& meetID, PowerPointsT
     });
 }
 
-ResultsPageModel::ResultsPageModel(DatabaseStore& store, std::optional<QUuid> meetID)
+ResultsPageModel::ResultsPageModel(StoreFace& store, std::optional<QUuid> meetID)
     : m_store(store), m_meetID(std::move(meetID))
 {
 }

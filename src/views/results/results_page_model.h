@@ -19,7 +19,7 @@
 namespace qvl {
 
 class DatabaseIndex;
-class DatabaseStore;
+class StoreFace;
 struct TeamDatabase;
 
 // The two ways of working, in the order of the mode switch.
@@ -55,7 +55,7 @@ void recalculatePoints(TeamDatabase& database, const QUuid& meetID, PowerPointsT
 // The page's state and its tools over the open database.
 class ResultsPageModel {
 public:
-    ResultsPageModel(DatabaseStore& store, std::optional<QUuid> meetID = std::nullopt);
+    ResultsPageModel(StoreFace& store, std::optional<QUuid> meetID = std::nullopt);
 
     const std::optional<QUuid>& meetID() const { return m_meetID; }
     void setMeetID(const std::optional<QUuid>& meetID) { m_meetID = meetID; }
@@ -78,7 +78,7 @@ public:
     void recalculatePoints();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     std::optional<QUuid> m_meetID;
     ResultsMode m_mode = ResultsMode::keyByEvent;
 };

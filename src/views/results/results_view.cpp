@@ -6,7 +6,7 @@
 #include "app/page_router.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
@@ -32,7 +32,7 @@ ResultsView::ResultsView(const PageEnvironment& environment)
 {
 }
 
-ResultsView::ResultsView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ResultsView::ResultsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                          QWidget* parent, UserDefaults* defaults)
     : MeetPageFrame(QStringLiteral("results"), store, navigation, dataWindow, defaults, parent),
       m_model(store, navigation.meetID())

@@ -1,7 +1,7 @@
 #include "views/results/swim_batch_actions.h"
 
 #include "model/swim_result.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
@@ -20,7 +20,7 @@ const std::vector<ResultStatus>& setStatusMenuStatuses()
     return statuses;
 }
 
-SwimBatchActions::SwimBatchActions(DatabaseStore& store, Confirm confirm)
+SwimBatchActions::SwimBatchActions(StoreFace& store, Confirm confirm)
     : m_store(&store), m_confirm(std::move(confirm))
 {
     if (!m_confirm)
@@ -58,7 +58,7 @@ bool SwimBatchActions::confirmAndDelete(const QSet<QUuid>& ids, QSet<QUuid>& sel
     const auto texts = deleteConfirmationTexts(count, QStringLiteral("swim"), std::nullopt, {});
     if (!texts || !m_confirm(texts->first, texts->second, QStringLiteral("Delete")))
         return false;
-    if (!edits::deleteResults(*m_store, DatabaseStore::deleteActionName(QStringLiteral("Swim"), count), ids))
+    if (!edits::deleteResults(*m_store, StoreFace::deleteActionName(QStringLiteral("Swim"), count), ids))
         return false;
     selection.subtract(ids);
     return true;
@@ -66,7 +66,7 @@ bool SwimBatchActions::confirmAndDelete(const QSet<QUuid>& ids, QSet<QUuid>& sel
 
 void SwimBatchActions::deleteSwim(const QUuid& id, QSet<QUuid>& selection)
 {
-    if (!edits::deleteResults(*m_store, DatabaseStore::deleteActionName(QStringLiteral("Swim"), 1), {id}))
+    if (!edits::deleteResults(*m_store, StoreFace::deleteActionName(QStringLiteral("Swim"), 1), {id}))
         return;
     selection.remove(id);
 }

@@ -17,7 +17,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // Whether the items of a swims context menu are enabled, for the set the
 // click covers.
@@ -38,7 +38,7 @@ public:
                                        const QString& confirmTitle)>;
 
     // `confirm` defaults to the application's alert.
-    explicit SwimBatchActions(DatabaseStore& store, Confirm confirm = {});
+    explicit SwimBatchActions(StoreFace& store, Confirm confirm = {});
 
     void markExhibition(const QSet<QUuid>& ids);
     void clearExhibition(const QSet<QUuid>& ids);
@@ -60,7 +60,7 @@ public:
     static void editSwim(const QSet<QUuid>& ids, QSet<QUuid>& selection);
 
 private:
-    DatabaseStore* m_store;
+    StoreFace* m_store;
     Confirm m_confirm;
 };
 

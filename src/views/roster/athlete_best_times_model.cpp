@@ -7,7 +7,7 @@
 #include "model/standard_events.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_store.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ QString cutName(const QString& name)
 } // namespace
 } // namespace athlete_best_times_model
 
-AthleteBestTimesModel::AthleteBestTimesModel(DatabaseStore& store, DataWindowStore& dataWindow,
+AthleteBestTimesModel::AthleteBestTimesModel(StoreFace& store, DataWindowStore& dataWindow,
                                              const QUuid& athleteID)
     : m_store(store), m_dataWindow(dataWindow), m_athleteID(athleteID)
 {

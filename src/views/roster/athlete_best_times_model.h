@@ -19,7 +19,7 @@
 namespace qvl {
 
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 
 struct AthleteBestCell {
     QString time;     // "1:02.34", decimal comma when times use it
@@ -43,7 +43,7 @@ struct AthleteStandardChoice {
 
 class AthleteBestTimesModel {
 public:
-    AthleteBestTimesModel(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID);
+    AthleteBestTimesModel(StoreFace& store, DataWindowStore& dataWindow, const QUuid& athleteID);
 
     // The 21 individual events of the yard and metre lists: 50 to 1650 free,
     // 50 to 200 back, breast and fly, 100 to 400 IM.
@@ -65,7 +65,7 @@ public:
     std::vector<AthleteBestRow> rows() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     DataWindowStore& m_dataWindow;
     QUuid m_athleteID;
     std::optional<QUuid> m_standardID;

@@ -1,7 +1,7 @@
 #include "views/roster/athlete_best_times_view.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/kit_style.h"
@@ -64,7 +64,7 @@ private:
 } // namespace
 } // namespace athlete_best_times_view
 
-AthleteBestTimesView::AthleteBestTimesView(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID,
+AthleteBestTimesView::AthleteBestTimesView(StoreFace& store, DataWindowStore& dataWindow, const QUuid& athleteID,
                                            double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, dataWindow, athleteID), m_store(store), m_zoom(zoom)
 {
@@ -123,7 +123,7 @@ AthleteBestTimesView::AthleteBestTimesView(DatabaseStore& store, DataWindowStore
     m_gridLayout->setVerticalSpacing(kit::zoomedPixels(6, zoom));
     column->addWidget(m_gridArea);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &AthleteBestTimesView::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &AthleteBestTimesView::refresh);
     connect(&dataWindow, &DataWindowStore::windowChanged, this, &AthleteBestTimesView::refresh);
     connect(&dataWindow, &DataWindowStore::teamSeasonChanged, this, &AthleteBestTimesView::refresh);
     refresh();

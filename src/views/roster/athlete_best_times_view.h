@@ -25,7 +25,7 @@ class DataWindowShowingLine;
 class AthleteBestTimesView : public QWidget {
     Q_OBJECT
 public:
-    AthleteBestTimesView(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID, double zoom,
+    AthleteBestTimesView(StoreFace& store, DataWindowStore& dataWindow, const QUuid& athleteID, double zoom,
                          QWidget* parent = nullptr);
 
     AthleteBestTimesModel& model() { return m_model; }
@@ -39,7 +39,7 @@ public:
 
 private:
     AthleteBestTimesModel m_model;
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     double m_zoom;
     QComboBox* m_standards;
     QWidget* m_body;

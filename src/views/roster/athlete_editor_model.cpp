@@ -6,7 +6,7 @@
 #include "model/meet_event.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/load_time_checks.h"
 #include "store/typing_run.h"
 
@@ -100,7 +100,7 @@ QString goalBestText(std::optional<double> best, Course course)
 
 // ----- the athlete binding -------------------------------------------------------------------
 
-AthleteEditorModel::AthleteEditorModel(DatabaseStore& store, const QUuid& athleteID)
+AthleteEditorModel::AthleteEditorModel(StoreFace& store, const QUuid& athleteID)
     : m_store(store), m_athleteID(athleteID)
 {
 }

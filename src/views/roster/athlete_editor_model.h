@@ -26,7 +26,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class DatabaseIndex;
 struct TeamDatabase;
 
@@ -71,9 +71,9 @@ public:
     static constexpr StepperRange gradYearRange{0, 2100};
     static constexpr StepperRange registrationYearRange{0, 2100};
 
-    AthleteEditorModel(DatabaseStore& store, const QUuid& athleteID);
+    AthleteEditorModel(StoreFace& store, const QUuid& athleteID);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     const QUuid& athleteID() const { return m_athleteID; }
     // The moment edits are stamped with and the school year is derived on;
     // the current time unless replaced.
@@ -184,7 +184,7 @@ public:
     QString goalBestText(const GoalTime& goal) const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_athleteID;
     Clock m_clock;
 };

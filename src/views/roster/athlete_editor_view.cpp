@@ -3,7 +3,7 @@
 #include "app/page_router.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_store.h"
 #include "ui/field_problem.h"
 #include "ui/form_card.h"
@@ -78,7 +78,7 @@ QString idText(const std::optional<QUuid>& id)
 } // namespace
 } // namespace athlete_editor_view
 
-AthleteEditor::AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID, double zoom,
+AthleteEditor::AthleteEditor(StoreFace& store, DataWindowStore& dataWindow, const QUuid& athleteID, double zoom,
                              QWidget* parent)
     : QWidget(parent), m_model(store, athleteID), m_dataWindow(dataWindow), m_zoom(zoom)
 {
@@ -158,7 +158,7 @@ AthleteEditor::AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, 
         chosen = parent->property(athlete_editor_view::kTabProperty).toInt();
     setTab(chosen);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &AthleteEditor::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &AthleteEditor::refresh);
     refresh();
 }
 

@@ -40,7 +40,7 @@ class AthleteEditor : public QWidget {
 public:
     enum Tab { info = 0, contacts = 1, medical = 2, registration = 3 };
 
-    AthleteEditor(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID, double zoom,
+    AthleteEditor(StoreFace& store, DataWindowStore& dataWindow, const QUuid& athleteID, double zoom,
                   QWidget* parent = nullptr);
 
     AthleteEditorModel& model() { return m_model; }

@@ -1,7 +1,7 @@
 #include "views/roster/athlete_goal_rows.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
 #include "ui/time_field.h"
@@ -104,7 +104,7 @@ AthleteGoalsSection::AthleteGoalsSection(AthleteEditorModel& model, double zoom,
     addRow->addWidget(m_add);
     addRow->addStretch(1);
     column->addLayout(addRow);
-    connect(&model.store(), &DatabaseStore::databaseChanged, this, &AthleteGoalsSection::refresh);
+    connect(&model.store(), &StoreFace::databaseChanged, this, &AthleteGoalsSection::refresh);
     refresh();
 }
 

@@ -1,7 +1,7 @@
 #include "views/roster/athlete_merge_pane.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/zoom_environment.h"
 #include "ui/zoomed_modifiers.h"
@@ -27,7 +27,7 @@ constexpr double kColumnMinWidth = 150;
 } // namespace
 } // namespace athlete_merge_pane
 
-AthleteMergePane::AthleteMergePane(DatabaseStore& store, QList<QUuid> athleteIDs, std::function<void()> onCancel,
+AthleteMergePane::AthleteMergePane(StoreFace& store, QList<QUuid> athleteIDs, std::function<void()> onCancel,
                                    std::function<void(const std::optional<QUuid>&)> onFinish, QWidget* parent)
     : QWidget(parent), m_store(store), m_model(store, std::move(athleteIDs)), m_onCancel(std::move(onCancel)),
       m_onFinish(std::move(onFinish))

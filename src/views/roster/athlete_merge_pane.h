@@ -17,7 +17,7 @@ class QStackedWidget;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class MergeChoiceCell;
 class MergeColumnHeader;
 class MergeSummaryView;
@@ -31,7 +31,7 @@ class MergeSummaryView;
 class AthleteMergePane : public QWidget {
     Q_OBJECT
 public:
-    AthleteMergePane(DatabaseStore& store, QList<QUuid> athleteIDs, std::function<void()> onCancel,
+    AthleteMergePane(StoreFace& store, QList<QUuid> athleteIDs, std::function<void()> onCancel,
                      std::function<void(const std::optional<QUuid>&)> onFinish, QWidget* parent = nullptr);
 
     AthleteMergePaneModel& model() { return m_model; }
@@ -62,7 +62,7 @@ private:
     QWidget* buildSummaryPage();
     QWidget* buildGrid(const QList<Athlete>& athletes, QWidget* parent);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     AthleteMergePaneModel m_model;
     std::function<void()> m_onCancel;
     std::function<void(const std::optional<QUuid>&)> m_onFinish;

@@ -7,14 +7,14 @@
 #include "model/localization.h"
 #include "model/meet_event.h"
 #include "model/pluralized_count.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 
 #include <QSet>
 
 namespace qvl {
 
-AthleteMergePaneModel::AthleteMergePaneModel(DatabaseStore& store, QList<QUuid> athleteIDs)
+AthleteMergePaneModel::AthleteMergePaneModel(StoreFace& store, QList<QUuid> athleteIDs)
     : m_store(store), m_athleteIDs(std::move(athleteIDs))
 {
 }

@@ -19,11 +19,11 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class AthleteMergePaneModel {
 public:
-    AthleteMergePaneModel(DatabaseStore& store, QList<QUuid> athleteIDs);
+    AthleteMergePaneModel(StoreFace& store, QList<QUuid> athleteIDs);
 
     const QList<QUuid>& athleteIDs() const { return m_athleteIDs; }
     // Looked up afresh each time, so records deleted meanwhile drop out.
@@ -75,7 +75,7 @@ public:
     void merge();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QList<QUuid> m_athleteIDs;
     std::optional<QUuid> m_survivorID;
     AthleteMergeChoices m_choices;

@@ -5,7 +5,7 @@
 
 namespace qvl {
 
-AthleteMergeSheet::AthleteMergeSheet(DatabaseStore& store, QList<QUuid> athleteIDs,
+AthleteMergeSheet::AthleteMergeSheet(StoreFace& store, QList<QUuid> athleteIDs,
                                      std::function<void(const QUuid&)> onMerged, UIScale* scale, QWidget* parent)
     : MergeSheetDialog(new AthleteMergePane(
                            store, std::move(athleteIDs), [this] { dismiss(); },

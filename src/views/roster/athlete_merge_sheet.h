@@ -10,7 +10,7 @@
 namespace qvl {
 
 class AthleteMergePane;
-class DatabaseStore;
+class StoreFace;
 class UIScale;
 
 // The sheet (880 × 600 points times the zoom) around one athlete merge pane.
@@ -19,7 +19,7 @@ class UIScale;
 class AthleteMergeSheet : public MergeSheetDialog {
     Q_OBJECT
 public:
-    AthleteMergeSheet(DatabaseStore& store, QList<QUuid> athleteIDs, std::function<void(const QUuid&)> onMerged,
+    AthleteMergeSheet(StoreFace& store, QList<QUuid> athleteIDs, std::function<void(const QUuid&)> onMerged,
                       UIScale* scale = nullptr, QWidget* parent = nullptr);
 
     AthleteMergePane* pane() const { return m_pane; }

@@ -8,7 +8,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/data_window.h"
@@ -37,7 +37,7 @@ QString statusText(const SwimResult& result)
 
 } // namespace
 
-AthleteResultsModel::AthleteResultsModel(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID)
+AthleteResultsModel::AthleteResultsModel(StoreFace& store, DataWindowStore& dataWindow, const QUuid& athleteID)
     : m_store(store), m_dataWindow(dataWindow), m_athleteID(athleteID)
 {
 }
@@ -142,7 +142,7 @@ bool AthleteResultsModel::deleteSwims(const QSet<QUuid>& ids)
                                      : runConfirmAlert(texts->first, texts->second, localized(QStringLiteral("Delete")));
     if (!confirmed)
         return false;
-    if (!edits::deleteResults(m_store, DatabaseStore::deleteActionName(QStringLiteral("Swim"), present.size()), present))
+    if (!edits::deleteResults(m_store, StoreFace::deleteActionName(QStringLiteral("Swim"), present.size()), present))
         return false;
     m_selection -= present;
     return true;

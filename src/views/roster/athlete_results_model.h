@@ -19,7 +19,7 @@ namespace qvl {
 
 class DataWindowStore;
 class DatabaseIndex;
-class DatabaseStore;
+class StoreFace;
 struct SwimResult;
 
 struct AthleteResultRow {
@@ -50,7 +50,7 @@ public:
     // Asks before a delete: message and informative text; true to delete.
     using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
 
-    AthleteResultsModel(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID);
+    AthleteResultsModel(StoreFace& store, DataWindowStore& dataWindow, const QUuid& athleteID);
 
     // The shared warning alert unless replaced.
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
@@ -77,7 +77,7 @@ public:
     bool deleteSwims(const QSet<QUuid>& ids);
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     DataWindowStore& m_dataWindow;
     QUuid m_athleteID;
     Confirm m_confirm;

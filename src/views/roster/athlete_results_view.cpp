@@ -1,7 +1,7 @@
 #include "views/roster/athlete_results_view.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/kit_style.h"
@@ -134,7 +134,7 @@ QVariant AthleteResultsTableModel::headerData(int section, Qt::Orientation orien
 
 // ----- view ------------------------------------------------------------------------------------
 
-AthleteResultsView::AthleteResultsView(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID,
+AthleteResultsView::AthleteResultsView(StoreFace& store, DataWindowStore& dataWindow, const QUuid& athleteID,
                                        double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, dataWindow, athleteID), m_zoom(zoom)
 {
@@ -204,7 +204,7 @@ AthleteResultsView::AthleteResultsView(DatabaseStore& store, DataWindowStore& da
     bar->addWidget(m_summary);
     column->addLayout(bar);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &AthleteResultsView::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &AthleteResultsView::refresh);
     connect(&dataWindow, &DataWindowStore::windowChanged, this, &AthleteResultsView::refresh);
     connect(&dataWindow, &DataWindowStore::teamSeasonChanged, this, &AthleteResultsView::refresh);
     refresh();

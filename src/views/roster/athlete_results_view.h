@@ -45,7 +45,7 @@ private:
 class AthleteResultsView : public QWidget {
     Q_OBJECT
 public:
-    AthleteResultsView(DatabaseStore& store, DataWindowStore& dataWindow, const QUuid& athleteID, double zoom,
+    AthleteResultsView(StoreFace& store, DataWindowStore& dataWindow, const QUuid& athleteID, double zoom,
                        QWidget* parent = nullptr);
 
     AthleteResultsModel& model() { return m_model; }

@@ -10,7 +10,7 @@
 #include "model/pluralized_count.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "store/record_edits.h"
 #include "ui/alerts.h"
@@ -50,7 +50,7 @@ QString athleteStatusWord(AthleteStatusFilter status)
     return rawValue(status);
 }
 
-AthletesBrowserModel::AthletesBrowserModel(DatabaseStore& store, NavigationState& navigation,
+AthletesBrowserModel::AthletesBrowserModel(StoreFace& store, NavigationState& navigation,
                                            UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation), m_defaults(defaults),
       m_clock([] { return nowWholeSeconds(); })
@@ -466,7 +466,7 @@ std::optional<AthleteDeleteQuestion> AthletesBrowserModel::deleteQuestion(const 
     question.informativeText = QStringLiteral("This also deletes their ")
         + pluralizedCount(results, QStringLiteral("result"))
         + QStringLiteral(" and any entries. Consider marking them inactive instead.");
-    question.actionName = DatabaseStore::deleteActionName(QStringLiteral("Athlete"), count);
+    question.actionName = StoreFace::deleteActionName(QStringLiteral("Athlete"), count);
     return question;
 }
 

@@ -28,7 +28,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 class UserDefaults;
 
@@ -76,7 +76,7 @@ public:
     using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
     using Clock = std::function<QDateTime()>;
 
-    AthletesBrowserModel(DatabaseStore& store, NavigationState& navigation, UserDefaults& defaults,
+    AthletesBrowserModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults,
                          QObject* parent = nullptr);
 
     // The settings keys.
@@ -90,7 +90,7 @@ public:
     static QString savedKey();       // "athletes.filter.saved"
     static QString columnsKey();     // "athletes.columns"
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     NavigationState& navigation() const { return m_navigation; }
     UserDefaults& defaults() const { return m_defaults; }
 
@@ -228,7 +228,7 @@ private:
     void writeStatus(AthleteStatusFilter status);
     void saveColumns();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     UserDefaults& m_defaults;
     Clock m_clock;

@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/athlete_filter_bar_choices.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
@@ -46,7 +46,7 @@ void showChoice(QComboBox* box, const QList<std::pair<QString, T>>& choices, con
 } // namespace
 } // namespace athletes_filters_popover
 
-AthleteFiltersPopover::AthleteFiltersPopover(DatabaseStore& store, const AthleteFilter& filter, Apply apply,
+AthleteFiltersPopover::AthleteFiltersPopover(StoreFace& store, const AthleteFilter& filter, Apply apply,
                                              double zoom, QWidget* parent)
     : QFrame(parent, Qt::Popup), m_store(store), m_draft{filter}, m_applyAction(std::move(apply))
 {

@@ -19,7 +19,7 @@ class QToolButton;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class SelectAllIntField;
 
 class AthleteFiltersPopover : public QFrame {
@@ -27,7 +27,7 @@ class AthleteFiltersPopover : public QFrame {
 public:
     using Apply = std::function<void(const AthleteFilter&)>;
 
-    AthleteFiltersPopover(DatabaseStore& store, const AthleteFilter& filter, Apply apply, double zoom,
+    AthleteFiltersPopover(StoreFace& store, const AthleteFilter& filter, Apply apply, double zoom,
                           QWidget* parent = nullptr);
 
     const AthleteFiltersDraft& draft() const { return m_draft; }
@@ -58,7 +58,7 @@ private:
     void showDraft();
     void readAges();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     AthleteFiltersDraft m_draft;
     Apply m_applyAction;
     bool m_done = false;

@@ -3,7 +3,7 @@
 #include "model/database_index.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/column_widths.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
@@ -114,8 +114,8 @@ AthletesView::AthletesView(const PageEnvironment& environment, UserDefaults& def
             refresh();
         });
     };
-    connect(&environment.store, &DatabaseStore::databaseChanged, this, later);
-    connect(&environment.store, &DatabaseStore::databaseSwitched, this, later);
+    connect(&environment.store, &StoreFace::databaseChanged, this, later);
+    connect(&environment.store, &StoreFace::databaseSwitched, this, later);
     m_model.restoreFilter();
     refresh();
 }

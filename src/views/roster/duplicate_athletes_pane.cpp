@@ -1,7 +1,7 @@
 #include "views/roster/duplicate_athletes_pane.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/alerts.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
@@ -22,7 +22,7 @@
 
 namespace qvl {
 
-DuplicateAthletesPane::DuplicateAthletesPane(DatabaseStore& store, std::optional<QUuid> scopeTeamID,
+DuplicateAthletesPane::DuplicateAthletesPane(StoreFace& store, std::optional<QUuid> scopeTeamID,
                                              std::function<void()> onClose, std::function<void(const QUuid&)> onMerged,
                                              DuplicateAthletesPaneModel::Confirm confirm, QWidget* parent)
     : QWidget(parent), m_store(store),

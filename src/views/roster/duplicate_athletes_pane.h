@@ -16,7 +16,7 @@ class QStackedWidget;
 namespace qvl {
 
 class AthleteMergePane;
-class DatabaseStore;
+class StoreFace;
 class MergeSummaryView;
 
 // The list of groups of likely duplicate athletes, one card per group with
@@ -27,7 +27,7 @@ class DuplicateAthletesPane : public QWidget {
     Q_OBJECT
 public:
     // `confirm` asks before "Merge All" (the application's alert when empty).
-    DuplicateAthletesPane(DatabaseStore& store, std::optional<QUuid> scopeTeamID, std::function<void()> onClose,
+    DuplicateAthletesPane(StoreFace& store, std::optional<QUuid> scopeTeamID, std::function<void()> onClose,
                           std::function<void(const QUuid&)> onMerged,
                           DuplicateAthletesPaneModel::Confirm confirm = {}, QWidget* parent = nullptr);
 
@@ -60,7 +60,7 @@ private:
     QWidget* buildListPage();
     QWidget* buildCard(const DuplicateAthleteGroup& group, int visibleIndex, QWidget* parent);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     DuplicateAthletesPaneModel m_model;
     std::function<void()> m_onClose;
     QStackedWidget* m_stack = nullptr;

@@ -6,12 +6,12 @@
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "model/pluralized_count.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 
 namespace qvl {
 
-DuplicateAthletesPaneModel::DuplicateAthletesPaneModel(DatabaseStore& store, std::optional<QUuid> scopeTeamID,
+DuplicateAthletesPaneModel::DuplicateAthletesPaneModel(StoreFace& store, std::optional<QUuid> scopeTeamID,
                                                        Confirm confirm, std::function<void(const QUuid&)> onMerged)
     : m_store(store), m_scopeTeamID(std::move(scopeTeamID)), m_confirm(std::move(confirm)),
       m_onMerged(std::move(onMerged))

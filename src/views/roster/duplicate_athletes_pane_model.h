@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class DuplicateAthletesPaneModel {
 public:
@@ -41,7 +41,7 @@ public:
         QString activity;
     };
 
-    DuplicateAthletesPaneModel(DatabaseStore& store, std::optional<QUuid> scopeTeamID, Confirm confirm,
+    DuplicateAthletesPaneModel(StoreFace& store, std::optional<QUuid> scopeTeamID, Confirm confirm,
                                std::function<void(const QUuid&)> onMerged = {});
 
     const std::optional<QUuid>& scopeTeamID() const { return m_scopeTeamID; }
@@ -78,7 +78,7 @@ public:
     QList<Row> rows(const DuplicateAthleteGroup& group) const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     std::optional<QUuid> m_scopeTeamID;
     Confirm m_confirm;
     std::function<void(const QUuid&)> m_onMerged;

@@ -5,7 +5,7 @@
 
 namespace qvl {
 
-DuplicateAthletesSheet::DuplicateAthletesSheet(DatabaseStore& store, std::optional<QUuid> scopeTeamID,
+DuplicateAthletesSheet::DuplicateAthletesSheet(StoreFace& store, std::optional<QUuid> scopeTeamID,
                                                std::function<void(const QUuid&)> onMerged, UIScale* scale,
                                                QWidget* parent, DuplicateAthletesPaneModel::Confirm confirm)
     : MergeSheetDialog(new DuplicateAthletesPane(store, std::move(scopeTeamID), [this] { dismiss(); },

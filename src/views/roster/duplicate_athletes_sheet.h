@@ -10,7 +10,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class DuplicateAthletesPane;
 class UIScale;
 
@@ -20,7 +20,7 @@ class UIScale;
 class DuplicateAthletesSheet : public MergeSheetDialog {
     Q_OBJECT
 public:
-    DuplicateAthletesSheet(DatabaseStore& store, std::optional<QUuid> scopeTeamID,
+    DuplicateAthletesSheet(StoreFace& store, std::optional<QUuid> scopeTeamID,
                            std::function<void(const QUuid&)> onMerged, UIScale* scale = nullptr,
                            QWidget* parent = nullptr, DuplicateAthletesPaneModel::Confirm confirm = {});
 

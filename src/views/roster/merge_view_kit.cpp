@@ -6,7 +6,7 @@
 #include "ui/zoomed_modifiers.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 
 #include <QEvent>
@@ -176,10 +176,10 @@ bool changesLook(const QEvent* event)
         || event->type() == QEvent::ParentChange;
 }
 
-void rebuildAfterChanges(DatabaseStore& store, QWidget* pane, bool& queued, std::function<bool()> paused,
+void rebuildAfterChanges(StoreFace& store, QWidget* pane, bool& queued, std::function<bool()> paused,
                          std::function<void()> rebuild)
 {
-    QObject::connect(&store, &DatabaseStore::databaseChanged, pane,
+    QObject::connect(&store, &StoreFace::databaseChanged, pane,
                      [pane, &queued, paused = std::move(paused), rebuild = std::move(rebuild)] {
                          if (queued || paused())
                              return;

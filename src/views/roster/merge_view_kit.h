@@ -21,7 +21,7 @@ class QWidget;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 namespace mergekit {
 
@@ -86,7 +86,7 @@ bool changesLook(const QEvent* event);
 // After changes of the open database, `rebuild` once from the event loop,
 // unless `paused` holds at the change or then. `queued` is the pane's own
 // flag and must live as long as `pane`.
-void rebuildAfterChanges(DatabaseStore& store, QWidget* pane, bool& queued, std::function<bool()> paused,
+void rebuildAfterChanges(StoreFace& store, QWidget* pane, bool& queued, std::function<bool()> paused,
                          std::function<void()> rebuild);
 
 } // namespace mergekit

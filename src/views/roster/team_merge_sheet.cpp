@@ -1,7 +1,7 @@
 #include "views/roster/team_merge_sheet.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/zoom_environment.h"
 #include "ui/zoomed_modifiers.h"
@@ -29,7 +29,7 @@ constexpr double kColumnMinWidth = 170;
 } // namespace
 } // namespace team_merge_sheet
 
-TeamMergeSheetPane::TeamMergeSheetPane(DatabaseStore& store, QList<QUuid> teamIDs, std::function<void()> onCancel,
+TeamMergeSheetPane::TeamMergeSheetPane(StoreFace& store, QList<QUuid> teamIDs, std::function<void()> onCancel,
                                        std::function<void(const std::optional<QUuid>&)> onFinish,
                                        DuplicateAthletesPaneModel::Confirm confirm, QWidget* parent)
     : QWidget(parent), m_store(store), m_model(store, std::move(teamIDs)), m_onCancel(std::move(onCancel)),
@@ -261,7 +261,7 @@ QWidget* TeamMergeSheetPane::buildSummaryPage()
     return page;
 }
 
-TeamMergeSheet::TeamMergeSheet(DatabaseStore& store, QList<QUuid> teamIDs, std::function<void(const QUuid&)> onMerged,
+TeamMergeSheet::TeamMergeSheet(StoreFace& store, QList<QUuid> teamIDs, std::function<void(const QUuid&)> onMerged,
                                UIScale* scale, QWidget* parent, DuplicateAthletesPaneModel::Confirm confirm)
     : MergeSheetDialog(new TeamMergeSheetPane(
                            store, std::move(teamIDs), [this] { dismiss(); },

@@ -19,7 +19,7 @@ class QStackedWidget;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class DuplicateAthletesPane;
 class MergeChoiceCell;
 class MergeColumnHeader;
@@ -33,7 +33,7 @@ class UIScale;
 class TeamMergeSheetPane : public QWidget {
     Q_OBJECT
 public:
-    TeamMergeSheetPane(DatabaseStore& store, QList<QUuid> teamIDs, std::function<void()> onCancel,
+    TeamMergeSheetPane(StoreFace& store, QList<QUuid> teamIDs, std::function<void()> onCancel,
                        std::function<void(const std::optional<QUuid>&)> onFinish,
                        DuplicateAthletesPaneModel::Confirm confirm = {}, QWidget* parent = nullptr);
 
@@ -71,7 +71,7 @@ private:
     QWidget* buildSummaryPage();
     QWidget* buildGrid(const QList<Team>& teams, QWidget* parent);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     TeamMergeSheetModel m_model;
     std::function<void()> m_onCancel;
     std::function<void(const std::optional<QUuid>&)> m_onFinish;
@@ -99,7 +99,7 @@ private:
 class TeamMergeSheet : public MergeSheetDialog {
     Q_OBJECT
 public:
-    TeamMergeSheet(DatabaseStore& store, QList<QUuid> teamIDs, std::function<void(const QUuid&)> onMerged,
+    TeamMergeSheet(StoreFace& store, QList<QUuid> teamIDs, std::function<void(const QUuid&)> onMerged,
                    UIScale* scale = nullptr, QWidget* parent = nullptr,
                    DuplicateAthletesPaneModel::Confirm confirm = {});
 

@@ -4,12 +4,12 @@
 #include "merge/merge_comparison.h"
 #include "model/localization.h"
 #include "model/pluralized_count.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 
 namespace qvl {
 
-TeamMergeSheetModel::TeamMergeSheetModel(DatabaseStore& store, QList<QUuid> teamIDs)
+TeamMergeSheetModel::TeamMergeSheetModel(StoreFace& store, QList<QUuid> teamIDs)
     : m_store(store), m_teamIDs(std::move(teamIDs))
 {
 }

@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class TeamMergeSheetModel {
 public:
@@ -27,7 +27,7 @@ public:
     // Athletes (by their first team), coaches, swims, entries.
     using Counts = std::array<qint64, 4>;
 
-    TeamMergeSheetModel(DatabaseStore& store, QList<QUuid> teamIDs);
+    TeamMergeSheetModel(StoreFace& store, QList<QUuid> teamIDs);
 
     // The teams of the given IDs still in the database, in the given order.
     QList<Team> teams() const;
@@ -73,7 +73,7 @@ public:
     std::optional<QUuid> finish() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QList<QUuid> m_teamIDs;
     Phase m_phase = Phase::choose;
     std::optional<QUuid> m_survivorID;

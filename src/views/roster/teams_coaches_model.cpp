@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/record_edits.h"
 #include "store/typing_run.h"
 #include "ui/alerts.h"
@@ -69,7 +69,7 @@ std::vector<Certification> parseCertifications(const QString& text)
     return out;
 }
 
-CoachesModel::CoachesModel(DatabaseStore& store, const QUuid& teamID)
+CoachesModel::CoachesModel(StoreFace& store, const QUuid& teamID)
     : m_store(store), m_teamID(teamID), m_confirm([](const QString& message, const QString& informativeText) {
           return runConfirmAlert(message, informativeText, QStringLiteral("Delete"));
       })

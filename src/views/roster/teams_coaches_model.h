@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // "CPR (exp 3/1/2026); Lifeguard": each certification's name, with " (exp ",
 // the expiry as M/d/yyyy and ")" when it has one, joined by "; ".
@@ -40,9 +40,9 @@ public:
     // informative text; true to go on.
     using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
 
-    CoachesModel(DatabaseStore& store, const QUuid& teamID);
+    CoachesModel(StoreFace& store, const QUuid& teamID);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     const QUuid& teamID() const { return m_teamID; }
     // The Delete-key question; the shared delete confirmation unless replaced.
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
@@ -87,7 +87,7 @@ private:
     // edit changes.
     void editCoach(const QUuid& coachID, const std::function<void(Coach&)>& change, const QString& typingRun = {});
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_teamID;
     Confirm m_confirm;
     QSet<QUuid> m_selection;

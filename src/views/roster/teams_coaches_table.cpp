@@ -1,7 +1,7 @@
 #include "views/roster/teams_coaches_table.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 
@@ -213,7 +213,7 @@ QVariant CoachesTableModel::headerData(int section, Qt::Orientation orientation,
 
 // ----- the section ----------------------------------------------------------------------------
 
-CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double zoom, QWidget* parent)
+CoachesSection::CoachesSection(StoreFace& store, const QUuid& teamID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, teamID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("coachesSection"));
@@ -276,7 +276,7 @@ CoachesSection::CoachesSection(DatabaseStore& store, const QUuid& teamID, double
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addCoach(); });
     connect(m_remove, &QPushButton::clicked, this, [this] { m_model.removeSelectedCoaches(); });
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &CoachesSection::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &CoachesSection::refresh);
     refresh();
 }
 

@@ -52,7 +52,7 @@ private:
 class CoachesSection : public QWidget {
     Q_OBJECT
 public:
-    CoachesSection(DatabaseStore& store, const QUuid& teamID, double zoom, QWidget* parent = nullptr);
+    CoachesSection(StoreFace& store, const QUuid& teamID, double zoom, QWidget* parent = nullptr);
 
     CoachesModel& model() { return m_model; }
     void refresh();

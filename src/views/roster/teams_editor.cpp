@@ -1,7 +1,7 @@
 #include "views/roster/teams_editor.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/field_problem.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -57,7 +57,7 @@ void showStoredChoice(QComboBox* box, const std::vector<TeamEditorModel::Choice>
 } // namespace
 } // namespace teams_editor
 
-TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, QWidget* parent)
+TeamEditor::TeamEditor(StoreFace& store, const QUuid& teamID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, teamID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("teamEditor"));
@@ -193,7 +193,7 @@ TeamEditor::TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, Q
     column->addWidget(coachesCard);
     column->addStretch(1);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, &TeamEditor::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &TeamEditor::refresh);
     refresh();
 }
 

@@ -27,7 +27,7 @@ class StepperControl;
 class TeamEditor : public QWidget {
     Q_OBJECT
 public:
-    TeamEditor(DatabaseStore& store, const QUuid& teamID, double zoom, QWidget* parent = nullptr);
+    TeamEditor(StoreFace& store, const QUuid& teamID, double zoom, QWidget* parent = nullptr);
 
     TeamEditorModel& model() { return m_model; }
     void refresh();

@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "model/reference_lists.h"
 #include "model/team_type_names.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 
 #include <QTextBoundaryFinder>
@@ -45,7 +45,7 @@ QString normalizedTeamCode(const QString& text)
     return upper.left(kept);
 }
 
-TeamEditorModel::TeamEditorModel(DatabaseStore& store, const QUuid& teamID) : m_store(store), m_teamID(teamID) {}
+TeamEditorModel::TeamEditorModel(StoreFace& store, const QUuid& teamID) : m_store(store), m_teamID(teamID) {}
 
 // ----- the team binding -----------------------------------------------------------------------
 

@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct TeamDatabase;
 
 // Replaces the first team whose id is `teamID` with `team`; nothing when no
@@ -42,9 +42,9 @@ public:
 
     static constexpr StepperRange minAgeRange{0, 25};
 
-    TeamEditorModel(DatabaseStore& store, const QUuid& teamID);
+    TeamEditorModel(StoreFace& store, const QUuid& teamID);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     const QUuid& teamID() const { return m_teamID; }
 
     // ----- the team binding -----
@@ -89,7 +89,7 @@ public:
     void stepMinAge(bool up);
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_teamID;
 };
 

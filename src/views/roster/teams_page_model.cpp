@@ -4,7 +4,7 @@
 #include "model/pluralized_count.h"
 #include "model/preferences.h"
 #include "model/team_type_names.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/alerts.h"
 
@@ -31,7 +31,7 @@ QString duplicatedTeamCode(const QString& code)
     return grown.left(kept);
 }
 
-TeamsPageModel::TeamsPageModel(DatabaseStore& store, QObject* parent)
+TeamsPageModel::TeamsPageModel(StoreFace& store, QObject* parent)
     : QObject(parent), m_store(store), m_confirm([](const QString& message, const QString& informativeText) {
           return runConfirmAlert(message, informativeText, QStringLiteral("Delete"));
       })
@@ -225,7 +225,7 @@ void TeamsPageModel::deleteTeams(const QSet<QUuid>& ids)
         + (one ? QString() : QStringLiteral("s")) + QStringLiteral(" and their entries and results.");
     if (!m_confirm(message, informative))
         return;
-    if (!edits::deleteTeams(m_store, DatabaseStore::deleteActionName(QStringLiteral("Team"), foundIDs.size()), foundIDs))
+    if (!edits::deleteTeams(m_store, StoreFace::deleteActionName(QStringLiteral("Team"), foundIDs.size()), foundIDs))
         return;
     QSet<QUuid> remaining = m_selection;
     for (const QUuid& id : ids)

@@ -21,7 +21,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class TeamsPageModel : public QObject {
     Q_OBJECT
@@ -39,9 +39,9 @@ public:
     // What the detail pane shows.
     enum class Detail { editor, multiSelection, empty };
 
-    explicit TeamsPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit TeamsPageModel(StoreFace& store, QObject* parent = nullptr);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     // The delete question; the shared warning alert unless replaced.
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
@@ -107,7 +107,7 @@ Q_SIGNALS:
     void mergeRequested();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     Confirm m_confirm;
     QSet<QUuid> m_selection;
     std::optional<MergeRequest> m_mergeRequest;

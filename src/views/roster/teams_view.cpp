@@ -1,7 +1,7 @@
 #include "views/roster/teams_view.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/roster_merge_actions.h"
@@ -42,8 +42,8 @@ TeamsView::TeamsView(const PageEnvironment& environment, QWidget* parent)
 {
     connect(&m_model, &TeamsPageModel::changed, this, &TeamsView::refresh);
     connect(&m_model, &TeamsPageModel::mergeRequested, this, &TeamsView::openMergeSheet);
-    connect(&environment.store, &DatabaseStore::databaseChanged, this, &TeamsView::refresh);
-    connect(&environment.store, &DatabaseStore::databaseSwitched, this, &TeamsView::refresh);
+    connect(&environment.store, &StoreFace::databaseChanged, this, &TeamsView::refresh);
+    connect(&environment.store, &StoreFace::databaseSwitched, this, &TeamsView::refresh);
     rebuild();
 }
 

@@ -7,7 +7,7 @@
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "reports/output/format_points_value.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/meets/event_templates_edits.h"
 #include "views/meets/meet_editor_model.h"
 #include "views/meets/scoring_editor_model.h"
@@ -60,7 +60,7 @@ QString ScoringPageModel::Texts::recalculateHelp()
                           "format's per-team cap applies.");
 }
 
-ScoringPageModel::ScoringPageModel(DatabaseStore& store, NavigationState& navigation, UserDefaults& defaults)
+ScoringPageModel::ScoringPageModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults)
     : m_store(store), m_navigation(navigation), m_defaults(defaults)
 {
 }

@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 class UserDefaults;
 struct TeamDatabase;
@@ -65,7 +65,7 @@ public:
         static QString printRunningScore() { return QStringLiteral("Print running score"); }
     };
 
-    ScoringPageModel(DatabaseStore& store, NavigationState& navigation, UserDefaults& defaults);
+    ScoringPageModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults);
 
     // The navigation's meet, when the database holds it.
     std::optional<QUuid> meetID() const;
@@ -117,7 +117,7 @@ public:
 private:
     const Meet* meet() const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     UserDefaults& m_defaults;
 };

@@ -5,7 +5,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
@@ -70,7 +70,7 @@ MeetScoringView::MeetScoringView(const PageEnvironment& environment)
 {
 }
 
-MeetScoringView::MeetScoringView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+MeetScoringView::MeetScoringView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                                  UserDefaults& defaults, QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_model(store, navigation, defaults)
 {
@@ -106,8 +106,8 @@ MeetScoringView::MeetScoringView(DatabaseStore& store, NavigationState& navigati
     layout->addWidget(area, 1);
 
     connect(&navigation, &NavigationState::meetIDChanged, this, &MeetScoringView::scheduleRebuild);
-    connect(&store, &DatabaseStore::databaseChanged, this, &MeetScoringView::scheduleRebuild);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &MeetScoringView::scheduleRebuild);
+    connect(&store, &StoreFace::databaseChanged, this, &MeetScoringView::scheduleRebuild);
+    connect(&store, &StoreFace::databaseSwitched, this, &MeetScoringView::scheduleRebuild);
     rebuild();
 }
 

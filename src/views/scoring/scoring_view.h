@@ -26,7 +26,7 @@ class MeetScoringView : public QWidget {
     Q_OBJECT
 public:
     explicit MeetScoringView(const PageEnvironment& environment);
-    MeetScoringView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    MeetScoringView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                     UserDefaults& defaults, QWidget* parent = nullptr);
 
     ScoringPageModel& model() { return m_model; }
@@ -48,7 +48,7 @@ private:
     QWidget* makeDisabledPane(QWidget* parent, double zoom);
     QWidget* makeScoredPane(QWidget* parent, double zoom);
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     ScoringPageModel m_model;
     WindowedMeetPicker* m_picker = nullptr;

@@ -2,13 +2,13 @@
 
 #include "model/meet_age_settings.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "views/setup/custom_age_groups_page_model.h"
 
 namespace qvl {
 
-AgeGroupsHubModel::AgeGroupsHubModel(DatabaseStore& store, QObject* parent)
+AgeGroupsHubModel::AgeGroupsHubModel(StoreFace& store, QObject* parent)
     : QObject(parent), m_store(store), m_systemID(systems().front().id)
 {
 }

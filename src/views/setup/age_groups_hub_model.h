@@ -17,14 +17,14 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class AgeGroupsHubModel : public QObject {
     Q_OBJECT
 public:
-    explicit AgeGroupsHubModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit AgeGroupsHubModel(StoreFace& store, QObject* parent = nullptr);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
 
     // ----- state -----
     // 0 shows the systems, any other value the custom age groups.
@@ -64,7 +64,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     int m_tab = 0;
     QString m_systemID;
 };

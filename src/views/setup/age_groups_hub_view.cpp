@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/meet_age_settings.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/flow_text.h"
 #include "ui/kit_style.h"
@@ -98,13 +98,13 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
 } // namespace
 } // namespace age_groups_hub_view
 
-AgeGroupsHubView::AgeGroupsHubView(DatabaseStore& store, QWidget* parent)
+AgeGroupsHubView::AgeGroupsHubView(StoreFace& store, QWidget* parent)
     : TablePageFrame(QStringLiteral("ageGroupsHubView"), parent), m_model(store)
 {
     m_model.pageShown();
     connect(&m_model, &AgeGroupsHubModel::changed, this, &AgeGroupsHubView::refresh);
-    connect(&store, &DatabaseStore::databaseChanged, this, &AgeGroupsHubView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] {
+    connect(&store, &StoreFace::databaseChanged, this, &AgeGroupsHubView::refresh);
+    connect(&store, &StoreFace::databaseSwitched, this, [this] {
         m_model.pageShown();
         refresh();
     });

@@ -26,7 +26,7 @@ class CustomAgeGroupsView;
 class AgeGroupsHubView : public TablePageFrame {
     Q_OBJECT
 public:
-    explicit AgeGroupsHubView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit AgeGroupsHubView(StoreFace& store, QWidget* parent = nullptr);
 
     AgeGroupsHubModel& model() { return m_model; }
 

@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/record_edit.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
@@ -28,7 +28,7 @@ QString duplicatedCode(const QString& code)
     return grown.left(kept);
 }
 
-CodesPageModel::CodesPageModel(DatabaseStore& store, QObject* parent)
+CodesPageModel::CodesPageModel(StoreFace& store, QObject* parent)
     : QObject(parent), m_store(store), m_confirm([](const QString& message, const QString& informativeText) {
           return runConfirmAlert(message, informativeText, QStringLiteral("Delete"));
       })
@@ -218,7 +218,7 @@ void CodesPageModel::remove(const QSet<QUuid>& ids)
     const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("code"), std::nullopt, deleteDetail());
     if (!texts || !m_confirm(texts->first, texts->second))
         return;
-    const QString name = DatabaseStore::deleteActionName(QStringLiteral("Code"), ids.size());
+    const QString name = StoreFace::deleteActionName(QStringLiteral("Code"), ids.size());
     if (!m_store.mutate(name, [&](TeamDatabase& db) {
             db.codes.removeIf([&](const Code& code) { return ids.contains(code.id); });
         }))

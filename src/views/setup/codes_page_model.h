@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class CodesPageModel : public QObject {
     Q_OBJECT
@@ -28,9 +28,9 @@ public:
     // Asks before a delete: the message and informative text; true to go on.
     using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
 
-    explicit CodesPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit CodesPageModel(StoreFace& store, QObject* parent = nullptr);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
     // ----- the tables -----
@@ -86,7 +86,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     Confirm m_confirm;
     CodeType m_type = CodeType::group;
     QSet<QUuid> m_selection;

@@ -1,7 +1,7 @@
 #include "views/setup/codes_view.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 
@@ -200,14 +200,14 @@ private:
 } // namespace
 } // namespace codes_view
 
-CodesView::CodesView(DatabaseStore& store, QWidget* parent)
+CodesView::CodesView(StoreFace& store, QWidget* parent)
     : TablePageFrame(QStringLiteral("codesView"), parent), m_model(store)
 {
     connect(&m_model, &CodesPageModel::changed, this, [this] { m_refreshLater.schedule(); });
     // The table follows every edit at once, so a row moves while its code is
     // typed.
-    connect(&store, &DatabaseStore::databaseChanged, this, &CodesView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &CodesView::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &CodesView::refresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &CodesView::refresh);
     rebuild();
 }
 

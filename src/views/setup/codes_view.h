@@ -24,12 +24,12 @@ class QTableView;
 namespace qvl {
 
 class CodesTableModel;
-class DatabaseStore;
+class StoreFace;
 
 class CodesView : public TablePageFrame {
     Q_OBJECT
 public:
-    explicit CodesView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit CodesView(StoreFace& store, QWidget* parent = nullptr);
 
     CodesPageModel& model() { return m_model; }
 

@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/record_edit.h"
 #include "ui/list_commands.h"
 #include "ui/list_page_model.h"
@@ -95,7 +95,7 @@ void appendMissingAgeGroups(TeamDatabase& db, const std::vector<std::pair<qint64
     }
 }
 
-CustomAgeGroupsPageModel::CustomAgeGroupsPageModel(DatabaseStore& store, QObject* parent)
+CustomAgeGroupsPageModel::CustomAgeGroupsPageModel(StoreFace& store, QObject* parent)
     : ListPageModel(store, QStringLiteral(" age groups selected"), parent, EditGone::keepSelection)
 {
 }
@@ -189,7 +189,7 @@ void CustomAgeGroupsPageModel::remove(const QSet<QUuid>& ids)
     const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("age group"), std::nullopt, {});
     if (!texts || !confirm(texts->first, texts->second))
         return;
-    const QString name = DatabaseStore::deleteActionName(QStringLiteral("Age Group"), ids.size());
+    const QString name = StoreFace::deleteActionName(QStringLiteral("Age Group"), ids.size());
     if (!m_store.mutate(name, [&](TeamDatabase& db) {
             db.customAgeGroups.removeIf([&](const CustomAgeGroup& group) { return ids.contains(group.id); });
         }))

@@ -26,7 +26,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 struct TeamDatabase;
 
 // Edit (a double-click, the menu) selects the first of its groups in listed
@@ -34,7 +34,7 @@ struct TeamDatabase;
 class CustomAgeGroupsPageModel : public ListPageModel {
     Q_OBJECT
 public:
-    explicit CustomAgeGroupsPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit CustomAgeGroupsPageModel(StoreFace& store, QObject* parent = nullptr);
 
     // ----- fixed lists -----
     // The 23 events every group made from standard or system bands gets.

@@ -1,7 +1,7 @@
 #include "views/setup/custom_age_groups_view.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
 
@@ -111,7 +111,7 @@ void CustomAgeGroupEditor::refresh()
 
 // ----- the page ---------------------------------------------------------------------------
 
-CustomAgeGroupsView::CustomAgeGroupsView(DatabaseStore& store, QWidget* parent)
+CustomAgeGroupsView::CustomAgeGroupsView(StoreFace& store, QWidget* parent)
     : ListPageFrame({QStringLiteral("customAgeGroupsView"), QStringLiteral("customAgeGroupsListColumn"),
                      QStringLiteral("customAgeGroupsList"), QStringLiteral("customAgeGroupsBottomBar"), 6, 320},
                     {.symbol = QStringLiteral("person.2.crop.square.stack"),

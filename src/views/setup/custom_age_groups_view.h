@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class SelectAllIntField;
 
 // The editor of one group, bound to its ID.
@@ -44,7 +44,7 @@ private:
 class CustomAgeGroupsView : public ListPageFrame {
     Q_OBJECT
 public:
-    explicit CustomAgeGroupsView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit CustomAgeGroupsView(StoreFace& store, QWidget* parent = nullptr);
 
     CustomAgeGroupsPageModel& model() { return m_model; }
 

@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "model/team.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 #include "ui/list_commands.h"
 
@@ -11,7 +11,7 @@
 
 namespace qvl {
 
-FavoriteFiltersPageModel::FavoriteFiltersPageModel(DatabaseStore& store, QObject* parent)
+FavoriteFiltersPageModel::FavoriteFiltersPageModel(StoreFace& store, QObject* parent)
     : ListPageModel(store, QStringLiteral(" filters selected"), parent, EditGone::keepSelection)
 {
 }
@@ -108,7 +108,7 @@ void FavoriteFiltersPageModel::remove(const QSet<QUuid>& ids)
     const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("filter"), std::nullopt, {});
     if (!texts || !confirm(texts->first, texts->second))
         return;
-    const QString name = DatabaseStore::deleteActionName(QStringLiteral("Filter"), ids.size());
+    const QString name = StoreFace::deleteActionName(QStringLiteral("Filter"), ids.size());
     if (!m_store.mutate(name, [&](TeamDatabase& db) {
             db.favoriteFilters.removeIf([&](const FavoriteFilter& filter) { return ids.contains(filter.id); });
         }))

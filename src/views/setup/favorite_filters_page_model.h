@@ -24,7 +24,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // Edit (a double-click, the menu) selects the first of its filters in stored
 // order, and nothing when none of them is left.
@@ -38,7 +38,7 @@ public:
         bool operator==(const CodeChoice&) const = default;
     };
 
-    explicit FavoriteFiltersPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit FavoriteFiltersPageModel(StoreFace& store, QObject* parent = nullptr);
 
     // ----- derived -----
     const QList<FavoriteFilter>& filters() const;

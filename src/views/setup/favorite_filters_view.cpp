@@ -158,7 +158,7 @@ void FavoriteFilterEditor::refresh()
 
 // ----- the page ---------------------------------------------------------------------------
 
-FavoriteFiltersView::FavoriteFiltersView(DatabaseStore& store, QWidget* parent)
+FavoriteFiltersView::FavoriteFiltersView(StoreFace& store, QWidget* parent)
     : ListPageFrame({QStringLiteral("favoriteFiltersView"), QStringLiteral("favoriteFiltersListColumn"),
                      QStringLiteral("favoriteFiltersList"), QStringLiteral("favoriteFiltersBottomBar"), 6, 240},
                     {.symbol = QStringLiteral("line.3.horizontal.decrease.circle"),

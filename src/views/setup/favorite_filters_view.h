@@ -15,7 +15,7 @@ class QLineEdit;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class OptionalDatePicker;
 
 // The form of one filter, bound to its ID: every change is written to the
@@ -58,7 +58,7 @@ private:
 class FavoriteFiltersView : public ListPageFrame {
     Q_OBJECT
 public:
-    explicit FavoriteFiltersView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit FavoriteFiltersView(StoreFace& store, QWidget* parent = nullptr);
 
     FavoriteFiltersPageModel& model() { return m_model; }
 

@@ -3,6 +3,7 @@
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "store/store_presenter.h"
 #include "ui/file_dialog_folders.h"
 #include "ui/brand_palette.h"
 #include "ui/form_card.h"

@@ -15,6 +15,7 @@ namespace qvl {
 
 class CloudSyncSource;
 class DatabaseStore;
+class StoreFace;
 class FormCard;
 class PageScrollArea;
 
@@ -68,7 +69,7 @@ private:
     QWidget* buildWhileOff(QWidget* parent);
 
     CloudSyncPaneModel m_model;
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     PageScrollArea* m_scroll;
     QPointer<QWidget> m_body;
     QPointer<FormCard> m_serviceCard;

@@ -42,8 +42,8 @@ CloudSyncPaneModel::CloudSyncPaneModel(CloudSyncSource& source, DatabaseStore& s
         m_signInCard.bind();
         Q_EMIT changed();
     });
-    connect(&m_store, &DatabaseStore::currentPathChanged, this, &CloudSyncPaneModel::changed);
-    connect(&m_store, &DatabaseStore::databaseChanged, this, &CloudSyncPaneModel::databaseChanged);
+    connect(&m_store, &StoreFace::currentPathChanged, this, &CloudSyncPaneModel::changed);
+    connect(&m_store, &StoreFace::databaseChanged, this, &CloudSyncPaneModel::databaseChanged);
     connect(&m_signInCard, &CloudSyncSignInCard::changed, this, &CloudSyncPaneModel::changed);
     connect(&m_actions, &CloudSyncPaneActions::changed, this, &CloudSyncPaneModel::changed);
     m_signInCard.bind();

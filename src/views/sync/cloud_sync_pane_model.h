@@ -33,6 +33,7 @@
 namespace qvl {
 
 class DatabaseStore;
+class StoreFace;
 
 class CloudSyncPaneModel : public QObject {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
     ~CloudSyncPaneModel() override;
 
     CloudSyncSource& source() const { return m_source; }
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
 
     // Defaults: the desktop's file manager, and no chooser (nothing chosen).
     void setRevealer(Revealer revealer) { m_actions.setRevealer(std::move(revealer)); }
@@ -194,7 +195,7 @@ private:
     std::optional<CloudSyncCopiesCard> copiesCard(bool justInCase) const;
 
     CloudSyncSource& m_source;
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     CloudSyncSignInCard m_signInCard;
     CloudSyncPaneActions m_actions;
     FolderChooser m_folderChooser;

@@ -53,7 +53,7 @@ MacCloudSyncSource::~MacCloudSyncSource() = default;
 
 TaskScheduler& CloudSyncSource::taskScheduler() const { return TaskScheduler::mainThread(); }
 
-std::function<SyncSummaries()> CloudSyncSource::summariesJob(const DatabaseStore& store) const
+std::function<SyncSummaries()> CloudSyncSource::summariesJob(const StoreFace& store) const
 {
     return [summaries = SyncSummaries{syncItemCounts(store), computerOnlyDataSummary(store)}] { return summaries; };
 }
@@ -122,17 +122,17 @@ CloudKitWebDatabase* MacCloudSyncSource::cloudKitWebDatabase()
     return qobject_cast<CloudKitWebDatabase*>(m_sync.switching().backendForCurrentSettings());
 }
 
-std::map<SyncDataset, qint64> MacCloudSyncSource::syncItemCounts(const DatabaseStore& store) const
+std::map<SyncDataset, qint64> MacCloudSyncSource::syncItemCounts(const StoreFace& store) const
 {
     return qvl::syncItemCounts(store, m_sync.keeping().stateFiles());
 }
 
-QStringList MacCloudSyncSource::computerOnlyDataSummary(const DatabaseStore& store) const
+QStringList MacCloudSyncSource::computerOnlyDataSummary(const StoreFace& store) const
 {
     return qvl::computerOnlyDataSummary(store, m_sync.keeping().stateFiles());
 }
 
-std::function<SyncSummaries()> MacCloudSyncSource::summariesJob(const DatabaseStore& store) const
+std::function<SyncSummaries()> MacCloudSyncSource::summariesJob(const StoreFace& store) const
 {
     // A copy of the database value: edits made meanwhile replace the
     // store's, never this one.

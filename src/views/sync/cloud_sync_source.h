@@ -24,7 +24,7 @@
 namespace qvl {
 
 class CloudKitWebDatabase;
-class DatabaseStore;
+class StoreFace;
 class MacCloudSync;
 class TaskScheduler;
 class UserDefaults;
@@ -80,12 +80,12 @@ public:
 
     // ----- what the page counts -----------------------------------------------
     // Read from the open database and the identifier map kept for it.
-    virtual std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store) const = 0;
-    virtual QStringList computerOnlyDataSummary(const DatabaseStore& store) const = 0;
+    virtual std::map<SyncDataset, qint64> syncItemCounts(const StoreFace& store) const = 0;
+    virtual QStringList computerOnlyDataSummary(const StoreFace& store) const = 0;
     // Both, as a job that takes what it needs of `store` now and counts when
     // it runs, on a worker: counting walks the whole database. By default
     // the two above, counted now.
-    virtual std::function<SyncSummaries()> summariesJob(const DatabaseStore& store) const;
+    virtual std::function<SyncSummaries()> summariesJob(const StoreFace& store) const;
     // The dataset's ledger; an empty one when there is none.
     virtual SyncLedger ledger(SyncDataset dataset) const = 0;
     // The safety backup's path, only for a bare file name that exists in
@@ -162,9 +162,9 @@ public:
     CloudKitWebDatabase* cloudKitWebDatabase() override;
     TaskScheduler& taskScheduler() const override { return m_scheduler; }
 
-    std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store) const override;
-    QStringList computerOnlyDataSummary(const DatabaseStore& store) const override;
-    std::function<SyncSummaries()> summariesJob(const DatabaseStore& store) const override;
+    std::map<SyncDataset, qint64> syncItemCounts(const StoreFace& store) const override;
+    QStringList computerOnlyDataSummary(const StoreFace& store) const override;
+    std::function<SyncSummaries()> summariesJob(const StoreFace& store) const override;
     SyncLedger ledger(SyncDataset dataset) const override;
     std::optional<QString> safetyBackupPath(const std::optional<QString>& fileName) const override;
 

@@ -30,7 +30,7 @@ CloudSyncSource& sharedCloudSyncSource()
 void installCloudSyncViews()
 {
     setPageFactory(SidebarItem::icloudSync,
-                   [](const PageEnvironment& env) { return new CloudSyncPane(sharedCloudSyncSource(), env.store); });
+                   [](const PageEnvironment& env) { return new CloudSyncPane(sharedCloudSyncSource(), env.documentStore); });
     CloudSyncViews views;
     views.toolbarButton = [] { return new CloudSyncToolbarButton(sharedCloudSyncSource()); };
     views.alerts = [](QWidget*, StorePresenter& presenter) -> QObject* {

@@ -4,11 +4,11 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 namespace qvl {
 
-ConversionPageModel::ConversionPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store)
+ConversionPageModel::ConversionPageModel(StoreFace& store, QObject* parent) : QObject(parent), m_store(store)
 {
 }
 

@@ -16,7 +16,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class ConversionPageModel : public QObject {
     Q_OBJECT
@@ -29,9 +29,9 @@ public:
         QString field(qsizetype column) const { return fields.value(column); }
     };
 
-    explicit ConversionPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit ConversionPageModel(StoreFace& store, QObject* parent = nullptr);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
 
     // ----- inputs -----
     double time() const { return m_time; }
@@ -74,7 +74,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     double m_time = 0;
     Course m_from = Course::scy;
     Course m_to = Course::scm;

@@ -1,7 +1,7 @@
 #include "views/tools/conversion_view.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/page_scroll_area.h"
@@ -40,12 +40,12 @@ QComboBox* labelledPicker(const QString& label, double width, double zoom, QWidg
 } // namespace
 } // namespace conversion_view
 
-ConversionView::ConversionView(DatabaseStore& store, QWidget* parent)
+ConversionView::ConversionView(StoreFace& store, QWidget* parent)
     : TablePageFrame(QStringLiteral("conversionView"), parent), m_model(store)
 {
     connect(&m_model, &ConversionPageModel::changed, this, &ConversionView::refresh);
-    connect(&store, &DatabaseStore::databaseChanged, this, &ConversionView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &ConversionView::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &ConversionView::refresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &ConversionView::refresh);
     rebuild();
 }
 

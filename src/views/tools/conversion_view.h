@@ -24,7 +24,7 @@ class TimeField;
 class ConversionView : public TablePageFrame {
     Q_OBJECT
 public:
-    explicit ConversionView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit ConversionView(StoreFace& store, QWidget* parent = nullptr);
 
     ConversionPageModel& model() { return m_model; }
 

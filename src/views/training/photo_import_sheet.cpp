@@ -1,7 +1,8 @@
 #include "views/training/photo_import_sheet.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "views/training/practice/practice_sheets.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
@@ -164,7 +165,7 @@ void PhotoImportSheet::refresh()
 
 void PhotoImportSheet::install()
 {
-    setPracticeSheetMaker(PracticeSheet::photoImport, [](QWidget* parent, DatabaseStore& store,
+    setPracticeSheetMaker(PracticeSheet::photoImport, [](QWidget* parent, StoreFace& store,
                                                           const PracticeSheetRequest& request,
                                                           std::function<void()> closed) {
         const auto* photo = std::get_if<PracticePhotoImportRequest>(&request);

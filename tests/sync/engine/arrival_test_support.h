@@ -306,7 +306,7 @@ protected:
     MacCloudSync::Services arrivalServices()
     {
         MacCloudSync::Services made = services();
-        made.adapters = [this](DatabaseStore&, const QString&, SyncEngineSink&) {
+        made.adapters = [this](StoreFace&, const QString&, SyncEngineSink&) {
             MacCloudSync::Adapters list;
             adapters.clear();
             for (SyncDataset dataset : allCases<SyncDataset>()) {

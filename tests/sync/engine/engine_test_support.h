@@ -249,7 +249,7 @@ protected:
             },
             scheduler,
             network,
-            [this](DatabaseStore&, const QString& folder, SyncEngineSink&) {
+            [this](StoreFace&, const QString& folder, SyncEngineSink&) {
                 adapterFolders << folder;
                 MacCloudSync::Adapters adapters;
                 for (SyncDataset dataset : allCases<SyncDataset>())

@@ -204,7 +204,7 @@ protected:
     MacCloudSync::Services localServices()
     {
         MacCloudSync::Services made = services();
-        made.adapters = [this](DatabaseStore&, const QString& folder, SyncEngineSink&) {
+        made.adapters = [this](StoreFace&, const QString& folder, SyncEngineSink&) {
             adapterFolders << folder;
             MacCloudSync::Adapters list;
             adapters.clear();

@@ -8,7 +8,7 @@
 #include "app/navigation_state.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/data_window_store.h"
 
 #include <QTemporaryDir>
@@ -96,7 +96,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<DataWindowStore> dataWindow;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     NavigationState nav;
     TeamDatabase db;
     Team aquatics, bears;

@@ -142,7 +142,7 @@ TEST_F(AttendanceViewsTest, StatisticsTableSelectionDetailExportsAndReports)
     load();
     test::ScriptedPresenter presenter;
     presenter.saveAnswer = dir.filePath(QStringLiteral("stats.csv"));
-    store.setPresenter(&presenter);
+    ownedStore.setPresenter(&presenter);
     {
         AttendanceStatisticsPane pane(store, *dataWindow, aquatics.id, nullptr, [this] { return now; });
         pane.resize(1100, 600);
@@ -182,7 +182,7 @@ TEST_F(AttendanceViewsTest, StatisticsTableSelectionDetailExportsAndReports)
     setAttendanceReportOpener({});
     AttendanceStatisticsPane bare(store, *dataWindow, aquatics.id);
     EXPECT_EQ(bare.exportButton(QStringLiteral("summaryReport")), nullptr) << "nothing to print to";
-    store.setPresenter(nullptr);
+    ownedStore.setPresenter(nullptr);
 }
 
 TEST_F(AttendanceViewsTest, CalendarClicksAddButtonsAndUndo)

@@ -1,7 +1,7 @@
 #include "app/navigation_state.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "views/common/entries_team_picker.h"
 #include "views/common/per_meet_memory.h"
 
@@ -45,7 +45,8 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     NavigationState nav;
     const Team sharks = team("SHRK", "Sharks");
     const Team rays = team("RAYS", "Rays");

@@ -9,7 +9,7 @@
 #include "common/gui_test_support.h"
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "store/zip_writer.h"
 #include "ui/data_window_store.h"
 #include "views/database/import_page_model.h"
@@ -47,9 +47,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("defaults.ini")));
         dataWindow = std::make_unique<DataWindowStore>(*defaults);
-        store.setPresenter(&presenter);
+        ownedStore.setPresenter(&presenter);
     }
-    void TearDown() override { store.setPresenter(nullptr); }
+    void TearDown() override { ownedStore.setPresenter(nullptr); }
 
     // Puts a database in place without an undo step.
     void load(const TeamDatabase& db)
@@ -70,7 +70,8 @@ protected:
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<DataWindowStore> dataWindow;
     ScriptedPresenter presenter;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     NavigationState navigation;
 };
 

@@ -4,6 +4,7 @@
 // nothing.
 
 #include "database_fixture.h"
+#include "store/database_store.h"
 #include "import_fixture.h"
 
 #include "model/database_index.h"

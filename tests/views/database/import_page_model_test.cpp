@@ -7,6 +7,7 @@
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_page_model.h"
 #include "common/database_store_test_access.h"
+#include "store/database_store.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST_F(ImportPageModelTest, PendingFilesAreRoutedByTheirExtension)
     // The page also takes every change of the pending file: clearing it must
     // not start a second run.
     int runs = 0;
-    QObject::connect(&store, &DatabaseStore::pendingImportPathChanged, &model, [&] {
+    QObject::connect(&store, &StoreFace::pendingImportPathChanged, &model, [&] {
         ++runs;
         model.handlePendingImport();
     });
@@ -105,7 +106,7 @@ TEST_F(ImportPageModelTest, FinishedImportIsShownLoggedAnnouncedAndUndoneWhole)
     EXPECT_EQ(store.lastMessage()->detail, model.report()->summaryText());
     EXPECT_FALSE(store.lastMessage()->isError);
     EXPECT_EQ(store.undoStack().size(), 1);
-    EXPECT_TRUE(DatabaseStoreTestAccess::isImportSnapshotScheduled(store));
+    EXPECT_TRUE(DatabaseStoreTestAccess::isImportSnapshotScheduled(static_cast<DatabaseStore&>(store)));
 
     // The import is undone; its log entry, kept without undo, stays.
     store.undo();

@@ -3,6 +3,7 @@
 // is done, and a cancelled or failed reading changes nothing stored.
 
 #include "import_fixture.h"
+#include "store/database_store.h"
 
 #include "common/manual_scheduler.h"
 #include "store/zip_archive_reader.h"

@@ -102,7 +102,7 @@ TEST_F(ImportShots, MeetDocumentQuestionImportsTheChosenPart)
         view.show();
         test::settle(100);
         DialogPresenter dialogs(&view);
-        store.setPresenter(&dialogs);
+        ownedStore.setPresenter(&dialogs);
         QStringList buttons;
         bool pictured = false;
         // The question comes once the document was read on a worker: look
@@ -127,7 +127,7 @@ TEST_F(ImportShots, MeetDocumentQuestionImportsTheChosenPart)
         view.model().run(ImportCardRun::zephane, path);
         ASSERT_TRUE(test::waitUntil([&] { return pictured; }, 20000));
         test::settle(300);
-        store.setPresenter(&presenter);
+        ownedStore.setPresenter(&presenter);
         ASSERT_TRUE(pictured);
         buttons.sort();
         EXPECT_EQ(buttons, (QStringList{"Cancel", "Events only", "Results", "Roster && entries"}));

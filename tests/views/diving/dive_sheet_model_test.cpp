@@ -1,7 +1,7 @@
 #include "views/diving/dive_sheet_model.h"
 
 #include "diving_fixture.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ protected:
     qsizetype undoDepth() const { return store.undoStack().size(); }
 
     test::DivingFixture f = test::makeDivingFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     QUuid entryID;
     QStringList asked;
     bool answer = true;

@@ -1,7 +1,7 @@
 #include "views/diving/diving_entry_pane_model.h"
 
 #include "diving_fixture.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ protected:
     }
 
     test::DivingFixture f = test::makeDivingFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     QStringList asked;
     bool answer = true;
 };

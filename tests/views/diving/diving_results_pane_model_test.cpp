@@ -3,7 +3,7 @@
 #include "analysis/diving/dive_info.h"
 #include "diving_fixture.h"
 #include "model/dd_column.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <QKeySequence>
 
@@ -79,7 +79,8 @@ protected:
     }
 
     test::DivingFixture f = test::makeDivingFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     QStringList asked;
     bool answer = true;
 };

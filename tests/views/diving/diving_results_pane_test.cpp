@@ -8,7 +8,7 @@
 
 #include "analysis/diving/dive_list_validator.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 #include "views/diving/diving_results_pane.h"
 #include "views/diving/score_sheet_editor.h"
@@ -89,7 +89,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     test::DivingFixture f = test::makeDivingFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     QStringList asked;
     bool answer = false;
 };

@@ -11,7 +11,7 @@
 #include "analysis/diving/dive_list_validator.h"
 #include "model/dd_column.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 #include "ui/flow_context.h"
 #include "ui/select_all_fields.h"
@@ -78,7 +78,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     test::DivingFixture f = test::makeDivingFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     std::unique_ptr<EntriesByEvent> view;
 };
 
@@ -140,7 +141,7 @@ TEST_F(DivingWidgetsTest, TabOnAnEnteredDiverGoesIntoTheSheetAndTypedCodesAreWri
     ASSERT_TRUE(code->hasFocus());
     const qsizetype depth = store.undoStack().size();
     int writes = 0;
-    QObject::connect(&store, &DatabaseStore::databaseChanged, code, [&writes] { ++writes; });
+    QObject::connect(&store, &StoreFace::databaseChanged, code, [&writes] { ++writes; });
     test::typeText(QStringLiteral("401b"));
     test::settle(30);
     EXPECT_EQ(writes, 4);
@@ -227,7 +228,7 @@ TEST_F(DivingWidgetsTest, RowsShowTheCodesDiveAndWarningsAsPlainText)
 }
 
 // A diving result of Smith in the 3 m event with the given sheet.
-QUuid addResult(DatabaseStore& store, const test::DivingFixture& f, std::vector<DiveScore> sheet)
+QUuid addResult(StoreFace& store, const test::DivingFixture& f, std::vector<DiveScore> sheet)
 {
     SwimResult r;
     r.meetID = f.meet.id;

@@ -1,7 +1,7 @@
 #include "entries_fixture.h"
 
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "views/entries/athlete_entry_sheet_model.h"
 #include "views/entries/entries_by_name_model.h"
 
@@ -41,7 +41,8 @@ protected:
     }
 
     test::EntriesFixture f = test::makeEntriesFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
 };
 
 // ----- the athlete sheet -----

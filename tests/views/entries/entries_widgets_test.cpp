@@ -3,7 +3,7 @@
 
 #include "app/navigation_state.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/brand_palette.h"
 #include "ui/data_window_store.h"
 #include "ui/select_all_fields.h"
@@ -52,7 +52,8 @@ protected:
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<DataWindowStore> dataWindow;
     test::EntriesFixture f = test::makeEntriesFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     NavigationState nav;
 };
 

@@ -8,7 +8,7 @@
 #include "ui/widget_test_support.h"
 
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "store/store_edits.h"
 #include "ui/search_field.h"
 #include "ui/time_field.h"
@@ -77,7 +77,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     test::EntriesFixture f = test::makeEntriesFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     std::unique_ptr<EntriesByEvent> view;
     IndividualEntryPane* pane = nullptr;
 };

@@ -8,7 +8,7 @@
 #include "ui/widget_test_support.h"
 
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 #include "ui/data_window_store.h"
 #include "ui/time_field.h"
@@ -106,7 +106,8 @@ protected:
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<DataWindowStore> dataWindow;
     test::EntriesFixture f = test::makeEntriesFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     std::unique_ptr<EntriesByEvent> view;
     RelayEntryPane* pane = nullptr;
 };

@@ -20,9 +20,9 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
-        store.setPresenter(&presenter);
+        ownedStore.setPresenter(&presenter);
     }
-    void TearDown() override { store.setPresenter(nullptr); }
+    void TearDown() override { ownedStore.setPresenter(nullptr); }
     // `count` entries of the girls' 100 free for ABC (Lee, Moss, Ortiz in
     // turn), then one for Park of RAYS.
     void enter(int count)
@@ -38,7 +38,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     GridFixture f = makeGridFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     ScriptedPresenter presenter;
 };
 

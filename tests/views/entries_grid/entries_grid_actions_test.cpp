@@ -15,12 +15,12 @@ class EntriesGridActionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store.setPresenter(&presenter);
+        ownedStore.setPresenter(&presenter);
         UserDefaults::standard().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("point"));
     }
     void TearDown() override
     {
-        store.setPresenter(nullptr);
+        ownedStore.setPresenter(nullptr);
         UserDefaults::standard().remove(QStringLiteral("timeDecimalSeparator"));
     }
     void load() { test::loadGrid(store, f.db); }
@@ -63,7 +63,8 @@ protected:
         QString message, info, initial;
     };
     GridFixture f = test::makeGridFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     test::ScriptedPresenter presenter;
     std::vector<Prompt> prompts;
     std::optional<QString> answer;

@@ -13,10 +13,10 @@ using test::GridFixture;
 
 class EntriesGridPageModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { store.setPresenter(&presenter); }
+    void SetUp() override { ownedStore.setPresenter(&presenter); }
     void TearDown() override
     {
-        store.setPresenter(nullptr);
+        ownedStore.setPresenter(nullptr);
         setEntriesReportOpener({});
     }
     EntriesGridPageModel model()
@@ -25,7 +25,8 @@ protected:
     }
 
     GridFixture f = test::makeGridFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     NavigationState navigation;
     test::ScriptedPresenter presenter;
 };

@@ -33,9 +33,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("d.ini")));
         dataWindow = std::make_unique<DataWindowStore>(*defaults);
-        store.setPresenter(&presenter);
+        ownedStore.setPresenter(&presenter);
     }
-    void TearDown() override { store.setPresenter(nullptr); }
+    void TearDown() override { ownedStore.setPresenter(nullptr); }
     std::unique_ptr<EntriesGridPage> makePage()
     {
         auto page = std::make_unique<EntriesGridPage>(store, nav, *dataWindow, nullptr, defaults.get());
@@ -49,7 +49,8 @@ protected:
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<DataWindowStore> dataWindow;
     test::GridFixture f = test::makeGridFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     NavigationState nav;
     test::ScriptedPresenter presenter;
 };

@@ -56,11 +56,11 @@ protected:
         test::loadGrid(store, f.db);
         rememberTeam(f.abc.id, f.meet.id, *defaults);
         nav.setMeetID(f.meet.id);
-        store.setPresenter(&presenter);
+        ownedStore.setPresenter(&presenter);
     }
     void TearDown() override
     {
-        store.setPresenter(nullptr);
+        ownedStore.setPresenter(nullptr);
         QApplication::setPalette(lightPalette());
     }
 
@@ -118,7 +118,8 @@ protected:
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<DataWindowStore> dataWindow;
     test::GridFixture f = test::makeGridFixture();
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     NavigationState nav;
     test::ScriptedPresenter presenter;
 };

@@ -6,7 +6,7 @@
 
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <QDateTime>
 
@@ -117,7 +117,7 @@ inline GridFixture makeGridFixture()
 }
 
 // A store holding the fixture's database.
-inline void loadGrid(DatabaseStore& store, const TeamDatabase& db)
+inline void loadGrid(StoreFace& store, const TeamDatabase& db)
 {
     (void)store.mutateWithoutUndo([&](TeamDatabase& d) { d = db; });
 }

@@ -1,6 +1,6 @@
 #include "results_fixture.h"
 
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "views/results/editor_column_controller.h"
 #include "views/results/event_results_model.h"
 #include "views/results/results_event_list_model.h"
@@ -68,7 +68,8 @@ protected:
     Meet meet;
     MeetEvent event;
     std::vector<QUuid> ids;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     KeyByEventState state;
     std::unique_ptr<EventResultsModel> pane;
     std::unique_ptr<EditorColumnController> column;

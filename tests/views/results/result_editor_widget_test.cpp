@@ -8,7 +8,7 @@
 #include "ui/widget_test_support.h"
 
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/flow_context.h"
 #include "views/results/event_results_pane.h"
 #include "views/results/result_editor_widget.h"
@@ -91,7 +91,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     test::ResultsFixture f;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     SwimResult first, second;
 };
 

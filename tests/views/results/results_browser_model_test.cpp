@@ -1,7 +1,7 @@
 #include "results_fixture.h"
 
 #include "model/database_index.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "views/results/results_browser_model.h"
 #include "views/results/swim_batch_actions.h"
 
@@ -40,7 +40,8 @@ protected:
     }
 
     test::ResultsFixture f;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
 };
 
 TEST_F(ResultsBrowsing, RowTextsOfSwims)

@@ -1,7 +1,7 @@
 #include "results_fixture.h"
 
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "views/common/per_meet_memory.h"
 #include "views/entries/entries_by_event_model.h"
 #include "views/results/event_results_model.h"
@@ -106,7 +106,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     test::ResultsFixture f;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
 };
 
 TEST_F(ResultsEventChoice, FirstVisitTakesTheFirstEventAndLaterVisitsTheRememberedOne)

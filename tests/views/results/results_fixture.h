@@ -116,7 +116,7 @@ inline ResultsFixture makeResultsFixture()
 }
 
 // A store holding the database, with no undo step yet.
-inline void loadInto(DatabaseStore& store, const TeamDatabase& db)
+inline void loadInto(StoreFace& store, const TeamDatabase& db)
 {
     EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& target) { target = db; }));
 }

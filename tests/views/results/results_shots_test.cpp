@@ -11,7 +11,7 @@
 
 #include "app/navigation_state.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 #include "ui/data_window_store.h"
 #include "views/common/per_meet_memory.h"
@@ -139,7 +139,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<DataWindowStore> dataWindow;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     NavigationState nav;
     QUuid meetID;
     MeetEvent event;

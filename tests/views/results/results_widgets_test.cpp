@@ -8,7 +8,7 @@
 
 #include "app/navigation_state.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/athlete_picker.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
@@ -62,7 +62,8 @@ protected:
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<DataWindowStore> dataWindow;
     test::ResultsFixture f;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     NavigationState nav;
 };
 

@@ -99,15 +99,15 @@ public:
     {
         return scheduler ? *scheduler : CloudSyncSource::taskScheduler();
     }
-    std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore&) const override
+    std::map<SyncDataset, qint64> syncItemCounts(const StoreFace&) const override
     {
         ++const_cast<ScriptedSyncSource*>(this)->countRuns;
         return itemCounts;
     }
-    QStringList computerOnlyDataSummary(const DatabaseStore&) const override { return computerOnly; }
+    QStringList computerOnlyDataSummary(const StoreFace&) const override { return computerOnly; }
     // Counted when asked, handed over when the job runs; a closed gate holds
     // the job (on its worker) until it is released.
-    std::function<SyncSummaries()> summariesJob(const DatabaseStore& store) const override
+    std::function<SyncSummaries()> summariesJob(const StoreFace& store) const override
     {
         SyncSummaries summaries{syncItemCounts(store), computerOnlyDataSummary(store), athleteCount};
         return [summaries, gate = countGate] {

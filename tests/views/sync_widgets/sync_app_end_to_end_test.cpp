@@ -51,7 +51,7 @@ protected:
         source = std::make_unique<MacCloudSyncSource>(*engine, *defaults, scheduler);
         CloudSyncSource* views = source.get();
         setPageFactory(SidebarItem::icloudSync,
-                       [views](const PageEnvironment& env) { return new CloudSyncPane(*views, env.store); });
+                       [views](const PageEnvironment& env) { return new CloudSyncPane(*views, env.documentStore); });
         CloudSyncViews installed;
         installed.toolbarButton = [views] { return new CloudSyncToolbarButton(*views); };
         installed.alerts = [views](QWidget*, StorePresenter& presenter) -> QObject* {

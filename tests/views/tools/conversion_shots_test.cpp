@@ -7,7 +7,7 @@
 #include "ui/widget_test_support.h"
 
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 #include "views/tools/conversion_view.h"
 
@@ -24,7 +24,8 @@ TEST(ConversionShots, LightAndDark)
     for (const bool dark : {false, true}) {
         const QPalette palette = dark ? darkPalette() : lightPalette();
         QApplication::setPalette(palette);
-        DatabaseStore store;
+        qvl::test::OwnedStore ownedStore;
+        qvl::StoreFace& store = ownedStore.face();
         ConversionView page(store);
         page.setPalette(palette);
         page.model().setTime(65.43);

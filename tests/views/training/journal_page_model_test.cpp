@@ -5,7 +5,7 @@
 
 #include "views/training/journal/journal_page_model.h"
 
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ JournalEntry entry(const QString& title, const QDateTime& date, const QString& t
 
 class JournalPageModelTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     JournalPageModel page{store};
     QStringList asked;
 

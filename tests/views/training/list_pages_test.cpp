@@ -10,7 +10,7 @@
 
 #include "common/gui_test_support.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/empty_state.h"
 #include "ui/symbol_icon.h"
 
@@ -27,7 +27,7 @@ namespace {
 
 struct Page {
     const char* name;
-    std::function<ListPageFrame*(DatabaseStore&)> make;
+    std::function<ListPageFrame*(StoreFace&)> make;
     std::function<qsizetype(const TeamDatabase&)> count;
     std::function<QWidget*(ListPageFrame*)> editor;
 };
@@ -42,18 +42,19 @@ TEST(ListPagesTest, AddSelectsTheNewRecordAndAnUndoLeavesThePlaceholder)
 {
     installKitSymbols();
     const Page pages[] = {
-        {"journal", [](DatabaseStore& s) { return new JournalView(s); },
+        {"journal", [](StoreFace& s) { return new JournalView(s); },
          [](const TeamDatabase& db) { return db.journal.size(); }, &editorOf<JournalView>},
-        {"workouts", [](DatabaseStore& s) { return new WorkoutsView(s); },
+        {"workouts", [](StoreFace& s) { return new WorkoutsView(s); },
          [](const TeamDatabase& db) { return db.workouts.size(); }, &editorOf<WorkoutsView>},
-        {"facilities", [](DatabaseStore& s) { return new FacilitiesView(s); },
+        {"facilities", [](StoreFace& s) { return new FacilitiesView(s); },
          [](const TeamDatabase& db) { return db.facilities.size(); }, &editorOf<FacilitiesView>},
-        {"practice groups", [](DatabaseStore& s) { return new PracticeGroupsPanel(s, {}); },
+        {"practice groups", [](StoreFace& s) { return new PracticeGroupsPanel(s, {}); },
          [](const TeamDatabase& db) { return db.practiceGroups.size(); }, &editorOf<PracticeGroupsPanel>},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name);
-        DatabaseStore store;
+        qvl::test::OwnedStore ownedStore;
+        qvl::StoreFace& store = ownedStore.face();
         std::unique_ptr<ListPageFrame> view(page.make(store));
         view->resize(900, 600);
         view->show();

@@ -9,7 +9,7 @@
 
 #include "common/gui_test_support.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "store/store_edits.h"
 #include "ui/appearance.h"
 #include "ui/field_problem.h"
@@ -39,7 +39,8 @@ namespace {
 
 class PoolFacilitiesWidgetsTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     Team lions;
     Facility main;
     PracticeGroup senior;

@@ -6,7 +6,7 @@
 
 #include "common/gui_test_support.h"
 #include "model/dates.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 
 #include <QComboBox>
@@ -27,7 +27,8 @@ QDateTime local(int y, int m, int d, int h = 0, int min = 0)
 
 class PracticeClearRangeTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     Team team;
     QList<PracticeCalendarEntry> entries;
 

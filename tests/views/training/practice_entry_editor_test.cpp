@@ -11,7 +11,7 @@
 #include "common/gui_test_support.h"
 #include "model/dates.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/data_window_store.h"
 #include "ui/appearance.h"
 #include "ui/form_card.h"
@@ -43,7 +43,8 @@ QDateTime local(int y, int m, int d, int h = 0, int min = 0)
 
 class PracticeEntryEditorTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     Team alpha;
     PracticeCalendarEntry stored;
     QStringList clipboard;

@@ -7,7 +7,7 @@
 #include "analysis/practice/practice_text.h"
 #include "common/qstring_printer.h"
 #include "model/dates.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ PracticeSegment segment(const char* label, qint64 yards)
 
 class PracticeGenerateModelTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     std::vector<PracticeRequest> requests;
     Practice canned;
 

@@ -5,7 +5,7 @@
 #include "views/training/practice/practice_generate_sheet.h"
 
 #include "common/gui_test_support.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 #include "ui/symbol_icon.h"
 
@@ -23,8 +23,8 @@ namespace {
 
 class PracticeGenerateSheetTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
-
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void TearDown() override
     {

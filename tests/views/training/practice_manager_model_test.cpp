@@ -9,7 +9,7 @@
 #include "model/dates.h"
 #include "platform/user_defaults.h"
 #include "reports/output/html_report.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/data_window_store.h"
 
 #include <QLocale>
@@ -41,7 +41,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<DataWindowStore> window;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     QDateTime clock = local(2026, 3, 4, 10, 0);
     std::vector<OpenedReport> reports;
     QStringList asked;

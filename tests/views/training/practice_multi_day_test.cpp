@@ -8,7 +8,7 @@
 #include "common/gui_test_support.h"
 #include "model/dates.h"
 #include "model/practice_calendar.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 
 #include <QComboBox>
@@ -29,7 +29,8 @@ QDateTime local(int y, int m, int d, int h = 0)
 
 class PracticeMultiDayTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     Team team;
     PracticeCalendarEntry existing;
     PracticeCalendarEntry prototype;

@@ -11,7 +11,7 @@
 #include "common/gui_test_support.h"
 #include "platform/user_defaults.h"
 #include "reports/output/html_report.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
@@ -53,7 +53,8 @@ protected:
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<UIScale> scale;
     std::unique_ptr<DataWindowStore> window;
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     Team alpha;
     QList<PracticeCalendarEntry> today;
 
@@ -261,7 +262,7 @@ TEST_F(PracticeWidgetsTest, DayPanelListPreviewKeysAndMenus)
     EXPECT_EQ(panel->deleteButton()->text(), QStringLiteral("Delete 2"));
     int opened = 0;
     setPracticeSheetMaker(PracticeSheet::editor,
-                          [&](QWidget*, DatabaseStore&, const PracticeSheetRequest&, std::function<void()> closed) {
+                          [&](QWidget*, StoreFace&, const PracticeSheetRequest&, std::function<void()> closed) {
                               ++opened;
                               closed();
                           });

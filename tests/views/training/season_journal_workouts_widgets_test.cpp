@@ -9,7 +9,7 @@
 #include "views/training/workouts/workouts_view.h"
 
 #include "common/gui_test_support.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 #include "ui/form_card.h"
 #include "ui/search_field.h"
@@ -57,8 +57,8 @@ WorkoutSet set(qint64 reps, qint64 distance, const QString& stroke, const QStrin
 
 class TrainingPagesWidgetsTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
-
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void TearDown() override
     {

@@ -4,7 +4,7 @@
 
 #include "views/training/season/season_plan_push_model.h"
 
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ Practice practiceOf(qint64 yards)
 
 class SeasonPlanPushModelTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     Team teamA, teamB;
     PracticeGroup sprintOfB, sprintAny, sprintOfA, distanceOfA;
     SeasonPlanRecord plan;

@@ -9,7 +9,7 @@
 
 #include "common/gui_test_support.h"
 #include "reports/output/html_report.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "views/training/season/season_setup_form_model.h"
 
 #include <QSemaphore>
@@ -76,7 +76,8 @@ struct Answers {
 
 class SeasonPlannerModelTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     Latch latch;
     SeasonPlanBuildRunner runner{latch.builder()};
     Answers answers;

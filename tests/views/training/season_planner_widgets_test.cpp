@@ -11,7 +11,7 @@
 
 #include "analysis/practice/practice_text.h"
 #include "common/gui_test_support.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 #include "ui/appearance.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -103,7 +103,8 @@ std::vector<PlannedWeek> builtWeeks()
 
 class SeasonPlannerWidgetsTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     QSemaphore gate;
     SeasonPlanBuildRunner runner{[this](const SeasonSetup& setup, const std::vector<MainSetTemplate>&) {
         gate.acquire();

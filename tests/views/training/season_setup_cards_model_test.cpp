@@ -7,7 +7,7 @@
 #include "views/training/season/season_setup_form_model.h"
 
 #include "model/facility_setup.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 
 class SeasonSetupCardsTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     SeasonPlanRecord plan;
 
     void SetUp() override

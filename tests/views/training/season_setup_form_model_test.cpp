@@ -5,7 +5,7 @@
 #include "views/training/season/season_setup_form_model.h"
 
 #include "model/pluralized_count.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ QDateTime local(int y, int m, int d, int h = 0, int min = 0)
 
 class SeasonSetupFormModelTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     SeasonPlanRecord plan;
 
     void SetUp() override

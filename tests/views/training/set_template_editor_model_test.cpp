@@ -4,7 +4,7 @@
 #include "views/training/templates/set_template_editor_model.h"
 
 #include "common/qstring_printer.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ namespace {
 
 class SetTemplateEditorModelTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     SetTemplateRecord record;
 
     void SetUp() override

@@ -4,7 +4,7 @@
 #include "views/training/templates/set_templates_sheet_model.h"
 
 #include "common/qstring_printer.h"
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <QLocale>
 
@@ -25,7 +25,8 @@ SetTemplateRecord named(const char* name)
 
 class SetTemplatesSheetModelTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     QStringList asked;
     bool answer = true;
 

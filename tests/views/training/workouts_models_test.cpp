@@ -4,7 +4,7 @@
 #include "views/training/workouts/workout_editor_model.h"
 #include "views/training/workouts/workouts_page_model.h"
 
-#include "store/database_store.h"
+#include "common/test_store.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ Workout workout(const QString& title, const QDateTime& date, std::vector<Workout
 
 class WorkoutsTest : public ::testing::Test {
 protected:
-    DatabaseStore store;
+    qvl::test::OwnedStore ownedStore;
+    qvl::StoreFace& store = ownedStore.face();
     QStringList asked;
 
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }

@@ -4,7 +4,7 @@
 #include "sync/engine/attachment/binding.h"
 
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/engine/engine_context.h"
 
 #include <QDir>

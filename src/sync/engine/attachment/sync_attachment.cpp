@@ -46,7 +46,7 @@ void SyncAttachment::forget()
 
 void SyncAttachment::attach()
 {
-    if (!m_context.host().syncIsOn() || m_context.engine() || m_isStarting || !m_context.store()
+    if (!m_context.host().syncIsOn() || m_context.engine() || m_isStarting || !m_context.documentStore()
         || m_host.hasSetupProblem()) {
         m_context.host().updateStatus();
         return;
@@ -119,9 +119,9 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
 
     if (!m_saved.meta().firstMergeDone && !m_saved.meta().preSyncBackupName) {
         std::optional<QString> backup;
-        if (m_context.store()) {
+        if (m_context.documentStore()) {
             WritingScope writing(m_context.writingDepth());
-            backup = co_await makeSafetyBackup(*m_context.store(), m_context.host().serviceWords().safetyBackupPrefix);
+            backup = co_await makeSafetyBackup(*m_context.documentStore(), m_context.host().serviceWords().safetyBackupPrefix);
         }
         if (!backup) {
             if (m_startCount == generation) {
@@ -245,11 +245,11 @@ Task<void> SyncAttachment::join(quint64 serial)
     ZoneSyncEngine* engine = m_context.engine();
     m_inFirstMerge = true;
     m_context.host().updateStatus();
-    if (!m_saved.meta().preSyncBackupName && m_context.store()) {
+    if (!m_saved.meta().preSyncBackupName && m_context.documentStore()) {
         std::optional<QString> backup;
         {
             WritingScope writing(m_context.writingDepth());
-            backup = co_await makeSafetyBackup(*m_context.store(), m_context.host().serviceWords().safetyBackupPrefix);
+            backup = co_await makeSafetyBackup(*m_context.documentStore(), m_context.host().serviceWords().safetyBackupPrefix);
         }
         if (!backup) {
             m_inFirstMerge = false;

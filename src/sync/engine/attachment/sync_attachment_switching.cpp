@@ -48,11 +48,11 @@ bool sameDatabase(const DatabaseStore* store, const QString& path, const std::op
 
 Task<void> SyncAttachment::turnOn()
 {
-    if (m_context.host().syncIsOn() || m_host.isWorking() || !m_context.store())
+    if (m_context.host().syncIsOn() || m_host.isWorking() || !m_context.documentStore())
         co_return;
     const std::optional<QString> problem = co_await m_host.entitlementProblem();
     // Asked again: the setup check let other work run.
-    if (m_context.host().syncIsOn() || m_host.isWorking() || !m_context.store())
+    if (m_context.host().syncIsOn() || m_host.isWorking() || !m_context.documentStore())
         co_return;
     const SyncServiceWords& words = m_context.host().serviceWords();
     if (problem) {
@@ -67,7 +67,7 @@ Task<void> SyncAttachment::turnOn()
         m_context.host().updateStatus();
         co_return;
     }
-    if (m_context.store()->currentPath().isEmpty()) {
+    if (m_context.documentStore()->currentPath().isEmpty()) {
         SyncNotice notice;
         notice.title = QStringLiteral("Save This Database First");
         notice.message =
@@ -78,8 +78,8 @@ Task<void> SyncAttachment::turnOn()
     }
     // The database asked about: another one opened while the account is
     // checked must not be bound in its place.
-    const QString path = m_context.store()->currentPath();
-    const std::optional<QUuid> databaseID = m_context.store()->db().databaseID;
+    const QString path = m_context.documentStore()->currentPath();
+    const std::optional<QUuid> databaseID = m_context.documentStore()->db().databaseID;
     m_host.publishWorking(true);
     m_context.host().updateStatus();
     co_await turnOnSteps(path, databaseID);
@@ -116,24 +116,24 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
         m_context.host().showNotice(m_host.accountNotice(account.status));
         co_return;
     }
-    if (m_context.host().syncIsOn() || !sameDatabase(m_context.store(), path, databaseID))
+    if (m_context.host().syncIsOn() || !sameDatabase(m_context.documentStore(), path, databaseID))
         co_return;
 
-    const QUuid id = m_context.store()->ensureDatabaseID();
+    const QUuid id = m_context.documentStore()->ensureDatabaseID();
     bool saved = false;
     {
         // The store serves events while it writes.
         ResumeHold hold;
-        saved = m_context.store()->save(path, true);
+        saved = m_context.documentStore()->save(path, true);
     }
-    if (!saved || !m_context.store() || m_context.store()->currentPath().isEmpty()) {
+    if (!saved || !m_context.documentStore() || m_context.documentStore()->currentPath().isEmpty()) {
         m_context.host().showNotice(
             noticeOf(m_context.host().serviceWords().pageTitle + QStringLiteral(" Not Turned On"),
                      QStringLiteral("This database couldn't be saved, so sync was left off. Nothing was changed."),
                      m_context.scheduler().currentDateTime()));
         co_return;
     }
-    if (!sameDatabase(m_context.store(), path, id))
+    if (!sameDatabase(m_context.documentStore(), path, id))
         co_return;
 
     detach();
@@ -142,7 +142,7 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
     std::optional<QString> backup;
     {
         WritingScope writing(m_context.writingDepth());
-        backup = co_await makeSafetyBackup(*m_context.store(), m_context.host().serviceWords().safetyBackupPrefix);
+        backup = co_await makeSafetyBackup(*m_context.documentStore(), m_context.host().serviceWords().safetyBackupPrefix);
     }
     if (!backup) {
         m_context.host().showNotice(noticeOf(m_context.host().serviceWords().pageTitle + QStringLiteral(" Not Turned On"),
@@ -154,7 +154,7 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
     const QString backupName = QFileInfo(*backup).fileName();
     // The backup waited for the store's other work; a database opened
     // meanwhile is not the one asked about.
-    if (m_context.host().syncIsOn() || !sameDatabase(m_context.store(), path, id))
+    if (m_context.host().syncIsOn() || !sameDatabase(m_context.documentStore(), path, id))
         co_return;
 
     resetSyncState(folder);
@@ -193,8 +193,8 @@ void SyncAttachment::turnOff(const std::optional<SyncNotice>& notice)
     }
     if (notice)
         m_context.host().showNotice(*notice);
-    if (m_context.store() && m_context.store()->db().databaseID)
-        m_host.publishHasSyncState(QFileInfo::exists(m_files.folder(*m_context.store()->db().databaseID)));
+    if (m_context.documentStore() && m_context.documentStore()->db().databaseID)
+        m_host.publishHasSyncState(QFileInfo::exists(m_files.folder(*m_context.documentStore()->db().databaseID)));
     m_context.host().updateStatus();
 }
 
@@ -266,7 +266,7 @@ Task<bool> SyncAttachment::syncNowCall(quint64 serial, bool send)
 
 void SyncAttachment::evaluateOpenDatabase()
 {
-    DatabaseStore* store = m_context.store();
+    DatabaseStore* store = m_context.documentStore();
     if (!store || !m_setupChecked)
         return;
     const std::optional<QUuid> id = store->db().databaseID;

@@ -7,7 +7,7 @@
 #include "sync/engine/kept/kept_copy_titles.h"
 
 #include "store/database_operations.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"
 #include "sync/state/sync_state_files.h"

@@ -5,7 +5,7 @@
 #include "sync/engine/kept/kept_data.h"
 
 #include "store/database_operations.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"
 #include "sync/state/sync_state_files.h"
@@ -318,7 +318,7 @@ void KeptData::saveRemovedHere() const
 void KeptData::keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys)
 {
     constexpr size_t kept = 32;
-    DatabaseStore* store = m_context.store();
+    StoreFace* store = m_context.store();
     if (keys.empty() || !store)
         return;
     loadRemovedHere();
@@ -353,7 +353,7 @@ void KeptData::keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys)
 
 void KeptData::giveBackWhatStaysHere()
 {
-    DatabaseStore* store = m_context.store();
+    StoreFace* store = m_context.store();
     if (!store)
         return;
     loadRemovedHere();

@@ -6,7 +6,7 @@
 #include "sync/engine/kept/kept_copy_titles.h"
 
 #include "store/database_operations.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"
 #include "sync/state/sync_state_files.h"
@@ -336,7 +336,7 @@ void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
 
 void KeptData::settleAthletesOfRemovedTeams()
 {
-    DatabaseStore* store = m_context.store();
+    StoreFace* store = m_context.store();
     if (m_athletesOfRemovedTeams.empty() || !store)
         return;
     const TeamDatabase& db = store->db();

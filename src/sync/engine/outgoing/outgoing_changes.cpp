@@ -11,7 +11,7 @@
 #include "sync/engine/status/sync_error_texts.h"
 #include "sync/state/sync_diagnostics.h"
 #include "sync/state/sync_state_files.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "sync/wire/payload_packing.h"
 
 #include <QDir>
@@ -227,7 +227,7 @@ void OutgoingChanges::restoreTouch(const std::optional<QDateTime>& taken, SyncDa
 
 bool OutgoingChanges::saveFileBeforeSendingHere()
 {
-    DatabaseStore* store = m_context.store();
+    StoreFace* store = m_context.store();
     if (!store || store->currentPath().isEmpty())
         return false;
     const QString failure = outgoing_changes::saveFailureText(m_context.host().placeName());
@@ -257,7 +257,7 @@ bool OutgoingChanges::saveFileBeforeSendingHere()
 
 void OutgoingChanges::refreshSyncedFileDateHere()
 {
-    DatabaseStore* store = m_context.store();
+    StoreFace* store = m_context.store();
     if (!store || store->isDirty() || store->currentPath().isEmpty())
         return;
     const QFileInfo info(store->currentPath());

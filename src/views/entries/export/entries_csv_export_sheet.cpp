@@ -3,7 +3,7 @@
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "model/meet.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/export_sheet_frame.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -41,7 +41,7 @@ std::optional<QUuid> teamFromData(const QVariant& data)
 } // namespace
 } // namespace entries_csv_export_sheet
 
-EntriesCSVExportSheet::EntriesCSVExportSheet(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
+EntriesCSVExportSheet::EntriesCSVExportSheet(StoreFace& store, UserDefaults& defaults, const QUuid& meetID,
                                              const std::optional<QUuid>& teamID, double zoom, QWidget* parent)
     : ExportSheetFrame(EntriesCSVExportSheetModel::title(), 760, 560, zoom, parent), m_store(store),
       m_defaults(defaults), m_model(store, defaults, meetID, teamID), m_zoom(zoom)
@@ -49,7 +49,7 @@ EntriesCSVExportSheet::EntriesCSVExportSheet(DatabaseStore& store, UserDefaults&
     setObjectName(QStringLiteral("entriesCSVExportSheet"));
     m_model.appear();
     build();
-    connect(&store, &DatabaseStore::databaseChanged, this, &EntriesCSVExportSheet::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &EntriesCSVExportSheet::refresh);
     refresh();
 }
 

@@ -18,7 +18,7 @@ namespace qvl {
 class EntriesCSVExportSheet : public ExportSheetFrame {
     Q_OBJECT
 public:
-    EntriesCSVExportSheet(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
+    EntriesCSVExportSheet(StoreFace& store, UserDefaults& defaults, const QUuid& meetID,
                           const std::optional<QUuid>& teamID, double zoom, QWidget* parent = nullptr);
 
     EntriesCSVExportSheetModel& model() { return m_model; }
@@ -39,7 +39,7 @@ public:
 private:
     void build();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     UserDefaults& m_defaults;
     EntriesCSVExportSheetModel m_model;
     double m_zoom;

@@ -9,14 +9,15 @@
 #include "platform/user_defaults.h"
 #include "reports/entries_export/entries_csv_builder.h"
 #include "reports/entries_export/entries_csv_template_store.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "views/entries/export/sheet_export_save.h"
 
 #include <algorithm>
 
 namespace qvl {
 
-std::vector<TeamOption> allTeamsOptions(const DatabaseStore& store)
+std::vector<TeamOption> allTeamsOptions(const StoreFace& store)
 {
     std::vector<Team> teams(store.db().teams.cbegin(), store.db().teams.cend());
     sortTeamsByCode(teams);
@@ -39,7 +40,7 @@ QString safeFileExtension(const QString& extension)
     return extension;
 }
 
-EntriesCSVExportSheetModel::EntriesCSVExportSheetModel(DatabaseStore& store, UserDefaults& defaults,
+EntriesCSVExportSheetModel::EntriesCSVExportSheetModel(StoreFace& store, UserDefaults& defaults,
                                                        const QUuid& meetID, const std::optional<QUuid>& teamID)
     : m_store(store), m_defaults(defaults), m_meetID(meetID), m_teamID(teamID)
 {

@@ -18,7 +18,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class UserDefaults;
 struct Meet;
 
@@ -29,7 +29,7 @@ struct TeamOption {
     bool operator==(const TeamOption&) const = default;
 };
 // "All teams", then every team of the database by code.
-std::vector<TeamOption> allTeamsOptions(const DatabaseStore& store);
+std::vector<TeamOption> allTeamsOptions(const StoreFace& store);
 
 // A file extension taken from stored settings is safe in a file name only
 // when it is 1 to 16 ASCII letters and digits; anything else gives "csv".
@@ -39,7 +39,7 @@ class EntriesCSVExportSheetModel {
 public:
     static inline const QString nationKey = QStringLiteral("qvl.entriesCSVNationCode");
 
-    EntriesCSVExportSheetModel(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
+    EntriesCSVExportSheetModel(StoreFace& store, UserDefaults& defaults, const QUuid& meetID,
                                const std::optional<QUuid>& teamID);
 
     static QString title() { return QStringLiteral("Export Entries Spreadsheet"); }
@@ -88,7 +88,7 @@ public:
 private:
     QStringList lines() const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     UserDefaults& m_defaults;
     QUuid m_meetID;
     std::optional<QUuid> m_teamID;

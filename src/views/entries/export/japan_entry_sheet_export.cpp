@@ -3,7 +3,7 @@
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "model/meet.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/export_sheet_frame.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -33,14 +33,14 @@ QString teamData(const std::optional<QUuid>& id)
 } // namespace
 } // namespace japan_entry_sheet_export
 
-JapanEntrySheetExport::JapanEntrySheetExport(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
+JapanEntrySheetExport::JapanEntrySheetExport(StoreFace& store, UserDefaults& defaults, const QUuid& meetID,
                                              const std::optional<QUuid>& teamID, double zoom, QWidget* parent)
     : ExportSheetFrame(JapanEntrySheetExportModel::title(), 760, 580, zoom, parent), m_store(store),
       m_model(store, defaults, meetID, teamID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("japanEntrySheetExport"));
     build();
-    connect(&store, &DatabaseStore::databaseChanged, this, &JapanEntrySheetExport::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &JapanEntrySheetExport::refresh);
     refresh();
 }
 

@@ -20,7 +20,7 @@ class FormCard;
 class JapanEntrySheetExport : public ExportSheetFrame {
     Q_OBJECT
 public:
-    JapanEntrySheetExport(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
+    JapanEntrySheetExport(StoreFace& store, UserDefaults& defaults, const QUuid& meetID,
                           const std::optional<QUuid>& teamID, double zoom, QWidget* parent = nullptr);
 
     JapanEntrySheetExportModel& model() { return m_model; }
@@ -37,7 +37,7 @@ public:
 private:
     void build();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     JapanEntrySheetExportModel m_model;
     double m_zoom;
     QWidget* m_content = nullptr;

@@ -4,7 +4,8 @@
 #include "model/text_fields.h"
 #include "platform/user_defaults.h"
 #include "reports/entries_export/entries_csv_template.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 #include "views/entries/export/entries_report_opener.h"
 #include "views/entries/export/sheet_export_save.h"
 
@@ -12,7 +13,7 @@
 
 namespace qvl {
 
-JapanEntrySheetExportModel::JapanEntrySheetExportModel(DatabaseStore& store, UserDefaults& defaults,
+JapanEntrySheetExportModel::JapanEntrySheetExportModel(StoreFace& store, UserDefaults& defaults,
                                                        const QUuid& meetID, const std::optional<QUuid>& teamID)
     : m_store(store), m_defaults(defaults), m_meetID(meetID), m_teamID(teamID)
 {

@@ -18,7 +18,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class UserDefaults;
 
 // One preview line of the individual section: the swimmer's header line on
@@ -40,7 +40,7 @@ public:
     static inline const QString timeFormatKey = QStringLiteral("qvl.japanEntrySheet.timeFormat");
     static inline const QString shiftJISKey = QStringLiteral("qvl.japanEntrySheet.shiftJIS");
 
-    JapanEntrySheetExportModel(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
+    JapanEntrySheetExportModel(StoreFace& store, UserDefaults& defaults, const QUuid& meetID,
                                const std::optional<QUuid>& teamID);
 
     static QString title() { return QStringLiteral("Japan Entry Sheet (Web-SWMSYS)"); }
@@ -81,7 +81,7 @@ public:
     bool printSheet() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     UserDefaults& m_defaults;
     QUuid m_meetID;
     std::optional<QUuid> m_teamID;

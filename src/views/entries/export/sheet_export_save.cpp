@@ -1,18 +1,19 @@
 #include "views/entries/export/sheet_export_save.h"
 
 #include "formats/export/export_save.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
+#include "store/store_presenter.h"
 
 #include <QFileInfo>
 
 namespace qvl {
 
-bool saveSheetExport(DatabaseStore& store, const ExportPackage& package, std::function<void()> saved)
+bool saveSheetExport(StoreFace& store, const ExportPackage& package, std::function<void()> saved)
 {
     StorePresenter* presenter = store.presenter();
     if (!presenter)
         return false;
-    DatabaseStore* target = &store;
+    StoreFace* target = &store;
     saveWithPanel(package, *presenter, std::nullopt,
                   [target, saved = std::move(saved)](const std::optional<QString>& path) {
                       if (!path)

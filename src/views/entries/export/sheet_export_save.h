@@ -9,11 +9,11 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // Lets the user save `package`; `saved` runs once the file is written (not
 // when the panel is cancelled or the write fails). False, with nothing
 // shown, when the store has no presenter. The store must outlive the panel.
-bool saveSheetExport(DatabaseStore& store, const ExportPackage& package, std::function<void()> saved);
+bool saveSheetExport(StoreFace& store, const ExportPackage& package, std::function<void()> saved);
 
 } // namespace qvl

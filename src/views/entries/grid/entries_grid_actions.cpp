@@ -5,7 +5,7 @@
 #include "model/database_index.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/alerts.h"
 #include "views/entries/individual_entry_model.h"
@@ -45,7 +45,7 @@ qsizetype indexOf(const TeamDatabase& database, const QUuid& id)
     return -1;
 }
 
-void flip(DatabaseStore& store, const QString& name, const QUuid& id, bool MeetEntry::*field)
+void flip(StoreFace& store, const QString& name, const QUuid& id, bool MeetEntry::*field)
 {
     (void)store.mutate(name, [&](TeamDatabase& db) {
         EntriesGridActions::updateEntry(id, db, [field](MeetEntry& e) { e.*field = !(e.*field); });
@@ -55,7 +55,7 @@ void flip(DatabaseStore& store, const QString& name, const QUuid& id, bool MeetE
 } // namespace
 } // namespace entries_grid_actions
 
-EntriesGridActions::EntriesGridActions(DatabaseStore& store, Prompt prompt)
+EntriesGridActions::EntriesGridActions(StoreFace& store, Prompt prompt)
     : m_store(store), m_prompt(prompt ? std::move(prompt) : Prompt(&runTextPromptAlert))
 {
 }

@@ -18,7 +18,7 @@
 namespace qvl {
 
 class DatabaseIndex;
-class DatabaseStore;
+class StoreFace;
 struct TeamDatabase;
 
 // What a click ended in.
@@ -50,7 +50,7 @@ public:
     // cancelled. The application's alert by default; tests script it.
     using Prompt = std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
 
-    explicit EntriesGridActions(DatabaseStore& store, Prompt prompt = {});
+    explicit EntriesGridActions(StoreFace& store, Prompt prompt = {});
 
     void setPrompt(Prompt prompt) { m_prompt = std::move(prompt); }
 
@@ -100,7 +100,7 @@ public:
 private:
     const MeetEntry* findEntry(const std::optional<QUuid>& id) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     Prompt m_prompt;
     std::optional<QUuid> m_teamID;
 };

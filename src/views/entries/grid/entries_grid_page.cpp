@@ -6,7 +6,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/athlete_filter_bar.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
@@ -65,7 +65,7 @@ EntriesGridPage::EntriesGridPage(const PageEnvironment& environment)
 {
 }
 
-EntriesGridPage::EntriesGridPage(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+EntriesGridPage::EntriesGridPage(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
                                  QWidget* parent, UserDefaults* defaults)
     : MeetPageFrame(QStringLiteral("entriesGrid"), store, navigation, dataWindow, defaults, parent),
       m_model(store, navigation), m_actions(store), m_userDefaults(defaults ? *defaults : UserDefaults::standard())

@@ -5,7 +5,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "reports/builders/meet_entry_reports.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ bool hasTeam(const TeamDatabase& db, const std::optional<QUuid>& teamID)
 } // namespace
 } // namespace entries_grid_page_model
 
-EntriesGridPageModel::EntriesGridPageModel(DatabaseStore& store, NavigationState& navigation)
+EntriesGridPageModel::EntriesGridPageModel(StoreFace& store, NavigationState& navigation)
     : m_store(store), m_navigation(navigation)
 {
 }

@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class NavigationState;
 
 enum class EntriesGridContent { chooseMeet, noEntryEvents, chooseTeam, grid };
@@ -47,9 +47,9 @@ public:
     static constexpr double headerH = 40;
     static constexpr double totalW = 70;
 
-    EntriesGridPageModel(DatabaseStore& store, NavigationState& navigation);
+    EntriesGridPageModel(StoreFace& store, NavigationState& navigation);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     NavigationState& navigation() const { return m_navigation; }
 
     // ----- page state -----
@@ -102,7 +102,7 @@ public:
     bool print() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     NavigationState& m_navigation;
     AthleteFilter m_filter;
     std::optional<QUuid> m_teamID;

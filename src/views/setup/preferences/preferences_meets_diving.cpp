@@ -13,7 +13,7 @@
 #include "model/reference_lists.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "platform/error.h"
 #include "store/load_time_checks.h"

@@ -90,8 +90,8 @@ PreferencesView::PreferencesView(DatabaseStore& store, DataWindowStore* dataWind
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&m_model, &PreferencesPageModel::changed, this, &PreferencesView::showTab);
-    connect(&store, &DatabaseStore::databaseChanged, this, &PreferencesView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &PreferencesView::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &PreferencesView::refresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &PreferencesView::refresh);
     rebuild();
 }
 

@@ -9,7 +9,7 @@
 #include "model/localization.h"
 #include "model/ncaa_division.h"
 #include "model/team_type_names.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/course_picker_option.h"
 #include "ui/data_window_settings_card.h"
 #include "ui/form_card.h"

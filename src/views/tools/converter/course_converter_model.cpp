@@ -6,7 +6,7 @@
 #include "model/meet_event.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/picker_rows.h"
 
 #include <QClipboard>
@@ -41,9 +41,9 @@ const QList<qint64>& databaseDistances()
 } // namespace
 } // namespace course_converter_model
 
-CourseConverterModel::CourseConverterModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store)
+CourseConverterModel::CourseConverterModel(StoreFace& store, QObject* parent) : QObject(parent), m_store(store)
 {
-    connect(&store, &DatabaseStore::databaseChanged, this, &CourseConverterModel::changed);
+    connect(&store, &StoreFace::databaseChanged, this, &CourseConverterModel::changed);
 }
 
 QString CourseConverterModel::methodTitle(ConverterMethod method)

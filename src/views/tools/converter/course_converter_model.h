@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 struct ConverterResultRow {
     QString label;
@@ -40,7 +40,7 @@ struct ConverterBatchRowTexts {
 class CourseConverterModel : public QObject {
     Q_OBJECT
 public:
-    explicit CourseConverterModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit CourseConverterModel(StoreFace& store, QObject* parent = nullptr);
 
     static QString methodTitle(ConverterMethod method);
 
@@ -97,7 +97,7 @@ private:
     double databaseValue(bool* converted = nullptr) const;
     std::optional<double> ncaaValue(bool women) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     ConverterMethod m_method = ConverterMethod::database;
     double m_time = 0;
     Stroke m_stroke = Stroke::free;

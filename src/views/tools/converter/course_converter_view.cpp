@@ -2,7 +2,7 @@
 
 #include "app/page_router.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/picker_rows.h"
@@ -58,7 +58,7 @@ CourseConverterToolView::CourseConverterToolView(const PageEnvironment& environm
 {
 }
 
-CourseConverterToolView::CourseConverterToolView(DatabaseStore& store, double zoom, QWidget* parent)
+CourseConverterToolView::CourseConverterToolView(StoreFace& store, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store), m_zoom(zoom)
 {
     using namespace course_converter_view;

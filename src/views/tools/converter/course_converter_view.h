@@ -26,7 +26,7 @@ class CourseConverterToolView : public QWidget {
     Q_OBJECT
 public:
     explicit CourseConverterToolView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    CourseConverterToolView(DatabaseStore& store, double zoom, QWidget* parent = nullptr);
+    CourseConverterToolView(StoreFace& store, double zoom, QWidget* parent = nullptr);
     ~CourseConverterToolView() override;
 
     CourseConverterModel& model() { return m_model; }

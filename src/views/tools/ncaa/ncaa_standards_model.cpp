@@ -10,7 +10,7 @@
 #include "model/meet_event.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "ui/picker_rows.h"
 
@@ -78,10 +78,10 @@ QString courseName(Course course)
 
 using ncaa_standards_model::CutField;
 
-NCAAStandardsModel::NCAAStandardsModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store)
+NCAAStandardsModel::NCAAStandardsModel(StoreFace& store, QObject* parent) : QObject(parent), m_store(store)
 {
     m_seenDefault = store.db().preferences.defaultNCAADivision;
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] {
+    connect(&store, &StoreFace::databaseChanged, this, [this] {
         followDefaultDivision();
         Q_EMIT changed();
     });

@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 struct NCAAQualifier {
     QString id;
@@ -50,7 +50,7 @@ struct NCAAStandardRowTexts {
 class NCAAStandardsModel : public QObject {
     Q_OBJECT
 public:
-    explicit NCAAStandardsModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit NCAAStandardsModel(StoreFace& store, QObject* parent = nullptr);
 
     static const QStringList& seasons();
     static QList<NCAADivision> divisions();
@@ -117,7 +117,7 @@ private:
     QString copyValue(const std::optional<QString>& stored, const NCAAEventStandard& row) const;
     void followDefaultDivision();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QString m_season = QStringLiteral("2026-27");
     NCAADivision m_division = NCAADivision::d1;
     Gender m_gender = Gender::male;

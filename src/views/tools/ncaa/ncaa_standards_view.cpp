@@ -2,7 +2,7 @@
 
 #include "app/page_router.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/picker_rows.h"
@@ -68,7 +68,7 @@ NCAAStandardsView::NCAAStandardsView(const PageEnvironment& environment, QWidget
 {
 }
 
-NCAAStandardsView::NCAAStandardsView(DatabaseStore& store, double zoom, QWidget* parent)
+NCAAStandardsView::NCAAStandardsView(StoreFace& store, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store), m_zoom(zoom)
 {
     using namespace ncaa_standards_view;

@@ -24,7 +24,7 @@ class NCAAStandardsView : public QWidget {
     Q_OBJECT
 public:
     explicit NCAAStandardsView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    NCAAStandardsView(DatabaseStore& store, double zoom, QWidget* parent = nullptr);
+    NCAAStandardsView(StoreFace& store, double zoom, QWidget* parent = nullptr);
     ~NCAAStandardsView() override;
 
     NCAAStandardsModel& model() { return m_model; }

@@ -6,7 +6,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/list_commands.h"
 #include "ui/picker_rows.h"
 
@@ -15,7 +15,7 @@
 
 namespace qvl {
 
-PastSwimsModel::PastSwimsModel(DatabaseStore& store, QObject* parent)
+PastSwimsModel::PastSwimsModel(StoreFace& store, QObject* parent)
     : QObject(parent), m_store(store),
       m_confirm([](qint64 count, const QString& singular, const QString& detail) {
           return confirmDelete(count, singular, std::nullopt, detail);

@@ -21,7 +21,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 struct PastSwimRow {
     QUuid id;
@@ -38,7 +38,7 @@ public:
     // true to delete. The default asks through the kit's `confirmDelete`.
     using Confirm = std::function<bool(qint64 count, const QString& singular, const QString& detail)>;
 
-    explicit PastSwimsModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit PastSwimsModel(StoreFace& store, QObject* parent = nullptr);
 
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
@@ -82,7 +82,7 @@ Q_SIGNALS:
     void attachRequested(const QUuid& swimID);
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QSet<QUuid> m_selection;
     Confirm m_confirm;
 };

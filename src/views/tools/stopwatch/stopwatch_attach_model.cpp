@@ -6,13 +6,13 @@
 #include "model/swim_result.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/picker_rows.h"
 #include "views/tools/tool_support.h"
 
 namespace qvl {
 
-StopwatchAttachModel::StopwatchAttachModel(DatabaseStore& store, const QUuid& swimID, QObject* parent)
+StopwatchAttachModel::StopwatchAttachModel(StoreFace& store, const QUuid& swimID, QObject* parent)
     : StopwatchEventChoice(parent), m_store(store), m_swimID(swimID)
 {
 }

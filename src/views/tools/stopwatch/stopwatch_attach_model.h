@@ -20,12 +20,12 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class StopwatchAttachModel : public StopwatchEventChoice {
     Q_OBJECT
 public:
-    StopwatchAttachModel(DatabaseStore& store, const QUuid& swimID, QObject* parent = nullptr);
+    StopwatchAttachModel(StoreFace& store, const QUuid& swimID, QObject* parent = nullptr);
 
     const QUuid& swimID() const { return m_swimID; }
     // The swim as stored now; none once it was deleted.
@@ -63,7 +63,7 @@ public:
     bool attach();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_swimID;
     std::optional<QUuid> m_meetID;
     std::optional<QUuid> m_teamID;

@@ -1,7 +1,7 @@
 #include "views/tools/stopwatch/stopwatch_attach_sheet.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/athlete_picker.h"
 #include "ui/kit_style.h"
 #include "ui/picker_rows.h"
@@ -51,7 +51,7 @@ void fillIdPicker(QComboBox* box, const QList<Row>& rows, const std::optional<QU
 } // namespace
 } // namespace stopwatch_attach_sheet
 
-StopwatchAttachSheet::StopwatchAttachSheet(DatabaseStore& store, const QUuid& swimID, double zoom, QWidget* parent)
+StopwatchAttachSheet::StopwatchAttachSheet(StoreFace& store, const QUuid& swimID, double zoom, QWidget* parent)
     : QDialog(parent), m_model(store, swimID)
 {
     setObjectName(QStringLiteral("stopwatchAttachSheet"));
@@ -144,7 +144,7 @@ StopwatchAttachSheet::StopwatchAttachSheet(DatabaseStore& store, const QUuid& sw
     connect(m_athletes, &AthletePicker::selectionChanged, this,
             [this](const std::optional<QUuid>& id) { m_model.setAthleteID(id); });
     connect(&m_model, &StopwatchAttachModel::changed, this, &StopwatchAttachSheet::refresh);
-    connect(&store, &DatabaseStore::databaseChanged, this, &StopwatchAttachSheet::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &StopwatchAttachSheet::refresh);
     refresh();
 }
 

@@ -18,7 +18,7 @@ class AthletePicker;
 class StopwatchAttachSheet : public QDialog {
     Q_OBJECT
 public:
-    StopwatchAttachSheet(DatabaseStore& store, const QUuid& swimID, double zoom, QWidget* parent = nullptr);
+    StopwatchAttachSheet(StoreFace& store, const QUuid& swimID, double zoom, QWidget* parent = nullptr);
     ~StopwatchAttachSheet() override;
 
     StopwatchAttachModel& model() { return m_model; }

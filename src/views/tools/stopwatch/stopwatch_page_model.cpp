@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "views/tools/tool_support.h"
 
@@ -28,7 +28,7 @@ double shownTime(double seconds)
 } // namespace
 } // namespace stopwatch_page_model
 
-StopwatchPageModel::StopwatchPageModel(DatabaseStore& store, StopwatchModel& watch, QObject* parent)
+StopwatchPageModel::StopwatchPageModel(StoreFace& store, StopwatchModel& watch, QObject* parent)
     : StopwatchEventChoice(parent), m_store(store), m_watch(watch), m_pastSwims(store)
 {
 }

@@ -23,7 +23,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class StopwatchModel;
 
 // The form's choices and the clock's focus tell `changed`; the watch and
@@ -31,10 +31,10 @@ class StopwatchModel;
 class StopwatchPageModel : public StopwatchEventChoice {
     Q_OBJECT
 public:
-    StopwatchPageModel(DatabaseStore& store, StopwatchModel& watch, QObject* parent = nullptr);
+    StopwatchPageModel(StoreFace& store, StopwatchModel& watch, QObject* parent = nullptr);
 
     StopwatchModel& watch() const { return m_watch; }
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     PastSwimsModel& pastSwims() { return m_pastSwims; }
 
     // The distances of the save form and of the attach sheet.
@@ -94,7 +94,7 @@ public:
 private:
     qint64 nextStoredRaceNumber() const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     StopwatchModel& m_watch;
     PastSwimsModel m_pastSwims;
     bool m_clockFocused = false;

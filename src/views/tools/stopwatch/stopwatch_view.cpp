@@ -4,7 +4,7 @@
 #include "app/page_router.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/athlete_picker.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
@@ -132,7 +132,7 @@ StopwatchView::StopwatchView(const PageEnvironment& environment, QWidget* parent
 {
 }
 
-StopwatchView::StopwatchView(DatabaseStore& store, StopwatchModel& watch, double zoom, QWidget* parent)
+StopwatchView::StopwatchView(StoreFace& store, StopwatchModel& watch, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, watch), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("stopwatchView"));
@@ -158,7 +158,7 @@ StopwatchView::StopwatchView(DatabaseStore& store, StopwatchModel& watch, double
         refreshForm();
         m_clock->refresh();
     });
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] {
+    connect(&store, &StoreFace::databaseChanged, this, [this] {
         refreshForm();
         refreshPastSwims();
     });

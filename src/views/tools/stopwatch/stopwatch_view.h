@@ -31,7 +31,7 @@ class StopwatchView : public QWidget {
     Q_OBJECT
 public:
     explicit StopwatchView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    StopwatchView(DatabaseStore& store, StopwatchModel& watch, double zoom, QWidget* parent = nullptr);
+    StopwatchView(StoreFace& store, StopwatchModel& watch, double zoom, QWidget* parent = nullptr);
     ~StopwatchView() override;
 
     StopwatchPageModel& model() { return m_model; }

@@ -1,6 +1,6 @@
 #include "views/training/common/practice_pickers.h"
 
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "views/training/common/practice_picker_rows.h"
 
@@ -58,7 +58,7 @@ void fillCombo(QComboBox* combo, const std::vector<PickerRow<T>>& rows, std::vec
 } // namespace
 } // namespace practice_pickers
 
-PracticeTeamPicker::PracticeTeamPicker(DatabaseStore& store, const QString& label,
+PracticeTeamPicker::PracticeTeamPicker(StoreFace& store, const QString& label,
                                        ValueBinding<std::optional<QUuid>> teamID, const QString& noneLabel,
                                        QWidget* parent)
     : QWidget(parent), m_store(store), m_binding(std::move(teamID)), m_noneLabel(noneLabel),
@@ -69,8 +69,8 @@ PracticeTeamPicker::PracticeTeamPicker(DatabaseStore& store, const QString& labe
         if (index >= 0 && size_t(index) < m_tags.size())
             m_binding.set(m_tags[size_t(index)]);
     });
-    connect(&m_store, &DatabaseStore::databaseChanged, this, &PracticeTeamPicker::refresh);
-    connect(&m_store, &DatabaseStore::databaseSwitched, this, &PracticeTeamPicker::refresh);
+    connect(&m_store, &StoreFace::databaseChanged, this, &PracticeTeamPicker::refresh);
+    connect(&m_store, &StoreFace::databaseSwitched, this, &PracticeTeamPicker::refresh);
     refresh();
 }
 
@@ -79,7 +79,7 @@ void PracticeTeamPicker::refresh()
     practice_pickers::fillCombo(m_combo, practiceTeamPickerRows(m_store.db(), m_noneLabel), m_tags, m_binding.get());
 }
 
-PracticeGroupPicker::PracticeGroupPicker(DatabaseStore& store, const QString& label,
+PracticeGroupPicker::PracticeGroupPicker(StoreFace& store, const QString& label,
                                          ValueBinding<std::optional<QUuid>> groupID,
                                          const std::optional<QUuid>& teamID, QWidget* parent)
     : QWidget(parent), m_store(store), m_binding(std::move(groupID)), m_teamID(teamID),
@@ -90,8 +90,8 @@ PracticeGroupPicker::PracticeGroupPicker(DatabaseStore& store, const QString& la
         if (index >= 0 && size_t(index) < m_tags.size())
             m_binding.set(m_tags[size_t(index)]);
     });
-    connect(&m_store, &DatabaseStore::databaseChanged, this, &PracticeGroupPicker::refresh);
-    connect(&m_store, &DatabaseStore::databaseSwitched, this, &PracticeGroupPicker::refresh);
+    connect(&m_store, &StoreFace::databaseChanged, this, &PracticeGroupPicker::refresh);
+    connect(&m_store, &StoreFace::databaseSwitched, this, &PracticeGroupPicker::refresh);
     refresh();
 }
 

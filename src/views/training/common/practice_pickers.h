@@ -30,7 +30,7 @@ class QToolButton;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // A two-way binding to a value the caller owns.
 template <typename T>
@@ -43,14 +43,14 @@ class PracticeTeamPicker : public QWidget {
     Q_OBJECT
 public:
     // `label` and `noneLabel` are shown exactly as given.
-    PracticeTeamPicker(DatabaseStore& store, const QString& label, ValueBinding<std::optional<QUuid>> teamID,
+    PracticeTeamPicker(StoreFace& store, const QString& label, ValueBinding<std::optional<QUuid>> teamID,
                        const QString& noneLabel, QWidget* parent = nullptr);
 
     QComboBox* comboBox() const { return m_combo; }
     void refresh();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     ValueBinding<std::optional<QUuid>> m_binding;
     QString m_noneLabel;
     QComboBox* m_combo;
@@ -60,7 +60,7 @@ private:
 class PracticeGroupPicker : public QWidget {
     Q_OBJECT
 public:
-    PracticeGroupPicker(DatabaseStore& store, const QString& label, ValueBinding<std::optional<QUuid>> groupID,
+    PracticeGroupPicker(StoreFace& store, const QString& label, ValueBinding<std::optional<QUuid>> groupID,
                         const std::optional<QUuid>& teamID, QWidget* parent = nullptr);
 
     QComboBox* comboBox() const { return m_combo; }
@@ -69,7 +69,7 @@ public:
     void refresh();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     ValueBinding<std::optional<QUuid>> m_binding;
     std::optional<QUuid> m_teamID;
     QComboBox* m_combo;

@@ -6,7 +6,7 @@
 #include "model/pluralized_count.h"
 #include "model/team_database.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "store/facility_edits.h"
 #include "store/record_edit.h"
@@ -44,7 +44,7 @@ std::optional<qint64> optionalNumber(qint64 value)
 
 // ----- the page ----------------------------------------------------------------------------
 
-FacilitiesPageModel::FacilitiesPageModel(DatabaseStore& store, QObject* parent)
+FacilitiesPageModel::FacilitiesPageModel(StoreFace& store, QObject* parent)
     : ListPageModel(store, QStringLiteral(" facilities selected"), parent)
 {
 }

@@ -24,7 +24,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The most lanes a facility holds and a meet takes from one: the meet-day
 // sheets build their lane lists over 1 … lanes.
@@ -33,7 +33,7 @@ inline constexpr qint64 maxFacilityLanes = 99;
 class FacilitiesPageModel : public ListPageModel {
     Q_OBJECT
 public:
-    explicit FacilitiesPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit FacilitiesPageModel(StoreFace& store, QObject* parent = nullptr);
 
     // ----- state -----
     bool showApply() const { return m_showApply; }
@@ -77,7 +77,7 @@ private:
 
 class FacilityEditorModel {
 public:
-    FacilityEditorModel(DatabaseStore& store, const QUuid& facilityID) : m_store(store), m_facilityID(facilityID) { }
+    FacilityEditorModel(StoreFace& store, const QUuid& facilityID) : m_store(store), m_facilityID(facilityID) { }
 
     const QUuid& facilityID() const { return m_facilityID; }
     // The facility as stored, or a blank one when it is gone.
@@ -130,13 +130,13 @@ public:
     bool useAsPracticePool();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_facilityID;
 };
 
 class ApplyFacilityModel {
 public:
-    ApplyFacilityModel(DatabaseStore& store, const QUuid& facilityID) : m_store(store), m_facilityID(facilityID) { }
+    ApplyFacilityModel(StoreFace& store, const QUuid& facilityID) : m_store(store), m_facilityID(facilityID) { }
 
     std::optional<QUuid> meetID;
 
@@ -162,7 +162,7 @@ public:
     static void applyFacility(Meet& meet, const Facility& facility);
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_facilityID;
 };
 

@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/field_problem.h"
 #include "ui/field_text.h"
 #include "ui/form_card.h"
@@ -42,7 +42,7 @@ QLabel* caption(const QString& text, double zoom, QWidget* parent)
 
 // ----- the editor --------------------------------------------------------------------------
 
-FacilityEditor::FacilityEditor(DatabaseStore& store, const QUuid& facilityID, std::function<void()> requestApply,
+FacilityEditor::FacilityEditor(StoreFace& store, const QUuid& facilityID, std::function<void()> requestApply,
                                double zoom, QWidget* parent)
     : ListPageEditor(parent), m_model(store, facilityID), m_requestApply(std::move(requestApply)), m_zoom(zoom)
 {
@@ -285,7 +285,7 @@ void FacilityEditor::refreshUsedBy()
 
 // ----- the apply sheet ---------------------------------------------------------------------
 
-FacilityApplyToMeetSheet::FacilityApplyToMeetSheet(DatabaseStore& store, const QUuid& facilityID, double zoom,
+FacilityApplyToMeetSheet::FacilityApplyToMeetSheet(StoreFace& store, const QUuid& facilityID, double zoom,
                                                    QWidget* parent)
     : QDialog(parent), m_model(store, facilityID)
 {
@@ -333,7 +333,7 @@ FacilityApplyToMeetSheet::FacilityApplyToMeetSheet(DatabaseStore& store, const Q
                                                                 : std::nullopt;
         refresh();
     });
-    connect(&store, &DatabaseStore::databaseChanged, this, &FacilityApplyToMeetSheet::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &FacilityApplyToMeetSheet::refresh);
     refresh();
 }
 
@@ -369,7 +369,7 @@ void FacilityApplyToMeetSheet::refresh()
 
 // ----- the page ----------------------------------------------------------------------------
 
-FacilitiesView::FacilitiesView(DatabaseStore& store, QWidget* parent)
+FacilitiesView::FacilitiesView(StoreFace& store, QWidget* parent)
     : ListPageFrame({QStringLiteral("facilitiesView"), QStringLiteral("facilitiesListColumn"),
                      QStringLiteral("facilitiesList"), QStringLiteral("facilitiesBottomBar"), 6, 290},
                     {QStringLiteral("building.2"), &FacilitiesPageModel::emptyTitle,

@@ -22,14 +22,14 @@ class QVBoxLayout;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class FormCard;
 
 class FacilityEditor : public ListPageEditor {
     Q_OBJECT
 public:
     // `requestApply` opens the page's apply sheet for this facility.
-    FacilityEditor(DatabaseStore& store, const QUuid& facilityID, std::function<void()> requestApply, double zoom,
+    FacilityEditor(StoreFace& store, const QUuid& facilityID, std::function<void()> requestApply, double zoom,
                    QWidget* parent = nullptr);
     void refresh() override;
 
@@ -70,7 +70,7 @@ private:
 class FacilityApplyToMeetSheet : public QDialog {
     Q_OBJECT
 public:
-    FacilityApplyToMeetSheet(DatabaseStore& store, const QUuid& facilityID, double zoom, QWidget* parent = nullptr);
+    FacilityApplyToMeetSheet(StoreFace& store, const QUuid& facilityID, double zoom, QWidget* parent = nullptr);
 
     ApplyFacilityModel& model() { return m_model; }
     QComboBox* meetPicker() const { return m_meet; }
@@ -90,7 +90,7 @@ private:
 class FacilitiesView : public ListPageFrame {
     Q_OBJECT
 public:
-    explicit FacilitiesView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit FacilitiesView(StoreFace& store, QWidget* parent = nullptr);
 
     FacilitiesPageModel& model() { return m_model; }
     FacilityEditor* editor() const { return static_cast<FacilityEditor*>(shownEditor()); }

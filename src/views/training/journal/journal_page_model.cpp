@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_operations.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/record_edit.h"
 #include "ui/list_commands.h"
 #include "views/training/season/season_setup_form_model.h"
@@ -28,7 +28,7 @@ void renewEntry(JournalEntry& copy)
 } // namespace
 } // namespace journal_page_model
 
-JournalPageModel::JournalPageModel(DatabaseStore& store, QObject* parent)
+JournalPageModel::JournalPageModel(StoreFace& store, QObject* parent)
     : RecordListPageModel(store, QStringLiteral(" entries selected"),
                           {&TeamDatabase::journal, QStringLiteral("Add Journal Entry"),
                            QStringLiteral("Duplicate Journal Entry"), QStringLiteral("Duplicate Journal Entries"),

@@ -23,12 +23,12 @@ class QDate;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class JournalPageModel : public RecordListPageModel<JournalEntry> {
     Q_OBJECT
 public:
-    explicit JournalPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit JournalPageModel(StoreFace& store, QObject* parent = nullptr);
 
     // ----- derived -----
     // The entries whose title, text or category holds the lower-cased
@@ -47,7 +47,7 @@ public:
 
 class JournalEntryEditorModel {
 public:
-    JournalEntryEditorModel(DatabaseStore& store, const QUuid& entryID) : m_store(store), m_entryID(entryID) { }
+    JournalEntryEditorModel(StoreFace& store, const QUuid& entryID) : m_store(store), m_entryID(entryID) { }
 
     const QUuid& entryID() const { return m_entryID; }
     // The entry as stored, or a blank one (never stored) when it is gone.
@@ -64,7 +64,7 @@ public:
 private:
     void update(const std::function<void(JournalEntry&)>& change) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_entryID;
 };
 

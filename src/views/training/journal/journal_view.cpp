@@ -3,7 +3,7 @@
 #include "app/page_router.h"
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/field_text.h"
 #include "ui/kit_style.h"
 #include "views/training/season/season_setup_form_model.h"
@@ -20,7 +20,7 @@ namespace qvl {
 
 // ----- the editor --------------------------------------------------------------------------
 
-JournalEntryEditor::JournalEntryEditor(DatabaseStore& store, const QUuid& entryID, double zoom, QWidget* parent)
+JournalEntryEditor::JournalEntryEditor(StoreFace& store, const QUuid& entryID, double zoom, QWidget* parent)
     : ListPageEditor(parent), m_model(store, entryID)
 {
     setObjectName(QStringLiteral("journalEntryEditor"));
@@ -79,7 +79,7 @@ void JournalEntryEditor::refresh()
 
 JournalView::JournalView(const PageEnvironment& environment) : JournalView(environment.store) { }
 
-JournalView::JournalView(DatabaseStore& store, QWidget* parent)
+JournalView::JournalView(StoreFace& store, QWidget* parent)
     : ListPageFrame({QStringLiteral("journalView"), QStringLiteral("journalListColumn"), QStringLiteral("journalList"),
                      QStringLiteral("journalBottomBar"), 6, 300},
                     {QStringLiteral("book"), &JournalPageModel::emptyTitle, &JournalPageModel::emptyMessage,

@@ -22,7 +22,7 @@ struct PageEnvironment;
 class JournalEntryEditor : public ListPageEditor {
     Q_OBJECT
 public:
-    JournalEntryEditor(DatabaseStore& store, const QUuid& entryID, double zoom, QWidget* parent = nullptr);
+    JournalEntryEditor(StoreFace& store, const QUuid& entryID, double zoom, QWidget* parent = nullptr);
     // Shows the stored values; a field keeps its text while it equals them.
     void refresh() override;
 
@@ -44,7 +44,7 @@ class JournalView : public ListPageFrame {
     Q_OBJECT
 public:
     explicit JournalView(const PageEnvironment& environment);
-    explicit JournalView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit JournalView(StoreFace& store, QWidget* parent = nullptr);
 
     JournalPageModel& model() { return m_model; }
     JournalEntryEditor* editor() const { return static_cast<JournalEntryEditor*>(shownEditor()); }

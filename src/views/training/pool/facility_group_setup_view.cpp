@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/field_problem.h"
 #include "ui/form_card.h"
 #include "ui/inactive_tag.h"
@@ -90,7 +90,7 @@ void fillGroups(QComboBox* picker)
 
 // ----- the pool card ---------------------------------------------------------------------
 
-FacilitySetupPoolCard::FacilitySetupPoolCard(DatabaseStore& store, double zoom, QWidget* parent)
+FacilitySetupPoolCard::FacilitySetupPoolCard(StoreFace& store, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store)
 {
     setObjectName(QStringLiteral("practicePoolCard"));
@@ -177,7 +177,7 @@ void FacilitySetupPoolCard::refresh()
 
 // ----- the lanes card --------------------------------------------------------------------
 
-FacilitySetupLanesCard::FacilitySetupLanesCard(DatabaseStore& store, double zoom, QWidget* parent)
+FacilitySetupLanesCard::FacilitySetupLanesCard(StoreFace& store, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("laneAssignmentsCard"));
@@ -324,7 +324,7 @@ void FacilitySetupLanesCard::refresh()
 
 // ----- the group editor ------------------------------------------------------------------
 
-PracticeGroupEditor::PracticeGroupEditor(DatabaseStore& store, const QUuid& groupID, double zoom, QWidget* parent)
+PracticeGroupEditor::PracticeGroupEditor(StoreFace& store, const QUuid& groupID, double zoom, QWidget* parent)
     : ListPageEditor(parent), m_model(store, groupID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("practiceGroupEditor"));
@@ -524,7 +524,7 @@ void PracticeGroupEditor::refreshAthletes()
 
 // ----- the groups panel ------------------------------------------------------------------
 
-PracticeGroupsPanel::PracticeGroupsPanel(DatabaseStore& store, PracticeGroupsPanelModel::ReportOpener openReport,
+PracticeGroupsPanel::PracticeGroupsPanel(StoreFace& store, PracticeGroupsPanelModel::ReportOpener openReport,
                                          QWidget* parent)
     : ListPageFrame({QStringLiteral("practiceGroupsPanel"), QStringLiteral("practiceGroupsListColumn"),
                      QStringLiteral("practiceGroupsList"), QStringLiteral("practiceGroupsBottomBar"), 6, 230},
@@ -576,7 +576,7 @@ ListPageEditor* PracticeGroupsPanel::makeEditor(const QUuid& id, QWidget* holder
 
 // ----- the page --------------------------------------------------------------------------
 
-FacilityGroupSetupView::FacilityGroupSetupView(DatabaseStore& store,
+FacilityGroupSetupView::FacilityGroupSetupView(StoreFace& store,
                                                PracticeGroupsPanelModel::ReportOpener openReport, QWidget* parent)
     : QWidget(parent), m_store(store)
 {
@@ -594,8 +594,8 @@ FacilityGroupSetupView::FacilityGroupSetupView(DatabaseStore& store,
     m_split->setStretchFactor(1, 1);
     // Stacked, the heights are fitted once the split has its new size.
     m_split->installEventFilter(this);
-    connect(&store, &DatabaseStore::databaseChanged, this, &FacilityGroupSetupView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &FacilityGroupSetupView::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &FacilityGroupSetupView::refresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &FacilityGroupSetupView::refresh);
     placeColumns();
 }
 

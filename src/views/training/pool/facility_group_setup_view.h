@@ -30,7 +30,7 @@ class QBoxLayout;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class PracticeTeamPicker;
 class PracticeWeekdayToggles;
 class SearchField;
@@ -38,7 +38,7 @@ class SearchField;
 class FacilitySetupPoolCard : public QWidget {
     Q_OBJECT
 public:
-    FacilitySetupPoolCard(DatabaseStore& store, double zoom, QWidget* parent = nullptr);
+    FacilitySetupPoolCard(StoreFace& store, double zoom, QWidget* parent = nullptr);
     void refresh();
 
     QComboBox* facilityPicker() const { return m_facility; }
@@ -62,7 +62,7 @@ private:
 class FacilitySetupLanesCard : public QWidget {
     Q_OBJECT
 public:
-    FacilitySetupLanesCard(DatabaseStore& store, double zoom, QWidget* parent = nullptr);
+    FacilitySetupLanesCard(StoreFace& store, double zoom, QWidget* parent = nullptr);
     void refresh();
 
     QPushButton* assignButton() const { return m_assign; }
@@ -98,7 +98,7 @@ private:
 class PracticeGroupEditor : public ListPageEditor {
     Q_OBJECT
 public:
-    PracticeGroupEditor(DatabaseStore& store, const QUuid& groupID, double zoom, QWidget* parent = nullptr);
+    PracticeGroupEditor(StoreFace& store, const QUuid& groupID, double zoom, QWidget* parent = nullptr);
     void refresh() override;
 
     PracticeGroupEditorModel& model() { return m_model; }
@@ -134,7 +134,7 @@ private:
 class PracticeGroupsPanel : public ListPageFrame {
     Q_OBJECT
 public:
-    PracticeGroupsPanel(DatabaseStore& store, PracticeGroupsPanelModel::ReportOpener openReport,
+    PracticeGroupsPanel(StoreFace& store, PracticeGroupsPanelModel::ReportOpener openReport,
                         QWidget* parent = nullptr);
 
     PracticeGroupsPanelModel& model() { return m_model; }
@@ -157,7 +157,7 @@ private:
 class FacilityGroupSetupView : public QWidget {
     Q_OBJECT
 public:
-    FacilityGroupSetupView(DatabaseStore& store, PracticeGroupsPanelModel::ReportOpener openReport,
+    FacilityGroupSetupView(StoreFace& store, PracticeGroupsPanelModel::ReportOpener openReport,
                            QWidget* parent = nullptr);
 
     FacilitySetupPoolCard* poolCard() const { return m_pool; }
@@ -183,7 +183,7 @@ private:
     // the page is wide enough for both, else one above the other.
     void arrangePoolCards();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     double m_zoom = 1.0;
     QSplitter* m_split;
     QWidget* m_left = nullptr;

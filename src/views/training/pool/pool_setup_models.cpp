@@ -3,7 +3,7 @@
 #include "analysis/practice/practice_generator.h"
 #include "model/localization.h"
 #include "model/saturating_arithmetic.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/store_edits.h"
 #include "store/training_edits.h"
 #include "store/typing_run.h"

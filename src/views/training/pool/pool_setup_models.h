@@ -24,7 +24,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The database's setup, or the default pool when it has none.
 FacilitySetup currentFacilitySetup(const TeamDatabase& db);
@@ -46,7 +46,7 @@ public:
         bool operator==(const FacilityOption&) const = default;
     };
 
-    explicit PoolCardModel(DatabaseStore& store) : m_store(store) { }
+    explicit PoolCardModel(StoreFace& store) : m_store(store) { }
 
     FacilitySetup setup() const;
     // Stores the whole setup as "Edit Pool Setup"; nothing when a stored
@@ -75,12 +75,12 @@ public:
 
 private:
     bool change(const std::function<void(FacilitySetup&)>& edit);
-    DatabaseStore& m_store;
+    StoreFace& m_store;
 };
 
 class LanesCardModel {
 public:
-    explicit LanesCardModel(DatabaseStore& store) : m_store(store) { }
+    explicit LanesCardModel(StoreFace& store) : m_store(store) { }
 
     FacilitySetup setup() const;
     bool hasAssignments() const;
@@ -111,7 +111,7 @@ public:
     static constexpr qint64 minLaneNumber = 1, maxLaneNumber = 12, minLaneSwimmers = 0, maxLaneSwimmers = 30;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
 };
 
 } // namespace qvl

@@ -5,7 +5,7 @@
 #include "model/pluralized_count.h"
 #include "model/team_database.h"
 #include "reports/builders/training_reports.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/record_edit.h"
 #include "store/training_edits.h"
 #include "ui/athlete_filter.h"
@@ -16,7 +16,7 @@ namespace qvl {
 
 // ----- the panel ---------------------------------------------------------------------------
 
-PracticeGroupsPanelModel::PracticeGroupsPanelModel(DatabaseStore& store, QObject* parent)
+PracticeGroupsPanelModel::PracticeGroupsPanelModel(StoreFace& store, QObject* parent)
     : ListPageModel(store, QStringLiteral(" groups selected"), parent)
 {
 }

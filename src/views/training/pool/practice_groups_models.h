@@ -26,7 +26,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class HTMLReport;
 struct TeamDatabase;
 
@@ -35,7 +35,7 @@ class PracticeGroupsPanelModel : public ListPageModel {
 public:
     using ReportOpener = std::function<void(const HTMLReport& report, const TeamDatabase& db)>;
 
-    explicit PracticeGroupsPanelModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit PracticeGroupsPanelModel(StoreFace& store, QObject* parent = nullptr);
 
     void setReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
 
@@ -66,7 +66,7 @@ private:
 
 class PracticeGroupEditorModel {
 public:
-    PracticeGroupEditorModel(DatabaseStore& store, const QUuid& groupID) : m_store(store), m_groupID(groupID) { }
+    PracticeGroupEditorModel(StoreFace& store, const QUuid& groupID) : m_store(store), m_groupID(groupID) { }
 
     const QUuid& groupID() const { return m_groupID; }
     // The group as stored, or a stand-in named "New Group" when it is gone.
@@ -111,7 +111,7 @@ public:
     bool clear();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_groupID;
 };
 

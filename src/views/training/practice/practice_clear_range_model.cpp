@@ -2,12 +2,12 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/training_edits.h"
 
 namespace qvl {
 
-PracticeClearRangeModel::PracticeClearRangeModel(DatabaseStore& store, const QDateTime& start,
+PracticeClearRangeModel::PracticeClearRangeModel(StoreFace& store, const QDateTime& start,
                                                  const PracticeTeamScope& scope)
     : scope(scope), m_store(store)
 {

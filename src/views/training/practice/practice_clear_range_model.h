@@ -16,14 +16,14 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class PracticeClearRangeModel {
 public:
     // From the start of `start`'s day through the last day of that month.
-    PracticeClearRangeModel(DatabaseStore& store, const QDateTime& start, const PracticeTeamScope& scope);
+    PracticeClearRangeModel(StoreFace& store, const QDateTime& start, const PracticeTeamScope& scope);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
 
     QDateTime start;
     QDateTime end;
@@ -47,7 +47,7 @@ public:
     bool clear();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
 };
 
 } // namespace qvl

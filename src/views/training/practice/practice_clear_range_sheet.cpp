@@ -2,7 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/zoom_environment.h"
 #include "views/training/practice/practice_sheets.h"
@@ -121,7 +121,7 @@ PracticeClearRangeSheet::PracticeClearRangeSheet(std::unique_ptr<PracticeClearRa
     buttons->addWidget(m_clear);
     column->addLayout(buttons);
 
-    connect(&m_model->store(), &DatabaseStore::databaseChanged, this, &PracticeClearRangeSheet::refresh);
+    connect(&m_model->store(), &StoreFace::databaseChanged, this, &PracticeClearRangeSheet::refresh);
     refresh();
 }
 
@@ -159,7 +159,7 @@ void PracticeClearRangeSheet::refresh()
 
 void PracticeClearRangeSheet::install()
 {
-    setPracticeSheetMaker(PracticeSheet::clearRange, [](QWidget* parent, DatabaseStore& store,
+    setPracticeSheetMaker(PracticeSheet::clearRange, [](QWidget* parent, StoreFace& store,
                                                          const PracticeSheetRequest& request,
                                                          std::function<void()> closed) {
         const auto* clear = std::get_if<PracticeClearRangeRequest>(&request);

@@ -6,7 +6,7 @@
 #include "model/saturating_arithmetic.h"
 #include "model/localization.h"
 #include "model/practice_calendar.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/training_edits.h"
 #include "views/training/practice/practice_manager_model.h"
 #include "views/training/practice/practice_set_generation.h"
@@ -57,7 +57,7 @@ PracticeRandomState practiceSetRandomState(quint64 variation)
     return PracticeRandomState{seed};
 }
 
-PracticeEntryEditorModel::PracticeEntryEditorModel(DatabaseStore& store, PracticeCalendarEntry draft, bool isNew)
+PracticeEntryEditorModel::PracticeEntryEditorModel(StoreFace& store, PracticeCalendarEntry draft, bool isNew)
     : m_store(store), m_draft(std::move(draft)), m_isNew(isNew),
       m_variation(quint64(std::max<qint64>(QDateTime::currentMSecsSinceEpoch(), 1)))
 {

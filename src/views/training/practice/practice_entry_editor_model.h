@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The seed counter of the practice sheets: advanced by one, wrapping, before
 // every generation.
@@ -33,9 +33,9 @@ class PracticeEntryEditorModel {
 public:
     using ClipboardWriter = std::function<void(const QString& text)>;
 
-    PracticeEntryEditorModel(DatabaseStore& store, PracticeCalendarEntry draft, bool isNew);
+    PracticeEntryEditorModel(StoreFace& store, PracticeCalendarEntry draft, bool isNew);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     const PracticeCalendarEntry& draft() const { return m_draft; }
     bool isNew() const { return m_isNew; }
     // The system clipboard unless set.
@@ -130,7 +130,7 @@ public:
     bool save();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     PracticeCalendarEntry m_draft;
     bool m_isNew;
     ClipboardWriter m_clipboard;

@@ -2,7 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/zoom_environment.h"
@@ -574,7 +574,7 @@ void PracticeEntryEditorSheet::importPhoto()
 
 void PracticeEntryEditorSheet::install()
 {
-    setPracticeSheetMaker(PracticeSheet::editor, [](QWidget* parent, DatabaseStore& store,
+    setPracticeSheetMaker(PracticeSheet::editor, [](QWidget* parent, StoreFace& store,
                                                      const PracticeSheetRequest& request,
                                                      std::function<void()> closed) {
         const auto* editor = std::get_if<PracticeEditorRequest>(&request);

@@ -6,7 +6,7 @@
 #include "model/localization.h"
 #include "model/practice_calendar.h"
 #include "model/text_fields.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/training_edits.h"
 #include "views/training/practice/practice_entry_editor_model.h"
 #include "views/training/practice/practice_set_generation.h"
@@ -50,7 +50,7 @@ PracticeFocus PracticeGenerateModel::regeneratedMainSetFocus(const std::optional
     return practice_generate_model::mainSetFocus(zone, practiceFocus);
 }
 
-PracticeGenerateModel::PracticeGenerateModel(DatabaseStore& store, const QDateTime& date,
+PracticeGenerateModel::PracticeGenerateModel(StoreFace& store, const QDateTime& date,
                                              const std::optional<QUuid>& teamID)
     : date(date), teamID(teamID), m_store(store)
 {

@@ -19,15 +19,15 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class PracticeGenerateModel {
 public:
     // A fresh sheet: the counter starts at 0, so its first Generate passes
     // the seed 1.
-    PracticeGenerateModel(DatabaseStore& store, const QDateTime& date, const std::optional<QUuid>& teamID);
+    PracticeGenerateModel(StoreFace& store, const QDateTime& date, const std::optional<QUuid>& teamID);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
 
     // The database's practice level, minutes and pool numbers, once per
     // sheet.
@@ -98,7 +98,7 @@ public:
     void setGenerator(std::function<Practice(const PracticeRequest&)> generator) { m_generator = std::move(generator); }
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     bool m_loaded = false;
     quint64 m_variation = 0;
     std::optional<Practice> m_practice;

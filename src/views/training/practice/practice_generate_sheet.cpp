@@ -3,7 +3,7 @@
 #include "analysis/practice/practice_text.h"
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -455,7 +455,7 @@ void PracticeGenerateSheet::refreshReview()
 
 void PracticeGenerateSheet::install()
 {
-    setPracticeSheetMaker(PracticeSheet::generate, [](QWidget* parent, DatabaseStore& store,
+    setPracticeSheetMaker(PracticeSheet::generate, [](QWidget* parent, StoreFace& store,
                                                        const PracticeSheetRequest& request,
                                                        std::function<void()> closed) {
         const auto* generate = std::get_if<PracticeGenerateRequest>(&request);

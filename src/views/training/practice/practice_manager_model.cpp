@@ -6,7 +6,7 @@
 #include "model/pluralized_count.h"
 #include "model/saturating_arithmetic.h"
 #include "reports/builders/training_reports.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/training_edits.h"
 #include "ui/alerts.h"
 #include "ui/data_window_store.h"
@@ -72,7 +72,7 @@ PracticeEntryRowTexts practiceEntryRowTexts(const PracticeCalendarEntry& entry, 
     return row;
 }
 
-PracticeManagerModel::PracticeManagerModel(DatabaseStore& store, DataWindowStore& dataWindow, ReportOpener opener,
+PracticeManagerModel::PracticeManagerModel(StoreFace& store, DataWindowStore& dataWindow, ReportOpener opener,
                                            std::function<QDateTime()> clock)
     : m_store(store), m_dataWindow(dataWindow), m_opener(std::move(opener)), m_clock(std::move(clock))
 {

@@ -32,7 +32,7 @@
 namespace qvl {
 
 class DataWindowStore;
-class DatabaseStore;
+class StoreFace;
 class HTMLReport;
 struct TeamDatabase;
 
@@ -78,10 +78,10 @@ public:
 
     // The page opens on all teams, the current month and today. Without an
     // opener the prints are not offered.
-    PracticeManagerModel(DatabaseStore& store, DataWindowStore& dataWindow, ReportOpener opener = {},
+    PracticeManagerModel(StoreFace& store, DataWindowStore& dataWindow, ReportOpener opener = {},
                          std::function<QDateTime()> clock = {});
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     DataWindowStore& dataWindow() const { return m_dataWindow; }
     QDateTime now() const;
 
@@ -190,7 +190,7 @@ private:
     std::optional<QUuid> scopeTeamID() const { return m_scope.teamIDIfTeam(); }
     PracticeCalendarEntry draft(PracticeCalendarEntry::Source source) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     DataWindowStore& m_dataWindow;
     ReportOpener m_opener;
     std::function<QDateTime()> m_clock;

@@ -4,7 +4,7 @@
 #include "app/page_router.h"
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/coalesced_call.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
@@ -49,7 +49,7 @@ PracticeManagerView::PracticeManagerView(const PageEnvironment& environment, Pra
             [navigation] { navigation->setSelection(SidebarItem::preferences); });
 }
 
-PracticeManagerView::PracticeManagerView(DatabaseStore& store, DataWindowStore& dataWindow, UIScale* scale,
+PracticeManagerView::PracticeManagerView(StoreFace& store, DataWindowStore& dataWindow, UIScale* scale,
                                          PracticeManagerModel::ReportOpener opener, QWidget* parent)
     : QWidget(parent), m_model(store, dataWindow, std::move(opener)), m_scale(scale),
       m_refreshLater(std::make_unique<CoalescedCall>(this, [this] { refresh(); }))
@@ -57,8 +57,8 @@ PracticeManagerView::PracticeManagerView(DatabaseStore& store, DataWindowStore& 
     setObjectName(QStringLiteral("practiceManagerView"));
     m_model.setSheetPresenter([this](const PracticeSheetRequest& request) { present(request); });
     build();
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refreshLater->schedule(); });
-    connect(&store, &DatabaseStore::databaseSwitched, this, [this] { m_refreshLater->schedule(); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_refreshLater->schedule(); });
+    connect(&store, &StoreFace::databaseSwitched, this, [this] { m_refreshLater->schedule(); });
     connect(&dataWindow, &DataWindowStore::windowChanged, this, [this] { m_refreshLater->schedule(); });
     connect(&dataWindow, &DataWindowStore::teamSeasonChanged, this, [this] { m_refreshLater->schedule(); });
     if (m_scale)

@@ -34,7 +34,7 @@ class PracticeManagerView : public QWidget {
 public:
     PracticeManagerView(const PageEnvironment& environment, PracticeManagerModel::ReportOpener opener,
                         QWidget* parent = nullptr);
-    PracticeManagerView(DatabaseStore& store, DataWindowStore& dataWindow, UIScale* scale,
+    PracticeManagerView(StoreFace& store, DataWindowStore& dataWindow, UIScale* scale,
                         PracticeManagerModel::ReportOpener opener, QWidget* parent = nullptr);
     ~PracticeManagerView() override;
 

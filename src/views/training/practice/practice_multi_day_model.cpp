@@ -5,7 +5,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/practice_calendar.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/training_edits.h"
 #include "views/training/practice/practice_month_grid.h"
 
@@ -37,7 +37,7 @@ QString countKey(const char* key, qint64 count)
 } // namespace
 } // namespace practice_multi_day_model
 
-PracticeMultiDayModel::PracticeMultiDayModel(DatabaseStore& store, const QDateTime& day,
+PracticeMultiDayModel::PracticeMultiDayModel(StoreFace& store, const QDateTime& day,
                                              const std::optional<QUuid>& teamID,
                                              const std::optional<PracticeCalendarEntry>& templatePractice)
     : teamID(teamID), m_store(store), m_template(templatePractice)

@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class PracticeMultiDayModel {
 public:
@@ -28,10 +28,10 @@ public:
 
     // From the day through 27 days later, its weekday ticked; the texts,
     // session, group and team from the template when there is one.
-    PracticeMultiDayModel(DatabaseStore& store, const QDateTime& day, const std::optional<QUuid>& teamID,
+    PracticeMultiDayModel(StoreFace& store, const QDateTime& day, const std::optional<QUuid>& teamID,
                           const std::optional<PracticeCalendarEntry>& templatePractice);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     const std::optional<PracticeCalendarEntry>& templatePractice() const { return m_template; }
 
     QDate start;
@@ -69,7 +69,7 @@ public:
 private:
     bool isTicked(const QDate& day) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     std::optional<PracticeCalendarEntry> m_template;
 };
 

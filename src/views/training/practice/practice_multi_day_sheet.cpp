@@ -2,7 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "ui/zoom_environment.h"
 #include "views/training/common/practice_pickers.h"
@@ -168,7 +168,7 @@ void PracticeMultiDaySheet::refresh()
 
 void PracticeMultiDaySheet::install()
 {
-    setPracticeSheetMaker(PracticeSheet::multiDay, [](QWidget* parent, DatabaseStore& store,
+    setPracticeSheetMaker(PracticeSheet::multiDay, [](QWidget* parent, StoreFace& store,
                                                        const PracticeSheetRequest& request,
                                                        std::function<void()> closed) {
         const auto* multi = std::get_if<PracticeMultiDayRequest>(&request);

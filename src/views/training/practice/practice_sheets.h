@@ -19,7 +19,7 @@ class QWidget;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 enum class PracticeSheet { editor, generate, photoImport, multiDay, clearRange, setTemplates };
 
@@ -63,7 +63,7 @@ using PracticeSheetRequest = std::variant<PracticeEditorRequest, PracticeGenerat
 PracticeSheet practiceSheetKind(const PracticeSheetRequest& request);
 
 // Presents one sheet over `parent`.
-using PracticeSheetMaker = std::function<void(QWidget* parent, DatabaseStore& store,
+using PracticeSheetMaker = std::function<void(QWidget* parent, StoreFace& store,
                                               const PracticeSheetRequest& request, std::function<void()> closed)>;
 
 // Registers (or, with an empty maker, removes) the maker of a sheet. Main

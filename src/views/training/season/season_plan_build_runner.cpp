@@ -1,7 +1,7 @@
 #include "views/training/season/season_plan_build_runner.h"
 
 #include "analysis/practice/season_plan_builder.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -39,16 +39,16 @@ SeasonPlanBuildRunner& SeasonPlanBuildRunner::shared()
     return *runner;
 }
 
-void SeasonPlanBuildRunner::start(DatabaseStore& store, const QUuid& planID, const SeasonSetup& setup,
+void SeasonPlanBuildRunner::start(StoreFace& store, const QUuid& planID, const SeasonSetup& setup,
                                   const std::vector<MainSetTemplate>& templates, QPointer<QObject> page,
                                   std::function<void(bool stored)> finished)
 {
     auto* watcher = new QFutureWatcher<SeasonPlan>(this);
-    QPointer<DatabaseStore> target(&store);
+    QPointer<StoreFace> target(&store);
     // A switch to another database makes this result stale.
     auto stale = std::make_shared<bool>(false);
     const QMetaObject::Connection switched =
-        connect(&store, &DatabaseStore::databaseSwitched, watcher, [stale] { *stale = true; });
+        connect(&store, &StoreFace::databaseSwitched, watcher, [stale] { *stale = true; });
     ++m_running;
     connect(watcher, &QFutureWatcher<SeasonPlan>::finished, this,
             [this, watcher, target, planID, stale, switched, page, finished = std::move(finished)] {

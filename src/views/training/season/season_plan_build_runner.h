@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class SeasonPlanBuildRunner : public QObject {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
     // and `page` still exists, calls `finished` on the main thread with
     // whether the weeks were stored: a page waiting on a dropped build must
     // still leave its building state.
-    void start(DatabaseStore& store, const QUuid& planID, const SeasonSetup& setup,
+    void start(StoreFace& store, const QUuid& planID, const SeasonSetup& setup,
                const std::vector<MainSetTemplate>& templates, QPointer<QObject> page,
                std::function<void(bool stored)> finished);
 

@@ -5,12 +5,12 @@
 #include "model/localization.h"
 #include "model/practice_calendar.h"
 #include "model/training_orders.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/training/season/season_plan_weeks_model.h"
 
 namespace qvl {
 
-SeasonPlanPushModel::SeasonPlanPushModel(DatabaseStore& store, const QUuid& planID) : m_store(store), m_planID(planID)
+SeasonPlanPushModel::SeasonPlanPushModel(StoreFace& store, const QUuid& planID) : m_store(store), m_planID(planID)
 {
 }
 

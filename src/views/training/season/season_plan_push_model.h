@@ -18,11 +18,11 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class SeasonPlanPushModel {
 public:
-    SeasonPlanPushModel(DatabaseStore& store, const QUuid& planID);
+    SeasonPlanPushModel(StoreFace& store, const QUuid& planID);
 
     SeasonPlanRecord plan() const;
 
@@ -62,7 +62,7 @@ public:
     static QString toastDetail(qint64 count);
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_planID;
 };
 

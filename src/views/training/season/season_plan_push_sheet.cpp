@@ -1,7 +1,7 @@
 #include "views/training/season/season_plan_push_sheet.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/kit_style.h"
 #include "views/training/common/practice_pickers.h"
 #include "views/training/season/season_plan_colors.h"
@@ -16,7 +16,7 @@
 
 namespace qvl {
 
-SeasonPlanPushSheet::SeasonPlanPushSheet(DatabaseStore& store, const QUuid& planID, double zoom, QWidget* parent)
+SeasonPlanPushSheet::SeasonPlanPushSheet(StoreFace& store, const QUuid& planID, double zoom, QWidget* parent)
     : QDialog(parent), m_model(store, planID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("seasonPlanPushSheet"));
@@ -98,7 +98,7 @@ SeasonPlanPushSheet::SeasonPlanPushSheet(DatabaseStore& store, const QUuid& plan
     buttons->addWidget(cancel);
     buttons->addWidget(m_push);
     layout->addLayout(buttons);
-    connect(&store, &DatabaseStore::databaseChanged, this, &SeasonPlanPushSheet::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &SeasonPlanPushSheet::refresh);
     refresh();
 }
 

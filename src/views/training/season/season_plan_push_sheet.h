@@ -22,7 +22,7 @@ class PracticeTeamPicker;
 class SeasonPlanPushSheet : public QDialog {
     Q_OBJECT
 public:
-    SeasonPlanPushSheet(DatabaseStore& store, const QUuid& planID, double zoom, QWidget* parent = nullptr);
+    SeasonPlanPushSheet(StoreFace& store, const QUuid& planID, double zoom, QWidget* parent = nullptr);
 
     SeasonPlanPushModel& model() { return m_model; }
     PracticeTeamPicker* teamPicker() const { return m_team; }

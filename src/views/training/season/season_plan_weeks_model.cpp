@@ -4,7 +4,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/training_orders.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "views/training/season/season_plan_colors.h"
 
 #include <cmath>
@@ -34,7 +34,7 @@ QString sessionSuffix(DaySession session)
 } // namespace
 } // namespace season_plan_weeks_model
 
-SeasonPlanRecord seasonPlanOrDefault(const DatabaseStore& store, const QUuid& planID)
+SeasonPlanRecord seasonPlanOrDefault(const StoreFace& store, const QUuid& planID)
 {
     for (const SeasonPlanRecord& plan : store.db().seasonPlans) {
         if (plan.id == planID)

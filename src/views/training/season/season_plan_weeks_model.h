@@ -16,10 +16,10 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The plan of `planID`, or a fresh empty record when it is gone.
-SeasonPlanRecord seasonPlanOrDefault(const DatabaseStore& store, const QUuid& planID);
+SeasonPlanRecord seasonPlanOrDefault(const StoreFace& store, const QUuid& planID);
 
 namespace SeasonPlanWeeksModel {
 

@@ -1,7 +1,7 @@
 #include "views/training/season/season_plan_weeks_view.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -256,7 +256,7 @@ void SeasonChipGrid::place()
 
 // ----- the view ------------------------------------------------------------------------------
 
-SeasonPlanWeeksView::SeasonPlanWeeksView(DatabaseStore& store, const QUuid& planID,
+SeasonPlanWeeksView::SeasonPlanWeeksView(StoreFace& store, const QUuid& planID,
                                          std::function<std::optional<QUuid>()> selectedDay, DayBinding selectDay,
                                          double zoom, QWidget* parent)
     : QWidget(parent), m_store(store), m_planID(planID), m_selectedDay(std::move(selectedDay)),

@@ -20,7 +20,7 @@ class QVBoxLayout;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class StatTile;
 
 // One day chip: three lines on a tinted rounded face.
@@ -70,7 +70,7 @@ class SeasonPlanWeeksView : public QWidget {
 public:
     using DayBinding = std::function<void(const std::optional<QUuid>&)>;
 
-    SeasonPlanWeeksView(DatabaseStore& store, const QUuid& planID, std::function<std::optional<QUuid>()> selectedDay,
+    SeasonPlanWeeksView(StoreFace& store, const QUuid& planID, std::function<std::optional<QUuid>()> selectedDay,
                         DayBinding selectDay, double zoom, QWidget* parent = nullptr);
 
     // Brings the rows up to date now, or on the next turn of the event loop
@@ -114,7 +114,7 @@ private:
     // sized by what it shows.
     void arrange();
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_planID;
     std::function<std::optional<QUuid>()> m_selectedDay;
     DayBinding m_selectDay;

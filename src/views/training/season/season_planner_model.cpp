@@ -7,7 +7,7 @@
 #include "model/practice_calendar.h"
 #include "model/text_fields.h"
 #include "reports/builders/training_reports.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/training_edits.h"
 #include "ui/alerts.h"
 #include "views/training/season/season_plan_build_runner.h"
@@ -18,7 +18,7 @@
 
 namespace qvl {
 
-SeasonPlannerModel::SeasonPlannerModel(DatabaseStore& store, SeasonPlanBuildRunner& runner, ReportOpener opener,
+SeasonPlannerModel::SeasonPlannerModel(StoreFace& store, SeasonPlanBuildRunner& runner, ReportOpener opener,
                                        Confirm confirm, Prompt prompt)
     : m_store(store), m_runner(runner), m_opener(std::move(opener)), m_confirm(std::move(confirm)),
       m_prompt(std::move(prompt))

@@ -20,7 +20,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 class HTMLReport;
 class SeasonPlanBuildRunner;
 
@@ -33,10 +33,10 @@ public:
     using ReportOpener = std::function<void(const HTMLReport& report, const TeamDatabase& db)>;
 
     // Alerts default to the application's modal alerts.
-    SeasonPlannerModel(DatabaseStore& store, SeasonPlanBuildRunner& runner, ReportOpener opener,
+    SeasonPlannerModel(StoreFace& store, SeasonPlanBuildRunner& runner, ReportOpener opener,
                        Confirm confirm = {}, Prompt prompt = {});
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
 
     // ----- the list -----
     struct Row {
@@ -104,7 +104,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     SeasonPlanBuildRunner& m_runner;
     ReportOpener m_opener;
     Confirm m_confirm;

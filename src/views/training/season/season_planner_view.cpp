@@ -3,7 +3,7 @@
 #include "app/page_router.h"
 #include "model/localization.h"
 #include "reports/output/html_report.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "views/training/season/season_plan_build_runner.h"
@@ -166,7 +166,7 @@ SeasonPlanDetail::SeasonPlanDetail(SeasonPlannerModel& model, const QUuid& planI
     m_content->addWidget(m_weeks);
     layout->addWidget(m_content, 1);
 
-    connect(&m_model.store(), &DatabaseStore::databaseChanged, this, &SeasonPlanDetail::refresh);
+    connect(&m_model.store(), &StoreFace::databaseChanged, this, &SeasonPlanDetail::refresh);
     connect(&m_model, &SeasonPlannerModel::changed, this, &SeasonPlanDetail::refresh);
     refresh();
 }
@@ -232,7 +232,7 @@ SeasonPlannerView::SeasonPlannerView(const PageEnvironment& environment, SeasonP
 {
 }
 
-SeasonPlannerView::SeasonPlannerView(DatabaseStore& store, SeasonPlanBuildRunner& runner,
+SeasonPlannerView::SeasonPlannerView(StoreFace& store, SeasonPlanBuildRunner& runner,
                                      SeasonPlannerModel::ReportOpener opener, SeasonPlannerModel::Confirm confirm,
                                      SeasonPlannerModel::Prompt prompt, QWidget* parent)
     : ListInspectorPage(Setup{QStringLiteral("seasonPlannerView"), QStringLiteral("seasonPlanColumn"),
@@ -240,8 +240,8 @@ SeasonPlannerView::SeasonPlannerView(DatabaseStore& store, SeasonPlanBuildRunner
                         parent),
       m_model(store, runner, std::move(opener), std::move(confirm), std::move(prompt))
 {
-    connect(&store, &DatabaseStore::databaseChanged, this, &SeasonPlannerView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &SeasonPlannerView::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &SeasonPlannerView::refresh);
+    connect(&store, &StoreFace::databaseSwitched, this, &SeasonPlannerView::refresh);
     connect(&m_model, &SeasonPlannerModel::changed, this, &SeasonPlannerView::refresh);
     rebuild();
 }

@@ -70,7 +70,7 @@ public:
     // `opener`.
     SeasonPlannerView(const PageEnvironment& environment, SeasonPlannerModel::ReportOpener opener,
                       QWidget* parent = nullptr);
-    SeasonPlannerView(DatabaseStore& store, SeasonPlanBuildRunner& runner, SeasonPlannerModel::ReportOpener opener,
+    SeasonPlannerView(StoreFace& store, SeasonPlanBuildRunner& runner, SeasonPlannerModel::ReportOpener opener,
                       SeasonPlannerModel::Confirm confirm = {}, SeasonPlannerModel::Prompt prompt = {},
                       QWidget* parent = nullptr);
     ~SeasonPlannerView() override;

@@ -2,7 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
@@ -27,7 +27,7 @@
 
 namespace qvl {
 
-SeasonSetupForm::SeasonSetupForm(DatabaseStore& store, const QUuid& planID, double zoom, QWidget* parent)
+SeasonSetupForm::SeasonSetupForm(StoreFace& store, const QUuid& planID, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, planID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("seasonSetupForm"));
@@ -65,7 +65,7 @@ SeasonSetupForm::SeasonSetupForm(DatabaseStore& store, const QUuid& planID, doub
     m_cards[5]->contentLayout()->addWidget(m_phaseBounds);
     m_cards[6]->contentLayout()->addWidget(m_pool);
     setFont(kit::font(kit::smallControlSize, zoom));
-    connect(&store, &DatabaseStore::databaseChanged, this, &SeasonSetupForm::refresh);
+    connect(&store, &StoreFace::databaseChanged, this, &SeasonSetupForm::refresh);
     refresh();
 }
 

@@ -32,7 +32,7 @@ class PracticeWeekdayToggles;
 class SeasonSetupForm : public QWidget {
     Q_OBJECT
 public:
-    SeasonSetupForm(DatabaseStore& store, const QUuid& planID, double zoom, QWidget* parent = nullptr);
+    SeasonSetupForm(StoreFace& store, const QUuid& planID, double zoom, QWidget* parent = nullptr);
 
     SeasonSetupFormModel& model() { return m_model; }
     // Shows the stored values again; a focused field keeps its text while

@@ -5,7 +5,7 @@
 #include "model/localization.h"
 #include "model/practice_calendar.h"
 #include "model/training_orders.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ qint64& boundField(PhaseBounds& bounds, PhaseBoundField field)
 } // namespace
 } // namespace season_setup_form_model
 
-SeasonSetupFormModel::SeasonSetupFormModel(DatabaseStore& store, const QUuid& planID)
+SeasonSetupFormModel::SeasonSetupFormModel(StoreFace& store, const QUuid& planID)
     : m_store(store), m_planID(planID), m_newTwoADayDate(nowWholeSeconds()), m_translate(&localized)
 {
 }

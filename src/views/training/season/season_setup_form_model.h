@@ -25,7 +25,7 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 // The kinds the two-a-day picker offers; never stored (the stored value is
 // the schedule itself). The raw values are the picker's texts.
@@ -53,10 +53,10 @@ public:
     // gives another.
     using Translate = std::function<QString(const QString&)>;
 
-    SeasonSetupFormModel(DatabaseStore& store, const QUuid& planID);
+    SeasonSetupFormModel(StoreFace& store, const QUuid& planID);
 
     const QUuid& planID() const { return m_planID; }
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
 
     // The record, or a fresh default record when no plan has the ID.
     SeasonPlanRecord plan() const;
@@ -67,7 +67,7 @@ public:
     // and the record's `updatedAt` is stamped; nothing when it changes nothing.
     // Nothing happens when the plan is gone.
     void planBinding(const std::function<void(SeasonPlanRecord&)>& change) const;
-    // The undoable write path's body: for use inside `DatabaseStore::mutate`.
+    // The undoable write path's body: for use inside `StoreFace::mutate`.
     static void editPlan(TeamDatabase& db, const QUuid& id, const std::function<void(SeasonPlanRecord&)>& change);
 
     // ----- the seven cards -----
@@ -221,7 +221,7 @@ private:
     // The undoable edit `name` running `change` on the plan.
     void editNamed(const QString& name, const std::function<void(SeasonPlanRecord&)>& change) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_planID;
     QDateTime m_newTwoADayDate;
     Translate m_translate;

@@ -3,7 +3,7 @@
 #include "analysis/practice/practice_generator.h"
 #include "model/localization.h"
 #include "model/set_template.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/typing_run.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ void updateTemplateLines(TeamDatabase& db, const QUuid& id, const std::function<
 } // namespace
 } // namespace set_template_editor_model
 
-SetTemplateEditorModel::SetTemplateEditorModel(DatabaseStore& store, const QUuid& id) : m_store(store), m_id(id) {}
+SetTemplateEditorModel::SetTemplateEditorModel(StoreFace& store, const QUuid& id) : m_store(store), m_id(id) {}
 
 SetTemplateRecord SetTemplateEditorModel::currentTemplate() const
 {

@@ -15,14 +15,14 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class SetTemplateEditorModel {
 public:
-    SetTemplateEditorModel(DatabaseStore& store, const QUuid& id);
+    SetTemplateEditorModel(StoreFace& store, const QUuid& id);
 
     const QUuid& id() const { return m_id; }
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
 
     // The stored record, or the blank one: no name, no focuses, 1 round, no
     // lines, 500 to 3000 yards.
@@ -69,7 +69,7 @@ public:
     QString previewText() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_id;
 };
 

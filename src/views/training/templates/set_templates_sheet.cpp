@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "model/practice.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/coalesced_call.h"
 #include "ui/empty_state.h"
 #include "ui/field_text.h"
@@ -62,7 +62,7 @@ QList<QPair<QCheckBox*, QString>> addToggleGrid(FormCard* card, double zoom,
 
 // ----- editor ----------------------------------------------------------------------
 
-SetTemplateEditor::SetTemplateEditor(DatabaseStore& store, const QUuid& id, double zoom, QWidget* parent)
+SetTemplateEditor::SetTemplateEditor(StoreFace& store, const QUuid& id, double zoom, QWidget* parent)
     : QWidget(parent), m_model(store, id), m_zoom(zoom),
       m_refreshLater(std::make_unique<CoalescedCall>(this, [this] { refresh(); }))
 {
@@ -182,7 +182,7 @@ SetTemplateEditor::SetTemplateEditor(DatabaseStore& store, const QUuid& id, doub
     scroll->setWidget(content);
     outer->addWidget(scroll);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refreshLater->schedule(); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_refreshLater->schedule(); });
     refresh();
 }
 
@@ -313,7 +313,7 @@ void SetTemplateEditor::refresh()
 
 // ----- sheet -----------------------------------------------------------------------
 
-SetTemplatesSheet::SetTemplatesSheet(DatabaseStore& store, double zoom, QWidget* parent)
+SetTemplatesSheet::SetTemplatesSheet(StoreFace& store, double zoom, QWidget* parent)
     : QDialog(parent), m_model(store), m_zoom(zoom),
       m_refreshLater(std::make_unique<CoalescedCall>(this, [this] { refresh(); }))
 {
@@ -441,7 +441,7 @@ SetTemplatesSheet::SetTemplatesSheet(DatabaseStore& store, double zoom, QWidget*
     main->addWidget(m_detail, 1);
     layout->addLayout(main, 1);
 
-    connect(&store, &DatabaseStore::databaseChanged, this, [this] { m_refreshLater->schedule(); });
+    connect(&store, &StoreFace::databaseChanged, this, [this] { m_refreshLater->schedule(); });
     refresh();
 }
 
@@ -538,7 +538,7 @@ void SetTemplatesSheet::refresh()
 
 void SetTemplatesSheet::install()
 {
-    setPracticeSheetMaker(PracticeSheet::setTemplates, [](QWidget* parent, DatabaseStore& store,
+    setPracticeSheetMaker(PracticeSheet::setTemplates, [](QWidget* parent, StoreFace& store,
                                                            const PracticeSheetRequest&, std::function<void()> closed) {
         auto* sheet = new SetTemplatesSheet(store, ZoomEnvironment::zoom(parent), parent);
         sheet->setAttribute(Qt::WA_DeleteOnClose);

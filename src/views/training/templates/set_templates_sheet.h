@@ -37,7 +37,7 @@ class SelectAllIntField;
 class SetTemplateEditor : public QWidget {
     Q_OBJECT
 public:
-    SetTemplateEditor(DatabaseStore& store, const QUuid& id, double zoom, QWidget* parent = nullptr);
+    SetTemplateEditor(StoreFace& store, const QUuid& id, double zoom, QWidget* parent = nullptr);
     ~SetTemplateEditor() override;
 
     SetTemplateEditorModel& model() { return m_model; }
@@ -70,7 +70,7 @@ private:
 class SetTemplatesSheet : public QDialog {
     Q_OBJECT
 public:
-    SetTemplatesSheet(DatabaseStore& store, double zoom, QWidget* parent = nullptr);
+    SetTemplatesSheet(StoreFace& store, double zoom, QWidget* parent = nullptr);
     ~SetTemplatesSheet() override;
 
     // Registers the sheet as the practice page's set templates sheet.

@@ -3,7 +3,7 @@
 #include "analysis/practice/main_set_library.h"
 #include "model/localization.h"
 #include "model/pluralized_count.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/training_edits.h"
 #include "ui/alerts.h"
 
@@ -13,7 +13,7 @@
 
 namespace qvl {
 
-SetTemplatesSheetModel::SetTemplatesSheetModel(DatabaseStore& store) : m_store(store)
+SetTemplatesSheetModel::SetTemplatesSheetModel(StoreFace& store) : m_store(store)
 {
     m_confirm = [](const QString& message, const QString& detail, const QString& button) {
         return runConfirmAlert(message, detail, button);

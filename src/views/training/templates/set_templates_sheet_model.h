@@ -20,16 +20,16 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class SetTemplatesSheetModel {
 public:
     using Confirm =
         std::function<bool(const QString& message, const QString& informativeText, const QString& confirmTitle)>;
 
-    explicit SetTemplatesSheetModel(DatabaseStore& store);
+    explicit SetTemplatesSheetModel(StoreFace& store);
 
-    DatabaseStore& store() const { return m_store; }
+    StoreFace& store() const { return m_store; }
     // The application's alert unless set.
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
@@ -69,7 +69,7 @@ public:
     std::pair<QString, QString> placeholder() const;
 
 private:
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     Confirm m_confirm;
     QSet<QUuid> m_selection;
 };

@@ -4,7 +4,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/attendance_engine.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "store/record_edit.h"
 #include "ui/list_page_model.h"
 #include "views/training/season/season_setup_form_model.h"

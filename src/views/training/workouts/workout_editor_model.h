@@ -23,11 +23,11 @@ class QDate;
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class WorkoutEditorModel {
 public:
-    WorkoutEditorModel(DatabaseStore& store, const QUuid& workoutID) : m_store(store), m_workoutID(workoutID) { }
+    WorkoutEditorModel(StoreFace& store, const QUuid& workoutID) : m_store(store), m_workoutID(workoutID) { }
 
     const QUuid& workoutID() const { return m_workoutID; }
     // The workout as stored, or a blank one (dated now, no sets, never
@@ -97,7 +97,7 @@ private:
     void updateSet(const QUuid& setID, const std::function<void(WorkoutSet&)>& change) const;
     void editNamed(const QString& name, const std::function<void(Workout&)>& change) const;
 
-    DatabaseStore& m_store;
+    StoreFace& m_store;
     QUuid m_workoutID;
 };
 

@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_operations.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/list_commands.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ void renewWorkout(Workout& copy)
 } // namespace
 } // namespace workouts_page_model
 
-WorkoutsPageModel::WorkoutsPageModel(DatabaseStore& store, QObject* parent)
+WorkoutsPageModel::WorkoutsPageModel(StoreFace& store, QObject* parent)
     : RecordListPageModel(store, QStringLiteral(" workouts selected"),
                           {&TeamDatabase::workouts, QStringLiteral("Add Workout"), QStringLiteral("Duplicate Workout"),
                            QStringLiteral("Duplicate Workouts"), QStringLiteral("Workout"), QStringLiteral("workout"),

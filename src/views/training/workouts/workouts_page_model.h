@@ -19,12 +19,12 @@
 
 namespace qvl {
 
-class DatabaseStore;
+class StoreFace;
 
 class WorkoutsPageModel : public RecordListPageModel<Workout> {
     Q_OBJECT
 public:
-    explicit WorkoutsPageModel(DatabaseStore& store, QObject* parent = nullptr);
+    explicit WorkoutsPageModel(StoreFace& store, QObject* parent = nullptr);
 
     // ----- derived -----
     // Every workout, newest first; equal dates in database order.

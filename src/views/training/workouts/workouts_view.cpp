@@ -3,7 +3,7 @@
 #include "app/page_router.h"
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/database_store.h"
+#include "store/store_face.h"
 #include "ui/field_text.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -57,7 +57,7 @@ QString buttonText(const QString& text)
 
 // ----- the editor --------------------------------------------------------------------------
 
-WorkoutEditor::WorkoutEditor(DatabaseStore& store, const QUuid& workoutID, double zoom, QWidget* parent)
+WorkoutEditor::WorkoutEditor(StoreFace& store, const QUuid& workoutID, double zoom, QWidget* parent)
     : ListPageEditor(parent), m_model(store, workoutID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("workoutEditor"));
@@ -291,7 +291,7 @@ void WorkoutEditor::refresh()
 
 WorkoutsView::WorkoutsView(const PageEnvironment& environment) : WorkoutsView(environment.store) { }
 
-WorkoutsView::WorkoutsView(DatabaseStore& store, QWidget* parent)
+WorkoutsView::WorkoutsView(StoreFace& store, QWidget* parent)
     : ListPageFrame({QStringLiteral("workoutsView"), QStringLiteral("workoutsListColumn"), QStringLiteral("workoutsList"),
                      QStringLiteral("workoutsBottomBar"), 6, 300},
                     {QStringLiteral("figure.pool.swim"), &WorkoutsPageModel::emptyTitle,

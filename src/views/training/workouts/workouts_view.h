@@ -33,7 +33,7 @@ struct PageEnvironment;
 class WorkoutEditor : public ListPageEditor {
     Q_OBJECT
 public:
-    WorkoutEditor(DatabaseStore& store, const QUuid& workoutID, double zoom, QWidget* parent = nullptr);
+    WorkoutEditor(StoreFace& store, const QUuid& workoutID, double zoom, QWidget* parent = nullptr);
     // Shows the stored workout; a field keeps its text while it equals it.
     void refresh() override;
 
@@ -88,7 +88,7 @@ class WorkoutsView : public ListPageFrame {
     Q_OBJECT
 public:
     explicit WorkoutsView(const PageEnvironment& environment);
-    explicit WorkoutsView(DatabaseStore& store, QWidget* parent = nullptr);
+    explicit WorkoutsView(StoreFace& store, QWidget* parent = nullptr);
 
     WorkoutsPageModel& model() { return m_model; }
     WorkoutEditor* editor() const { return static_cast<WorkoutEditor*>(shownEditor()); }
