@@ -9,7 +9,11 @@
 #include "sync/state/sync_ledger.h"
 #include "sync/state/sync_meta.h"
 #include "sync/state/sync_shadow_store.h"
+#include "sync/state/wire_id_keys.h"
 #include "sync/wire/payload_packing.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace sync_state_fuzz {
 
@@ -61,6 +65,22 @@ void ledger(const QByteArray& bytes)
     const auto written = read->toPropertyList();
     QVL_FUZZ_CHECK(written.has_value());
     QVL_FUZZ_CHECK(qvl::SyncLedger::fromPropertyList(*written) == read);
+
+    // The ledger's keys read as IDs, as a batch of arrivals asks of them:
+    // exactly the keys in wire form, in order, the same again when read
+    // from what was kept of the first reading, and each found in the set.
+    std::vector<qvl::WireOrderID> expected;
+    for (const auto& [key, entry] : read->entries) {
+        if (const auto id = qvl::wireOrderIDIn(key))
+            expected.push_back(*id);
+    }
+    std::sort(expected.begin(), expected.end());
+    const std::vector<qvl::WireOrderID> first = qvl::wireIDKeysOf(read->entries);
+    QVL_FUZZ_CHECK(first == expected);
+    QVL_FUZZ_CHECK(qvl::wireIDKeysOf(read->entries) == expected);
+    const qvl::WireIDSet known(first);
+    for (const qvl::WireOrderID& id : expected)
+        QVL_FUZZ_CHECK(known.contains(id));
 }
 
 } // namespace sync_state_fuzz
