@@ -190,13 +190,9 @@ std::optional<QUuid> MeetsPageModel::singleSelectedID() const
 std::optional<QUuid> MeetsPageModel::editedMeetID() const
 {
     const std::optional<QUuid> id = singleSelectedID();
-    if (!id)
+    if (!id || !m_editedLookup.find(m_store.db().meets, *id))
         return std::nullopt;
-    for (const Meet& meet : m_store.db().meets) {
-        if (meet.id == *id)
-            return id;
-    }
-    return std::nullopt;
+    return id;
 }
 
 bool MeetsPageModel::listShown() const

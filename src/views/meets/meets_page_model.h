@@ -13,6 +13,7 @@
 #include "model/swim_result.h"
 #include "ui/data_window.h"
 #include "views/meets/meet_events_import.h"
+#include "views/meets/meet_lookup.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -218,6 +219,8 @@ private:
     mutable std::vector<qsizetype> m_listedIndices;
     mutable std::optional<ListingKey> m_listingKey;
     mutable SharedList<SwimResult> m_listedResults;
+    // The edited meet, asked for at every refresh.
+    MeetLookup m_editedLookup;
 };
 
 } // namespace qvl
