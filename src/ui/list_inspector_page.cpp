@@ -311,6 +311,24 @@ void ListInspectorPage::setListShown(bool shown)
     m_divider->setVisible(shown);
 }
 
+void ListInspectorPage::writeItem(QListWidgetItem* item, const Row& shown, const Row& row)
+{
+    if (row.title != shown.title) {
+        item->setText(row.title);
+        item->setToolTip(row.title);
+    }
+    if (row.detail != shown.detail)
+        item->setData(list_inspector_page::kDetailRole, row.detail);
+    if (row.trailing != shown.trailing)
+        item->setData(list_inspector_page::kTrailingRole, row.trailing);
+    if (row.trailingSymbol != shown.trailingSymbol)
+        item->setData(list_inspector_page::kSymbolRole, row.trailingSymbol);
+    if (row.trailingTint != shown.trailingTint)
+        item->setData(list_inspector_page::kTintRole, row.trailingTint);
+    if (row.caption != shown.caption)
+        item->setData(list_inspector_page::kCaptionRole, row.caption);
+}
+
 void ListInspectorPage::showRows(const QList<Row>& rows, const QSet<QUuid>& selected)
 {
     const QSignalBlocker block(m_list);
@@ -320,24 +338,21 @@ void ListInspectorPage::showRows(const QList<Row>& rows, const QSet<QUuid>& sele
             sameIDs = rows.at(i).id == m_shownRows.at(i).id;
         if (!sameIDs) {
             m_list->clear();
+            // Each item is filled before it joins the list: a write into an
+            // item of the list measures that row, and while the list waits
+            // to lay out the rows just added, measuring one lays out all of
+            // them.
             for (const Row& row : rows) {
-                auto* item = new QListWidgetItem(m_list);
+                auto* item = new QListWidgetItem;
                 item->setData(list_inspector_page::kIDRole, row.id);
+                writeItem(item, Row{}, row);
+                m_list->addItem(item);
             }
-        }
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            // Each write tells the view its item changed: a key typed into
-            // one row's record leaves the others as they are.
-            if (sameIDs && rows.at(i) == m_shownRows.at(i))
-                continue;
-            QListWidgetItem* item = m_list->item(int(i));
-            item->setText(rows.at(i).title);
-            item->setData(list_inspector_page::kDetailRole, rows.at(i).detail);
-            item->setData(list_inspector_page::kTrailingRole, rows.at(i).trailing);
-            item->setData(list_inspector_page::kSymbolRole, rows.at(i).trailingSymbol);
-            item->setData(list_inspector_page::kTintRole, rows.at(i).trailingTint);
-            item->setData(list_inspector_page::kCaptionRole, rows.at(i).caption);
-            item->setToolTip(rows.at(i).title);
+        } else {
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (rows.at(i) != m_shownRows.at(i))
+                    writeItem(m_list->item(int(i)), m_shownRows.at(i), rows.at(i));
+            }
         }
         m_shownRows = rows;
     }
@@ -347,9 +362,21 @@ void ListInspectorPage::showRows(const QList<Row>& rows, const QSet<QUuid>& sele
         if (item->isSelected() != isSelected)
             item->setSelected(isSelected);
     }
+    m_shownSelection = selected;
     // No repaint of the whole list here: each changed item and each change of
     // selection repaints its own row, so a key typed into one record's name
     // repaints that row alone.
+}
+
+bool ListInspectorPage::showRow(qsizetype index, const Row& row, const QSet<QUuid>& selected)
+{
+    if (index < 0 || index >= m_shownRows.size() || m_list->count() != m_shownRows.size()
+        || m_shownRows.at(index).id != row.id || selected != m_shownSelection)
+        return false;
+    const QSignalBlocker block(m_list);
+    writeItem(m_list->item(int(index)), m_shownRows.at(index), row);
+    m_shownRows[index] = row;
+    return true;
 }
 
 void ListInspectorPage::showDetail(const QString& key, const std::function<QWidget*(QWidget* holder)>& make)

@@ -26,6 +26,7 @@
 
 class QHBoxLayout;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QVBoxLayout;
 
@@ -102,6 +103,12 @@ protected:
     // are listed the items stay and only their texts change (a name being
     // typed); otherwise they are made again.
     void showRows(const QList<Row>& rows, const QSet<QUuid>& selected);
+    // Shows `row` as the row at `index`, leaving the others and the
+    // selection as they are, when the list shows a row of the same record
+    // there and `selected` is the selection it shows: a page that knows one
+    // record alone changed shows its row without handing over the list.
+    // False, with nothing changed, otherwise: the page then shows every row.
+    bool showRow(qsizetype index, const Row& row, const QSet<QUuid>& selected);
     // Shows the detail that `key` names, made by `make` in the holder it is
     // given, unless that detail shows already.
     void showDetail(const QString& key, const std::function<QWidget*(QWidget* holder)>& make);
@@ -115,6 +122,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Writes into the item what differs between the row it shows (`shown`)
+    // and `row`. Each write into an item of the list tells the view that
+    // item changed, so that a key typed into one record's name repaints that
+    // row alone; an item not yet in a list tells nothing.
+    static void writeItem(QListWidgetItem* item, const Row& shown, const Row& row);
     void scheduleRebuild();
     void listSelectionChanged();
     void showContextMenu(const QPoint& position);
@@ -129,6 +141,7 @@ private:
     QPointer<QWidget> m_detail;
     QString m_detailKey;
     QList<Row> m_shownRows;
+    QSet<QUuid> m_shownSelection;
     bool m_refreshing = false;
     CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
     double m_zoom = 1.0;

@@ -10,24 +10,6 @@
 
 namespace qvl {
 
-namespace meet_editor_model {
-namespace {
-
-const Meet* findMeet(const TeamDatabase& db, const QUuid& id)
-{
-    // A scan of the meets rather than the index: a field written at every
-    // keystroke stamps the database, and the index would be rebuilt over
-    // every result just to find one meet again.
-    for (const Meet& meet : db.meets) {
-        if (meet.id == id)
-            return &meet;
-    }
-    return nullptr;
-}
-
-} // namespace
-} // namespace meet_editor_model
-
 const std::vector<MeetEditorModel::Tab>& MeetEditorModel::tabs()
 {
     // Symbols the program ships; the nearest ones stand in where its set has
@@ -60,9 +42,17 @@ QDateTime MeetEditorModel::now() const
     return m_clock ? m_clock() : nowWholeSeconds();
 }
 
+const Meet* MeetEditorModel::findMeet() const
+{
+    // Not the store's index: a field written at every keystroke stamps the
+    // database, and the index would be brought up to date over every result
+    // just to find one meet again.
+    return m_lookup.find(m_store.db().meets, m_meetID);
+}
+
 Meet MeetEditorModel::meet() const
 {
-    if (const Meet* found = meet_editor_model::findMeet(m_store.db(), m_meetID))
+    if (const Meet* found = findMeet())
         return *found;
     Meet blank;
     blank.startDate = blank.endDate = blank.createdAt = now();
@@ -71,12 +61,12 @@ Meet MeetEditorModel::meet() const
 
 bool MeetEditorModel::meetExists() const
 {
-    return meet_editor_model::findMeet(m_store.db(), m_meetID) != nullptr;
+    return findMeet() != nullptr;
 }
 
 void MeetEditorModel::writeMeet(const Meet& meet)
 {
-    const Meet* stored = meet_editor_model::findMeet(m_store.db(), m_meetID);
+    const Meet* stored = findMeet();
     if (!stored || *stored == meet)
         return;
     (void)m_store.mutate(

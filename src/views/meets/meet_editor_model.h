@@ -9,6 +9,7 @@
 // run of typing in one field one step. Main thread only.
 
 #include "model/meet.h"
+#include "views/meets/meet_lookup.h"
 
 #include <QDateTime>
 #include <QString>
@@ -85,11 +86,14 @@ public:
     void openResults() const;
 
 private:
+    const Meet* findMeet() const;
+
     StoreFace& m_store;
     NavigationState& m_navigation;
     UserDefaults& m_defaults;
     QUuid m_meetID;
     std::function<QDateTime()> m_clock;
+    MeetLookup m_lookup;
 };
 
 } // namespace qvl

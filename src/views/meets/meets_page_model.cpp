@@ -106,22 +106,51 @@ void MeetsPageModel::dataWindowChanged()
 
 // ----- derived --------------------------------------------------------------------------------
 
+MeetsPageModel::ListingKey MeetsPageModel::listingKey() const
+{
+    ListingKey key;
+    key.query = m_search.toLower();
+    key.showEarlier = m_showEarlier;
+    key.interval = m_showEarlier ? std::nullopt : m_dataWindow.currentInterval();
+    if (key.interval)
+        key.today = sharedGregorianCalendar().startOfDay(now());
+    key.selection = m_selection;
+    // The dates follow the locale, which can change while the page is open.
+    key.dateStyle = QLocale().name() + QLatin1Char(' ') + screenDateFormat();
+    return key;
+}
+
+bool MeetsPageModel::lists(const Meet& meet, const ListingKey& key, const QDateTime& at) const
+{
+    if (!key.query.isEmpty() && !meet.name.toLower().contains(key.query)
+        && !meet.location.toLower().contains(key.query))
+        return false;
+    // A selected meet is listed whatever its dates.
+    return key.selection.contains(meet.id) || meetInDataWindow(meet, key.interval, at);
+}
+
+std::vector<std::pair<const Meet*, qsizetype>> MeetsPageModel::listedInOrder(const ListingKey& key) const
+{
+    const QDateTime at = now();
+    std::vector<std::pair<const Meet*, qsizetype>> listed;
+    qsizetype index = 0;
+    for (const Meet& meet : m_store.db().meets) {
+        if (lists(meet, key, at))
+            listed.emplace_back(&meet, index);
+        ++index;
+    }
+    // The order of `sortMeetPointersNewestFirst`: the stable sort keeps
+    // equal starts in stored order.
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const auto& a, const auto& b) { return a.first->startDate > b.first->startDate; });
+    return listed;
+}
+
 std::vector<const Meet*> MeetsPageModel::visibleMeets() const
 {
-    const QString query = m_search.toLower();
-    const std::optional<DateInterval> interval
-        = m_showEarlier ? std::nullopt : m_dataWindow.currentInterval();
-    const QDateTime at = now();
-
-    // A selected meet is listed whatever its dates.
     std::vector<const Meet*> listed;
-    for (const Meet& meet : m_store.db().meets) {
-        if (!query.isEmpty() && !meet.name.toLower().contains(query) && !meet.location.toLower().contains(query))
-            continue;
-        if (m_selection.contains(meet.id) || meetInDataWindow(meet, interval, at))
-            listed.push_back(&meet);
-    }
-    sortMeetPointersNewestFirst(listed);
+    for (const auto& [meet, index] : listedInOrder(listingKey()))
+        listed.push_back(meet);
     return listed;
 }
 
@@ -161,13 +190,9 @@ std::optional<QUuid> MeetsPageModel::singleSelectedID() const
 std::optional<QUuid> MeetsPageModel::editedMeetID() const
 {
     const std::optional<QUuid> id = singleSelectedID();
-    if (!id)
+    if (!id || !m_editedLookup.find(m_store.db().meets, *id))
         return std::nullopt;
-    for (const Meet& meet : m_store.db().meets) {
-        if (meet.id == *id)
-            return id;
-    }
-    return std::nullopt;
+    return id;
 }
 
 bool MeetsPageModel::listShown() const
@@ -228,32 +253,120 @@ QString MeetsPageModel::rowDetail(const Meet& meet) const
         .arg(resultCount(meet.id));
 }
 
-std::vector<MeetsPageModel::ListedMeet> MeetsPageModel::listedMeets() const
+namespace meets_page_model {
+namespace {
+
+// The index of the one element of `now` that is not the node `before` holds
+// there, when the two are otherwise the same nodes in the same order; -1
+// when every element is; none when more differ. Chunks both lists still
+// share are passed over whole.
+std::optional<qsizetype> oneReplaced(const SharedList<Meet>& now, const SharedList<Meet>& before)
 {
-    const std::vector<const Meet*> meets = visibleMeets();
-    // The dates follow the locale, which can change while the page is open.
-    const QString dateStyle = QLocale().name() + QLatin1Char(' ') + screenDateFormat();
-    if (dateStyle != m_rowDateStyle) {
+    const qsizetype count = now.size();
+    if (before.size() != count)
+        return std::nullopt;
+    const qsizetype head = now.sameNodesFrom(0, before, 0, count);
+    if (head == count)
+        return -1;
+    const qsizetype rest = count - head - 1;
+    if (now.sameNodesBefore(count, before, count, rest) != rest)
+        return std::nullopt;
+    return head;
+}
+
+} // namespace
+} // namespace meets_page_model
+
+const MeetsPageModel::Listing& MeetsPageModel::listing() const
+{
+    const ListingKey key = listingKey();
+    const TeamDatabase& db = m_store.db();
+    if (m_listingKey && key == *m_listingKey && db.results.isSharedWith(m_listedResults)) {
+        if (db.meets.isSharedWith(m_rowMeets))
+            return m_listing;
+        if (const std::optional<qsizetype> changed = meets_page_model::oneReplaced(db.meets, m_rowMeets)) {
+            if (*changed < 0) {
+                m_rowMeets = db.meets;
+                return m_listing;
+            }
+            if (relistOne(*changed))
+                return m_listing;
+        }
+    }
+    rebuildListing(key);
+    return m_listing;
+}
+
+bool MeetsPageModel::relistOne(qsizetype index) const
+{
+    const SharedList<Meet>& meets = m_store.db().meets;
+    const Meet* before = &m_rowMeets.at(index);
+    const Meet* after = &meets.at(index);
+    // Where the record was listed: the listing is ordered by start, newest
+    // first, and equal starts by stored index.
+    size_t low = 0;
+    size_t high = m_listedIndices.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        const QDateTime& start = m_listing.meets[middle].meet->startDate;
+        if (start > before->startDate || (start == before->startDate && m_listedIndices[middle] < index))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const bool wasListed = low < m_listedIndices.size() && m_listedIndices[low] == index;
+    const bool listed = lists(*after, *m_listingKey, now());
+    if (!wasListed && !listed) {
+        // A meet the list leaves out, before and after.
+        m_rowMeets = meets;
+        return true;
+    }
+    if (!wasListed || !listed || after->startDate != before->startDate)
+        return false;
+    const size_t row = low;
+    const CachedRow line{resultCount(after->id), rowDetail(*after)};
+    m_rows.remove(before);
+    m_rows.insert(after, line);
+    m_listing.meets[row] = {after, line.detail};
+    // Only now is the record the cache was keyed by let go.
+    m_rowMeets = meets;
+    ++m_listing.version;
+    m_listing.changedRow = qsizetype(row);
+    return true;
+}
+
+void MeetsPageModel::rebuildListing(const ListingKey& key) const
+{
+    const std::vector<std::pair<const Meet*, qsizetype>> meets = listedInOrder(key);
+    if (key.dateStyle != m_rowDateStyle) {
         m_rows.clear();
-        m_rowDateStyle = dateStyle;
+        m_rowDateStyle = key.dateStyle;
     }
     QHash<const Meet*, CachedRow> rows;
     rows.reserve(qsizetype(meets.size()));
     std::vector<ListedMeet> listed;
     listed.reserve(meets.size());
-    for (const Meet* meet : meets) {
+    std::vector<qsizetype> indices;
+    indices.reserve(meets.size());
+    for (const auto& [meet, index] : meets) {
         const qint64 results = resultCount(meet->id);
         const auto cached = m_rows.constFind(meet);
         const QString detail
             = cached != m_rows.cend() && cached->results == results ? cached->detail : rowDetail(*meet);
         rows.insert(meet, {results, detail});
         listed.push_back({meet, detail});
+        indices.push_back(index);
     }
     // Only now are the records of the previous call let go: until here they
     // kept every cached address naming the record it was built from.
     m_rows = std::move(rows);
     m_rowMeets = m_store.db().meets;
-    return listed;
+    m_listedResults = m_store.db().results;
+    m_listing.meets = std::move(listed);
+    m_listedIndices = std::move(indices);
+    ++m_listing.version;
+    m_listing.changedRow.reset();
+    m_listingKey = key;
 }
 
 QList<Meet> MeetsPageModel::meetsWithIDs(const QSet<QUuid>& ids) const

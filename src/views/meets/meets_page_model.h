@@ -11,7 +11,9 @@
 #include "model/meet.h"
 #include "model/shared_list.h"
 #include "model/swim_result.h"
+#include "ui/data_window.h"
 #include "views/meets/meet_events_import.h"
+#include "views/meets/meet_lookup.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -23,6 +25,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qvl {
@@ -100,7 +103,25 @@ public:
     // The listed meets with their rows' second lines. A line is built again
     // only for a meet whose record, result count or date style changed since
     // the last call: a key typed into one meet's name rebuilds that row alone.
-    std::vector<ListedMeet> listedMeets() const;
+    std::vector<ListedMeet> listedMeets() const { return listing().meets; }
+    // The same list, kept between calls and brought up to date by what
+    // changed since the last one. When the database's meets differ from
+    // those of the last call by one record alone, and the search, the data
+    // window, "Show earlier meets", the selection and the results are as
+    // they were, only that record is looked at again: a key typed into a
+    // meet's name costs its row, not a filter and a sort of every meet.
+    // The reference holds until the next call.
+    struct Listing {
+        std::vector<ListedMeet> meets;
+        // Goes up whenever the listed meets or a row's line may have
+        // changed; the same when nothing did.
+        quint64 version = 0;
+        // When this version differs from the one before it in one row alone
+        // (the same meets in the same order, one of them with a new record
+        // and line): that row's index. None after any other change.
+        std::optional<qsizetype> changedRow;
+    };
+    const Listing& listing() const;
     // The meet's results in the database.
     qint64 resultCount(const QUuid& meetID) const;
 
@@ -139,6 +160,29 @@ Q_SIGNALS:
 private:
     const QHash<QUuid, qint64>& resultCounts() const;
 
+    // What the listing depends on besides the meets and the results.
+    struct ListingKey {
+        QString query;
+        bool showEarlier = false;
+        std::optional<DateInterval> interval;
+        // The window's today (it decides which running meets show), only
+        // while there is a window.
+        QDateTime today;
+        QSet<QUuid> selection;
+        QString dateStyle;
+        bool operator==(const ListingKey&) const = default;
+    };
+    ListingKey listingKey() const;
+    bool lists(const Meet& meet, const ListingKey& key, const QDateTime& at) const;
+    // The listed meets with their stored indices, newest first (equal
+    // starts in stored order).
+    std::vector<std::pair<const Meet*, qsizetype>> listedInOrder(const ListingKey& key) const;
+    // Takes the record stored at `index`, the only one that changed since
+    // the last listing, into the listing; false when that takes more than
+    // its own row (it comes or goes, or its start date moves it).
+    bool relistOne(qsizetype index) const;
+    void rebuildListing(const ListingKey& key) const;
+
     StoreFace& m_store;
     NavigationState& m_navigation;
     DataWindowStore& m_dataWindow;
@@ -168,6 +212,15 @@ private:
     mutable SharedList<Meet> m_rowMeets;
     mutable QHash<const Meet*, CachedRow> m_rows;
     mutable QString m_rowDateStyle;
+
+    // The last listing, the stored index of each of its meets, and what it
+    // was made from (the meets are `m_rowMeets`).
+    mutable Listing m_listing;
+    mutable std::vector<qsizetype> m_listedIndices;
+    mutable std::optional<ListingKey> m_listingKey;
+    mutable SharedList<SwimResult> m_listedResults;
+    // The edited meet, asked for at every refresh.
+    MeetLookup m_editedLookup;
 };
 
 } // namespace qvl

@@ -158,17 +158,29 @@ void MeetsView::refreshPage()
     setListShown(listShownNow());
     showChecked(m_showEarlier, m_model.showEarlier());
     m_showEarlier->setVisible(m_model.offersShowEarlier());
-    const std::vector<MeetsPageModel::ListedMeet> meets = m_model.listedMeets();
+    const MeetsPageModel::Listing& listing = m_model.listing();
+    const std::vector<MeetsPageModel::ListedMeet>& meets = listing.meets;
     m_line->setDetail(m_model.detailText(qint64(meets.size())));
     if (m_search->text() != m_model.search()) {
         const QSignalBlocker block(m_search);
         m_search->setText(m_model.search());
     }
-    QList<Row> rows;
-    rows.reserve(qsizetype(meets.size()));
-    for (const MeetsPageModel::ListedMeet& listed : meets)
-        rows.append({listed.meet->id, listed.meet->name, listed.detail});
-    showRows(rows, m_model.selection());
+    const auto rowOf = [](const MeetsPageModel::ListedMeet& listed) {
+        return Row{listed.meet->id, listed.meet->name, listed.detail};
+    };
+    // A key typed into one meet's name changes that meet's row alone, when
+    // the list shows the listing just before: the row is shown again, not
+    // the list.
+    const bool oneRow = listing.changedRow && listing.version == m_shownListing + 1
+        && showRow(*listing.changedRow, rowOf(meets.at(size_t(*listing.changedRow))), m_model.selection());
+    if (!oneRow) {
+        QList<Row> rows;
+        rows.reserve(qsizetype(meets.size()));
+        for (const MeetsPageModel::ListedMeet& listed : meets)
+            rows.append(rowOf(listed));
+        showRows(rows, m_model.selection());
+    }
+    m_shownListing = listing.version;
     const bool any = !m_model.selection().isEmpty();
     m_duplicate->setEnabled(any);
     m_delete->setEnabled(any);

@@ -77,6 +77,8 @@ private:
     QPointer<MeetEditor> m_editor;
     // A page too narrow for the list and the editor side by side folds the
     // list while a meet is edited, until the editor's list button shows it.
+    // The version of the model's listing the list shows.
+    quint64 m_shownListing = 0;
     bool m_narrow = false;
     bool m_narrowListShown = false;
     // What holds the page: a scroll area's viewport keeps the page as wide

@@ -20,6 +20,8 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace qvl {
 namespace {
@@ -268,6 +270,152 @@ TEST_F(MeetsPageModelTest, ListedRowsFollowTheLocalesDates)
         QLocale::setDefault(was);
     }
     EXPECT_EQ(model->listedMeets().at(0).detail, first.at(0).detail);
+}
+
+// The listing kept between refreshes takes in a change of one meet's record
+// by that row alone. Each case makes one change and compares the kept
+// listing with a model built afresh over the same database, search,
+// selection and window: the same meets, in the same order, with the same
+// names and lines, the meets read from the database as it is now. The cases
+// are those where looking at one row could go wrong: the meet leaves or
+// joins the list, moves in it, is not listed at all, or something else the
+// rows show changed.
+TEST_F(MeetsPageModelTest, KeptListingMatchesAFreshOneAfterEachKindOfChange)
+{
+    Meet alpha = meetOn(QStringLiteral("Alpha Open"), -10, -9, QStringLiteral("North Pool"));
+    Meet bravo = meetOn(QStringLiteral("Bravo Cup"), -20, -20);
+    Meet charlie = meetOn(QStringLiteral("Charlie Relays"), -20, -19);
+    Meet delta = meetOn(QStringLiteral("Delta Old"), -500, -500);
+    Meet echo = meetOn(QStringLiteral("Echo Future"), 30, 31);
+    alpha.events = {eventOf(EventKind::entry, 1)};
+    TeamDatabase db;
+    db.meets = {alpha, bravo, charlie, delta, echo};
+    db.results = {resultAt(bravo.id)};
+
+    const auto editMeet = [this](const QUuid& id, const std::function<void(Meet&)>& change) {
+        return [this, id, change] {
+            Meet meet = *stored(id);
+            change(meet);
+            ASSERT_TRUE(edits::saveMeet(store, meet));
+        };
+    };
+    const auto rename = [&](const QUuid& id, const QString& name) {
+        return editMeet(id, [name](Meet& m) { m.name = name; });
+    };
+    const auto startOn = [&](const QUuid& id, qint64 days) {
+        return editMeet(id, [days](Meet& m) { m.startDate = m.endDate = day(days); });
+    };
+    enum class Expect { unchanged, oneRow, whole };
+    const struct {
+        const char* change;
+        QString search;
+        QSet<QUuid> selection;
+        std::function<void()> before;
+        std::function<void()> edit;
+        Expect expect;
+    } cases[] = {
+        {"a key in a listed meet's name", {}, {}, {}, rename(alpha.id, QStringLiteral("Alpha Openx")), Expect::oneRow},
+        {"a key in the name of a meet the window leaves out", {}, {}, {}, rename(delta.id, QStringLiteral("Delta Oldx")),
+         Expect::unchanged},
+        {"a key in the name of a selected meet the window leaves out", {}, {delta.id}, {},
+         rename(delta.id, QStringLiteral("Delta Oldx")), Expect::oneRow},
+        {"a key in a name that still matches the search", QStringLiteral("open"), {}, {},
+         rename(alpha.id, QStringLiteral("Alpha Opens")), Expect::oneRow},
+        {"a rename that stops matching the search", QStringLiteral("open"), {}, {},
+         rename(alpha.id, QStringLiteral("Alpha Cup")), Expect::whole},
+        {"a rename that starts matching the search", QStringLiteral("open"), {}, {},
+         rename(bravo.id, QStringLiteral("Bravo Open")), Expect::whole},
+        {"a new location that stops matching the search", QStringLiteral("north"), {}, {},
+         editMeet(alpha.id, [](Meet& m) { m.location = QStringLiteral("South Pool"); }), Expect::whole},
+        {"a start moved within the window, past other meets", {}, {}, {}, startOn(charlie.id, -5), Expect::whole},
+        {"a start moved onto other meets' start: stored order decides", {}, {}, {}, startOn(alpha.id, -20),
+         Expect::whole},
+        {"a start moved out of the window", {}, {}, {}, startOn(alpha.id, -400), Expect::whole},
+        {"a start moved into the window", {}, {}, {}, startOn(delta.id, -3), Expect::whole},
+        {"the course changed: the line, not the place", {}, {}, {},
+         editMeet(bravo.id, [](Meet& m) { m.courseMode.raw = QStringLiteral("LY"); }), Expect::oneRow},
+        {"a name edit undone", {}, {}, rename(alpha.id, QStringLiteral("Alpha Openx")), [this] { store.undo(); },
+         Expect::oneRow},
+        {"a result imported into a listed meet", {}, {}, {},
+         [this, id = alpha.id] {
+             ASSERT_TRUE(store.mutate(QStringLiteral("Import"), [id](TeamDatabase& d) { d.results.append(resultAt(id)); }));
+         },
+         Expect::whole},
+        {"two meets renamed in one edit", {}, {}, {},
+         [this] {
+             ASSERT_TRUE(store.mutate(QStringLiteral("Rename"), [](TeamDatabase& d) {
+                 for (qsizetype i : {0, 1})
+                     d.meets[i].name += QLatin1Char('x');
+             }));
+         },
+         Expect::whole},
+        {"a meet added", {}, {}, {}, [this] { ASSERT_TRUE(edits::saveMeet(store, meetOn(QStringLiteral("Golf"), -1, -1))); },
+         Expect::whole},
+        {"a meet deleted", {}, {}, {}, [this, id = charlie.id] { model->deleteMeets({id}); }, Expect::whole},
+        {"another database with as many meets put in place", {}, {}, {},
+         [&] {
+             TeamDatabase other = db;
+             for (Meet& meet : other.meets)
+                 meet.id = QUuid::createUuid();
+             load(other);
+         },
+         Expect::whole},
+        {"a team added: nothing the rows show", {}, {}, {},
+         [this] {
+             ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& d) { d.teams.append(Team{}); }));
+         },
+         Expect::unchanged},
+    };
+
+    const auto rowsOf = [this](const std::vector<MeetsPageModel::ListedMeet>& listed) {
+        std::vector<std::string> rows;
+        for (const MeetsPageModel::ListedMeet& row : listed) {
+            EXPECT_EQ(row.meet, stored(row.meet->id)) << "read from the database as it is now";
+            rows.push_back((row.meet->id.toString() + QLatin1Char(' ') + row.meet->name + QStringLiteral(" | ")
+                            + row.detail)
+                               .toStdString());
+        }
+        return rows;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        load(db);
+        setWindow(DataWindowKind::pastYear);
+        model->setSearch(c.search);
+        model->setSelection(c.selection);
+        if (c.before)
+            c.before();
+        const quint64 version = model->listing().version;
+        const std::vector<std::string> previous = rowsOf(model->listing().meets);
+        c.edit();
+        const MeetsPageModel::Listing& kept = model->listing();
+
+        MeetsPageModel fresh(store, nav, *dataWindow, *defaults);
+        fresh.setSearch(c.search);
+        fresh.setSelection(model->selection());
+        const std::vector<std::string> expected = rowsOf(fresh.listing().meets);
+        EXPECT_EQ(rowsOf(kept.meets), expected);
+
+        switch (c.expect) {
+        case Expect::unchanged:
+            EXPECT_EQ(kept.version, version);
+            break;
+        case Expect::oneRow:
+            // The row named is the one row that differs.
+            ASSERT_EQ(kept.version, version + 1);
+            ASSERT_TRUE(kept.changedRow);
+            ASSERT_EQ(previous.size(), expected.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(previous.at(i) == expected.at(i), qsizetype(i) != *kept.changedRow) << "row " << i;
+            break;
+        case Expect::whole:
+            EXPECT_GT(kept.version, version);
+            EXPECT_FALSE(kept.changedRow);
+            break;
+        }
+        // A second look with nothing changed keeps the listing as it is.
+        EXPECT_EQ(model->listing().version, kept.version);
+    }
 }
 
 // ----- add --------------------------------------------------------------------------------------

@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace qvl {
 namespace {
 
@@ -235,6 +239,62 @@ TEST_F(MeetsViewTest, AKeyInTheNameRepaintsTheMeetsRowNotTheList)
     EXPECT_FALSE(regions.painted.isEmpty()) << "the meet's row shows its new name";
     EXPECT_TRUE(QRegion(row).contains(regions.painted.boundingRect()))
         << "painted " << regions.painted.boundingRect().height() << " px of the list; the row is " << row.height();
+}
+
+namespace meets_view_test {
+// What the list shows: each row's record, title, line and selection, in order.
+std::vector<std::string> shownRows(QListWidget* list)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        QString row = item->text() + QStringLiteral(" | ") + item->data(Qt::UserRole + 2).toString()
+            + QStringLiteral(" | ") + item->data(Qt::UserRole + 1).toUuid().toString()
+            + (item->isSelected() ? QStringLiteral(" selected") : QString());
+        rows.push_back(row.toStdString());
+    }
+    return rows;
+}
+} // namespace meets_view_test
+
+// Keys typed into the name refresh the meet's row alone, a rename that takes
+// it out of the search and its undo the whole list: after each, the list
+// shows what a page opened afresh on the same search shows.
+TEST_F(MeetsViewTest, TypedNameShowsTheRowsAFreshPageShows)
+{
+    MeetsView& page = open(0);
+    page.model().setSearch(QStringLiteral("in"));
+    QLineEdit* name = page.findChild<MeetSetupTab*>()->nameField();
+    name->setFocus();
+    name->end(false);
+    const auto freshRows = [this] {
+        MeetsView fresh(store, nav, *dataWindow, *defaults);
+        fresh.model().setSearch(view->model().search());
+        fresh.model().setSelection(view->model().selection());
+        return meets_view_test::shownRows(fresh.list());
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int rows;
+    } steps[] = {
+        {"a letter", [&] { QTest::keyClick(name, Qt::Key_S); }, 2},
+        {"a backspace", [&] { QTest::keyClick(name, Qt::Key_Backspace); }, 2},
+        {"a name that leaves the search",
+         [&] {
+             name->selectAll();
+             QTest::keyClicks(name, QStringLiteral("Summer Cup"));
+         },
+         1},
+        {"the typing undone", [&] { store.undo(); }, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        EXPECT_EQ(meets_view_test::shownRows(page.list()), freshRows());
+        EXPECT_EQ(page.list()->count(), step.rows);
+    }
+    EXPECT_EQ(current().name, QStringLiteral("Winter Open"));
 }
 
 TEST_F(MeetsViewTest, SessionsTabAddsAndEditsRows)
