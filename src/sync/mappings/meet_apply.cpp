@@ -533,6 +533,9 @@ void MeetApply::copyIncomingEntry(const MeetEntry& incoming, MeetEntry& local, c
     local.notes = incoming.notes;
     local.isExhibition = incoming.isExhibition;
     local.isBonus = incoming.isBonus;
+    // The sender's mark where its stored fields carry one, else the one
+    // this entry was read over.
+    local.isRelayOnly = incoming.isRelayOnly;
     local.diveList = incoming.diveList;
     local.prelimHeat = incoming.prelimHeat;
     local.prelimLane = incoming.prelimLane;

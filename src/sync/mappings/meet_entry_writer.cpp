@@ -457,6 +457,10 @@ void addStoredEntryFields(const MeetEntry& entry, WireJSON& entryObject)
     stored.emplace(QStringLiteral("relayLegSplits"),
                    entry.relayLegSplits ? WireJSON::numberArray(*entry.relayLegSplits) : WireJSON());
     stored.emplace(QStringLiteral("notes"), WireJSON(entry.notes));
+    // The mark that keeps an entry out of seeding and its swimmer's events,
+    // set or not: read back over the entry, its absence would leave a mark
+    // set since as it is, and the mark would never go.
+    stored.emplace(QStringLiteral("isRelayOnly"), WireJSON(entry.isRelayOnly));
     stored.emplace(QStringLiteral("shown"), WireJSON(shownEntryDigest(entryObject)));
     o->insert_or_assign(QStringLiteral("storedFields"), WireJSON(std::move(stored)));
 }
@@ -518,6 +522,13 @@ bool readStoredEntryFields(const WireJSON& entryObject, MeetEntry& entry)
     if (!notes)
         return false;
     read.notes = *notes;
+    // Absent from older payloads, which leave the mark here as it is.
+    if (const WireJSON* relayOnly = stored->valueForKey(u"isRelayOnly")) {
+        const bool* flag = relayOnly->ifBool();
+        if (!flag)
+            return false;
+        read.isRelayOnly = *flag;
+    }
     entry = std::move(read);
     return true;
 }

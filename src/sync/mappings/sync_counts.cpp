@@ -5,6 +5,9 @@
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/state/state_file_reading.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <set>
 
@@ -246,6 +249,21 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
     for (const MeetEntry& entry : db.entries)
         declarations += entry.eventID ? 0 : 1;
     line(declarations, "relay-only swimmer declaration", "relay-only swimmer declarations");
+    // Entries go inside their events: one naming an event its meet no longer
+    // has (or a meet that does not go) has nowhere to go.
+    QHash<QUuid, QSet<QUuid>> eventsOfMeets;
+    for (const Meet& meet : db.meets) {
+        if (!MeetsSyncMapping::takesPart(meet, ids))
+            continue;
+        QSet<QUuid>& events = eventsOfMeets[meet.id];
+        for (const MeetEvent& event : meet.events)
+            events.insert(event.id);
+    }
+    line(std::count_if(db.entries.begin(), db.entries.end(),
+                       [&eventsOfMeets](const MeetEntry& e) {
+                           return e.eventID && !eventsOfMeets.value(e.meetID).contains(*e.eventID);
+                       }),
+         "entry left without its event", "entries left without their events");
     line(std::count_if(db.entries.begin(), db.entries.end(),
                        [](const MeetEntry& e) { return !e.notes.isEmpty() || e.isAlternate; }),
          "entry's notes or alternate mark", "entries' notes and alternate marks");

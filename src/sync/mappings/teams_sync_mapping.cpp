@@ -99,6 +99,15 @@ std::optional<std::pair<std::optional<qint64>, qint64>> agesAsStored(const WireJ
     return std::pair(manualAge, *age);
 }
 
+// The sending computer's team has no code of its own: its blank
+// abbreviation is that, not a code left for this side to make. Only while
+// the abbreviation is blank: a code set on the phone since wins.
+bool codeLeftBlank(const WireJSON& teamObject)
+{
+    return teamObject.boolForKey(u"abbreviationBlank").value_or(false)
+        && trimmedSpacesAndTabs(teamObject.stringForKey(u"abbreviation").value_or(QString())).isEmpty();
+}
+
 WireJSON encodeAthlete(const Athlete& a)
 {
     WireJSON::Object o;
@@ -612,11 +621,12 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload
     }
     Team& team = item.team;
     team.name = record->name.value_or(QString());
-    const QString abbreviation = trimmedSpacesAndTabs(record->abbreviation.value_or(QString()));
+    const QString written = record->abbreviation.value_or(QString());
+    const QString abbreviation = trimmedSpacesAndTabs(written);
     if (!abbreviation.isEmpty())
         team.code = abbreviation;
     else if (team.code.isEmpty())
-        team.code = teamCodeFromName(team.name);
+        team.code = teams_sync_mapping::codeLeftBlank(payload) ? written : teamCodeFromName(team.name);
     team.shortName = record->shortName.value_or(QString());
     // Trimmed again after the cut: "p Ann" keeps "P ", whose blank would go
     // only on the next read, and the written LSC would change once more.
@@ -686,6 +696,16 @@ WireJSON TeamsSyncMapping::encode(const TeamSyncItem& item, const QString& key, 
     put("id", WireJSON(key));
     put("name", WireJSON(team.name));
     put("abbreviation", WireJSON(team.code));
+    // The phone and older computers make a code from the name for a blank
+    // abbreviation; "abbreviationBlank", which only computers read, says the
+    // blank is this team's own, so that another computer leaves it blank as
+    // well (and this one reads its own payload back as it holds the team).
+    // Once the team has a code, a mark the last version had is lifted
+    // rather than carried on beside it.
+    if (trimmedSpacesAndTabs(team.code).isEmpty())
+        put("abbreviationBlank", WireJSON(true));
+    else if (base && base->valueForKey(u"abbreviationBlank"))
+        put("abbreviationBlank", WireJSON(false));
     put("shortName", WireJSON(team.shortName));
     if (!team.lsc.isEmpty()) {
         put("lsc", WireJSON(team.lsc));
@@ -804,7 +824,7 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
         // A team this batch has already written is another record's.
         const QString name = payload.stringForKey(u"name").value_or(QString()).trimmed();
         QString code = trimmedSpacesAndTabs(payload.stringForKey(u"abbreviation").value_or(QString()));
-        if (code.isEmpty())
+        if (code.isEmpty() && !codeLeftBlank(payload))
             code = teamCodeFromName(name);
         const auto sameTeam = [&](const Team& t) {
             const QString id = uuidText(t.id);

@@ -41,7 +41,11 @@ TeamDatabase imported(const QString& fixture)
     const QString text = decodeTextFile(readFixture(fixture));
     const QString name = fixture.section(QLatin1Char('/'), -1);
     const QString suffix = name.section(QLatin1Char('.'), -1).toLower();
-    if (suffix == QLatin1String("lef") || suffix == QLatin1String("lxf") || suffix.startsWith(QLatin1String("dsv")))
+    if (suffix == QLatin1String("rurozu")) {
+        // A database of our own, opened as the program opens its file.
+        db = DatabaseStore::decodeDatabase(readFixture(fixture));
+        DatabaseStore::applyLoadTimeRepairs(db);
+    } else if (suffix == QLatin1String("lef") || suffix == QLatin1String("lxf") || suffix.startsWith(QLatin1String("dsv")))
         prepareLenexImport(name, readFixture(fixture), ImportRunSettings{}, db).apply(db);
     else if (suffix == QLatin1String("cl2"))
         importSDIFFile(SDIFFile::parse(text), name, db, ImportOptions());
@@ -178,10 +182,33 @@ bool sameValue(const QJsonValue& x, const QJsonValue& y)
     return x == y;
 }
 
+// What a computer that never had a member that stays on another holds of
+// it once the record arrived: the record's default (`blank`), but for the
+// part of it the phone's record carries too: a meet's entry limits, and
+// whether an event is swum in prelims and finals.
+QJsonValue arrivedOfStaying(const std::string& collection, const QString& key, const QJsonValue& sent,
+                            const QJsonValue& blank)
+{
+    if (collection == "meet" && key == QLatin1String("eligibility")) {
+        QJsonObject rules = blank.toObject();
+        for (const char* limit : {"maxCombinedEntries", "maxIndividualEntries", "maxRelayEntries"}) {
+            const double value = sent.toObject().value(QLatin1String(limit)).toDouble();
+            rules.insert(QLatin1String(limit), value > 0 ? value : 0.0);
+        }
+        return rules;
+    }
+    if (collection == "event" && key == QLatin1String("rounds")) {
+        const QString rounds = sent.toString();
+        return rounds == QLatin1String("F") || rounds.isEmpty() ? QStringLiteral("F") : QStringLiteral("PF");
+    }
+    return blank;
+}
+
 // Every difference of two collections, one line per record and member; the
-// listed members are compared only against the record's default on the
-// receiving side (`blank`), and the card words of those that differ are
-// gathered in `staying`.
+// listed members are compared only against what the receiving side holds
+// of them without its own value (`blank`, the record's default, with what
+// the phone's record carries of them), and the card words of those whose
+// value stays behind are gathered in `staying`.
 std::vector<std::string> differences(const char* collection, const std::map<QString, QJsonObject>& sent,
                                      const std::map<QString, QJsonObject>& got, const QJsonObject& blank,
                                      std::set<std::string>& staying)
@@ -203,7 +230,9 @@ std::vector<std::string> differences(const char* collection, const std::map<QStr
             if (std::string(collection) == "athlete" && key == QLatin1String("age")
                 && record.contains(QStringLiteral("birthDate")))
                 continue;
-            const QJsonValue expected = stayingField(collection, key) ? blank.value(key) : record.value(key);
+            const QJsonValue expected = stayingField(collection, key)
+                ? arrivedOfStaying(collection, key, record.value(key), blank.value(key))
+                : record.value(key);
             if (stayingField(collection, key) && record.value(key) != expected)
                 staying.insert(stayingField(collection, key)->cardWords);
             if (sameValue(expected, it->second.value(key)))
@@ -252,7 +281,7 @@ std::string fileCaseName(const ::testing::TestParamInfo<const char*>& info)
                                         "PgSoudertonHy3", "TennEntriesHy3", "PgSoudertonCl2",     "TennEntriesCl2",
                                         "SampleRoster",   "LenexMasters",   "LenexResults",       "DsvMarienberg",
                                         "DsvDresden",     "LetteredSharedNumbersHy3", "LetteredSharedNumbersCl2",
-                                        "SwimOffsLetteredHy3"};
+                                        "SwimOffsLetteredHy3", "ClubDatabase"};
     return names[info.index];
 }
 
@@ -335,8 +364,41 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
         });
     }
 
-    const TeamDatabase& sent = a.store.db();
+    // Records the phone's records have no place for stay whole on A, and
+    // A's card names them: athletes go inside their teams, entries inside
+    // their events.
+    TeamDatabase sent = a.store.db();
     const TeamDatabase& got = b.store.db();
+    const QString card = computerOnlyDataSummary(sent, a.shadows->ids()).join(QLatin1Char('\n'));
+    {
+        std::map<QUuid, std::set<QUuid>> eventsOfMeets;
+        for (const Meet& meet : sent.meets) {
+            if (!MeetsSyncMapping::takesPart(meet, a.shadows->ids()))
+                continue;
+            for (const MeetEvent& event : meet.events)
+                eventsOfMeets[meet.id].insert(event.id);
+        }
+        const auto staysWhole = [&](const auto& list, const QUuid& id, const char* words) {
+            EXPECT_TRUE(std::none_of(list.begin(), list.end(), [&id](const auto& r) { return r.id == id; }))
+                << uuidText(id).toStdString() << " arrived";
+            EXPECT_TRUE(card.contains(QLatin1String(words))) << words << " is not in the card: " << card.toStdString();
+        };
+        sent.athletes.removeIf([&](const Athlete& athlete) {
+            if (athlete.teamID)
+                return false;
+            staysWhole(got.athletes, athlete.id, "athlete not on a team");
+            return true;
+        });
+        sent.entries.removeIf([&](const MeetEntry& entry) {
+            if (!entry.eventID)
+                staysWhole(got.entries, entry.id, "relay-only swimmer declaration");
+            else if (!eventsOfMeets[entry.meetID].contains(*entry.eventID))
+                staysWhole(got.entries, entry.id, "left without its event");
+            else
+                return false;
+            return true;
+        });
+    }
     std::vector<std::string> all;
     const auto add = [&all](std::vector<std::string> lines) { all.insert(all.end(), lines.begin(), lines.end()); };
     std::set<std::string> staying;
@@ -350,7 +412,6 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
     compare("entry", [](const TeamDatabase& db) { return byID(db.entries); }, MeetEntry().toJson().toObject());
     compare("swim", [](const TeamDatabase& db) { return byID(db.results); }, SwimResult().toJson().toObject());
     // What stays on A is what A's card shows.
-    const QString card = computerOnlyDataSummary(sent, a.shadows->ids()).join(QLatin1Char('\n'));
     for (const std::string& words : staying)
         EXPECT_TRUE(card.contains(QString::fromStdString(words))) << words << " is not in the card: " << card.toStdString();
     for (size_t i = 0; i < all.size() && i < 40; ++i)
@@ -402,7 +463,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // finals, diving), and athletes whose files give an age
                       // without birth date.
                       "sync/pg-souderton-lettered-shared-numbers.hy3",
-                      "sync/pg-souderton-lettered-shared-numbers.cl2", "sync/sec-2019-swim-offs-lettered.hy3"),
+                      "sync/pg-souderton-lettered-shared-numbers.cl2", "sync/sec-2019-swim-offs-lettered.hy3",
+                      // A coach's own database: teams without a code, a
+                      // meet with entry limits, prelims and finals rounds,
+                      // relay-only entries, and records left without their
+                      // event or team.
+                      "reports/club.rurozu"),
     fileCaseName);
 
 // The value without any "diveBoard" member, at any depth.
@@ -973,7 +1039,9 @@ TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysOnAComputer)
         {"isExhibition", T, [](En& e) { e.isExhibition = !e.isExhibition; }},
         {"isAlternate", S, [](En& e) { e.isAlternate = !e.isAlternate; }, "alternate mark"},
         {"isBonus", T, [](En& e) { e.isBonus = !e.isBonus; }},
-        {"isRelayOnly", N, nullptr},
+        // A relay-only mark without an event stays whole on its computer;
+        // on an entry with an event it travels beside the phone's members.
+        {"isRelayOnly", T, [](En& e) { e.isRelayOnly = true; }},
         {"heat", T, [](En& e) { e.heat = 4; }},
         {"lane", T, [](En& e) { e.lane = 5; }},
         {"prelimHeat", T, [](En& e) { e.prelimHeat = 2; }},
@@ -1107,6 +1175,51 @@ TEST(DivingBoards, AnEditOnAComputerWithoutTheBoardsMovesNoScoreAndClearsNoBoard
         EXPECT_EQ(firstDifference(withoutBoards(QJsonDocument::fromJson(*cloud).object()), withoutBoards(payload)), "")
             << "meet " << key.toStdString();
     }
+}
+
+// ---- Payloads of an older computer -----------------------------------------
+
+// The meets a computer synced before entries carried their relay-only mark
+// (the version in the cloud without it) are not sent again for it: read
+// back, an entry's mark is what it was here.
+TEST(OlderPayloads, MeetsWithoutTheRelayOnlyMarkAreNotSentAgain)
+{
+    ManualScheduler scheduler;
+    SyncSide a(imported(QStringLiteral("reports/club.rurozu")));
+    SyncSide b(DatabaseStore::newDatabase());
+    QDateTime now(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    syncAll(scheduler, a, b, now, true);
+    ASSERT_TRUE(std::any_of(a.store.db().entries.begin(), a.store.db().entries.end(),
+                            [](const MeetEntry& e) { return e.isRelayOnly && e.eventID; }));
+    const std::function<void(WireJSON&)> strip = [&strip](WireJSON& value) {
+        if (WireJSON::Object* o = value.ifObject()) {
+            if (const auto stored = o->find(QStringLiteral("storedFields")); stored != o->end()) {
+                if (WireJSON::Object* fields = stored->second.ifObject())
+                    fields->erase(QStringLiteral("isRelayOnly"));
+            }
+            for (auto& [key, member] : *o)
+                strip(member);
+        } else if (WireJSON::Array* list = value.ifArray()) {
+            for (WireJSON& element : *list)
+                strip(element);
+        }
+    };
+    std::map<QString, QByteArray> older;
+    for (const auto& [key, entry] : a.ledgers[SyncDataset::meets].entries) {
+        const std::optional<QByteArray> bytes = ledgerPayloadBytes(entry);
+        ASSERT_TRUE(bytes);
+        WireJSON payload = WireJSON::read(*bytes);
+        strip(payload);
+        if (payload.write() != *bytes)
+            older.emplace(key, payload.write());
+    }
+    ASSERT_FALSE(older.empty());
+    for (const auto& [key, payload] : older)
+        a.ledgers[SyncDataset::meets].entries[key] = ledgerEntry(payload, now);
+    MeetsSyncMapping mapping;
+    const auto again = runTask(scheduler, a.adapter(SyncDataset::meets, mapping)->localDiff(a.ledgers[SyncDataset::meets].entries));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->changed.size(), 0u);
 }
 
 // ---- A meet removed on the other computer ---------------------------------

@@ -673,6 +673,47 @@ TEST(MeetPayloadReaderTest, AnEntryAsAnotherComputerStoresIt)
     EXPECT_FALSE(readStoredEntryFields(json(R"({"seedTime":"52.11"})"), entry));
 }
 
+// The relay-only mark of an entry with an event goes among the stored
+// fields, set or not; a payload without it (an older computer's) leaves the
+// mark here as it is.
+TEST(MeetPayloadReaderTest, ARelayOnlyMarkAsAnotherComputerStoresIt)
+{
+    const struct {
+        const char* title;
+        bool sent;
+        bool here;
+        std::optional<WireJSON> member; // in place of what is written; null: none
+        bool taken;
+        bool read;
+    } cases[] = {
+        {"marked there", true, false, std::nullopt, true, true},
+        {"marked on both", true, true, std::nullopt, true, true},
+        {"unmarked there clears the mark here", false, true, std::nullopt, true, false},
+        {"unmarked on both", false, false, std::nullopt, true, false},
+        {"an older payload leaves the mark here", false, true, WireJSON(), true, true},
+        {"a mark that is no flag takes nothing", true, false, WireJSON(QStringLiteral("yes")), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        MeetEntry sent;
+        sent.isRelayOnly = c.sent;
+        WireJSON written = json(R"({"id":"00000000-0000-0000-0000-0000000000C1","notes":""})");
+        addStoredEntryFields(sent, written);
+        WireJSON::Object& stored = *written.ifObject()->at(QStringLiteral("storedFields")).ifObject();
+        const auto mark = stored.find(QStringLiteral("isRelayOnly"));
+        ASSERT_NE(mark, stored.end()) << "written, set or not";
+        EXPECT_EQ(mark->second, WireJSON(c.sent));
+        if (c.member && c.member->isNull())
+            stored.erase(QStringLiteral("isRelayOnly"));
+        else if (c.member)
+            stored.insert_or_assign(QStringLiteral("isRelayOnly"), *c.member);
+        MeetEntry entry;
+        entry.isRelayOnly = c.here;
+        EXPECT_EQ(readStoredEntryFields(written, entry), c.taken);
+        EXPECT_EQ(entry.isRelayOnly, c.read);
+    }
+}
+
 // An event's letter and ages as another computer stores them: 10A and an
 // upper age of 99 hold while the phone's number and age group are as that
 // computer wrote them; a phone that changed either keeps its own values and

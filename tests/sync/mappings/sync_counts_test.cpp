@@ -115,6 +115,7 @@ TEST(SyncCountsTest, SummaryLines)
              meet.events = {divided, MeetEvent()};
              db.meets = {meet, Meet()};
              MeetEntry entered;
+             entered.meetID = meet.id;
              entered.eventID = divided.id;
              MeetEntry alternate = entered;
              alternate.isAlternate = true;
@@ -170,6 +171,35 @@ TEST(SyncCountsTest, SummaryLines)
              db.importLog = {ImportLogEntry()};
          },
          {"1 relay-only swimmer declaration", "1 standard set with \"slower than\" times", "1 import log entry"}},
+        // Entries travel inside their events.
+        {"entries of events their meets no longer have, or of meets not here",
+         [](TeamDatabase& db, SyncIDMap&) {
+             Meet meet = meetNamed(QStringLiteral("Dual"));
+             meet.sessions.clear();
+             meet.events = {MeetEvent()};
+             db.meets = {meet};
+             MeetEntry placed;
+             placed.meetID = meet.id;
+             placed.eventID = meet.events.front().id;
+             MeetEntry eventGone = placed;
+             eventGone.eventID = QUuid::createUuid();
+             MeetEntry meetGone = placed;
+             meetGone.meetID = QUuid::createUuid();
+             db.entries = {placed, eventGone, meetGone};
+         },
+         {"2 entries left without their events"}},
+        {"an entry of an event of a holder meet",
+         [](TeamDatabase& db, SyncIDMap& ids) {
+             Meet holder = meetNamed(QStringLiteral("Winter"));
+             holder.events = {MeetEvent()};
+             db.meets = {holder};
+             ids.containerMeets.insert(uuidText(holder.id));
+             MeetEntry entry;
+             entry.meetID = holder.id;
+             entry.eventID = holder.events.front().id;
+             db.entries = {entry};
+         },
+         {"1 holder meet for swims outside a meet", "1 entry left without its event"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

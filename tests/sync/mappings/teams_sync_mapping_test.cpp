@@ -150,6 +150,13 @@ TEST(TeamsSyncMappingTest, ReadingATeam)
          [](const TeamSyncItem& i) { EXPECT_EQ(i.team.code, QStringLiteral("TEAM")); }},
         {"an existing code stays", R"({"name":"Other"})", true,
          [](const TeamSyncItem& i) { EXPECT_EQ(i.team.code, QStringLiteral("SHRK")); }},
+        {"a blank the sending computer marks as its team's own stays blank",
+         R"({"name":"Otters & Friends","abbreviation":"","abbreviationBlank":true})", false,
+         [](const TeamSyncItem& i) { EXPECT_EQ(i.team.code, QString()); }},
+        {"the mark gives way to an abbreviation set since", R"({"name":"Otters","abbreviation":"OTR","abbreviationBlank":true})",
+         false, [](const TeamSyncItem& i) { EXPECT_EQ(i.team.code, QStringLiteral("OTR")); }},
+        {"a marked blank keeps the code here", R"({"name":"Other","abbreviation":"","abbreviationBlank":true})", true,
+         [](const TeamSyncItem& i) { EXPECT_EQ(i.team.code, QStringLiteral("SHRK")); }},
         {"the LSC is cut to two code points", R"({"lsc":" \ud835\udc00bc "})", true,
          [](const TeamSyncItem& i) { EXPECT_EQ(i.team.lsc, QStringLiteral("\U0001D400B")); }},
         {"the existing coach name wins", R"({"coachName":"Someone Else"})", true,
@@ -381,6 +388,41 @@ TEST(TeamsSyncMappingTest, ASchoolYearWithBlanksIsSentAsItIsReadAndComesBackUnch
     EXPECT_EQ(other->athletes[0].schoolYear, QStringLiteral("JR"));
 }
 
+// A team without a code goes marked as such, and reads back over itself
+// without a code made for it: its payload does not change from one diff to
+// the next.
+TEST(TeamsSyncMappingTest, ATeamWithoutACodeIsSentMarkedAndReadsBackWithout)
+{
+    const TeamsSyncMapping m = mapping();
+    for (const char* code : {"", "  ", "SHRK"}) {
+        SCOPED_TRACE(code);
+        TeamDatabase db = club();
+        db.teams[0].code = QString::fromUtf8(code);
+        SyncContext context(db, {}, {}, std::nullopt);
+        const auto item = m.item(uuidText(id("C1")), context);
+        ASSERT_TRUE(item);
+        const WireJSON payload = m.encode(*item, uuidText(id("C1")), nullptr, false, context);
+        const bool blank = QString::fromUtf8(code).trimmed().isEmpty();
+        EXPECT_EQ(payload.boolForKey(u"abbreviationBlank"), blank ? std::optional<bool>(true) : std::nullopt);
+        const auto back = m.decodeItem(payload, uuidText(id("C1")), item, context);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->team.code, QString::fromUtf8(code));
+        EXPECT_EQ(m.encode(*back, uuidText(id("C1")), &payload, true, context).write(), payload.write());
+        // Into a database without the team, the code is the sender's too.
+        const auto fresh = m.decodeItem(payload, uuidText(id("C1")), std::nullopt, context);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(fresh->team.code, QString::fromUtf8(code));
+    }
+
+    // A code given since lifts the mark of the version last synced.
+    TeamDatabase db = club();
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto item = m.item(uuidText(id("C1")), context);
+    ASSERT_TRUE(item);
+    const WireJSON marked = json(R"({"name":"Sharks","abbreviation":"","abbreviationBlank":true})");
+    EXPECT_EQ(m.encode(*item, uuidText(id("C1")), &marked, false, context).boolForKey(u"abbreviationBlank"), false);
+}
+
 std::vector<MacSyncChange> upsert(const QString& key, const QByteArray& payload)
 {
     return {MacSyncChange::upsert(key, json(payload))};
@@ -426,6 +468,41 @@ TEST(TeamsSyncMappingTest, IncomingTeamsTakeLocalTeamsAndAthletes)
         EXPECT_EQ(db.teams.size(), c.taken ? 1 : 2);
         EXPECT_EQ(db.teams.at(0).code, c.taken ? QStringLiteral("RAYS") : QString::fromUtf8(c.local.code));
         EXPECT_EQ(ids.teams.localID(id("D1")), c.taken ? id("C1") : id("D1"));
+    }
+
+    // A team the sending computer holds without a code is taken by an
+    // unlinked team here of its name and no code, and by no other; the
+    // phone's blank abbreviation stands for the code made from the name.
+    const struct {
+        const char* title;
+        const char* localCode;
+        QByteArray payload;
+        bool taken;
+        const char* code;
+    } blanks[] = {
+        {"marked blank: a team of no code", "", R"({"name":"Otters","abbreviation":"","abbreviationBlank":true})", true, ""},
+        {"marked blank: not a team with a code", "OTTER", R"({"name":"Otters","abbreviation":"","abbreviationBlank":true})",
+         false, "OTTER"},
+        {"the phone's blank: the code made from the name", "OTTER", R"({"name":"Otters","abbreviation":""})", true,
+         "OTTER"},
+    };
+    for (const auto& c : blanks) {
+        SCOPED_TRACE(c.title);
+        TeamDatabase db;
+        Team otters;
+        otters.id = id("C1");
+        otters.code = QString::fromUtf8(c.localCode);
+        otters.name = QStringLiteral("otters");
+        db.teams = {otters};
+        SyncIDMap ids;
+        mapping().applyChanges(upsert(uuidText(id("D1")), c.payload), db, ids, {});
+        EXPECT_EQ(db.teams.size(), c.taken ? 1 : 2);
+        EXPECT_EQ(ids.teams.localID(id("D1")), c.taken ? id("C1") : id("D1"));
+        EXPECT_EQ(db.teams.at(0).code, QString::fromUtf8(c.code));
+        if (!c.taken) {
+            ASSERT_EQ(db.teams.size(), 2);
+            EXPECT_EQ(db.teams.at(1).code, QString()) << "the arriving team keeps its blank";
+        }
     }
 
     // Two clubs of one name (and two of one code) arriving in one batch into
