@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -332,20 +333,32 @@ void WireJSONWriter::name(QLatin1StringView member)
             : lessThanLatin1(level.lastName, member);
         if (!after)
             m_failed = true;
-        m_out.push_back(',');
     }
+    const bool comma = !level.empty;
     level.empty = false;
     level.lastLatin1 = member;
     level.lastIsLatin1 = true;
-    if (plainAscii(member)) {
-        m_out.push_back('"');
-        m_out.append(member.data(), size_t(member.size()));
-        m_out.push_back('"');
-    } else {
-        appendString(m_out, QString(member));
-    }
-    m_out.push_back(':');
     m_afterName = true;
+    if (plainAscii(member)) {
+        // The comma, the quoted name and the colon in one step: these are
+        // most of a record's separate appends.
+        const size_t length = size_t(member.size());
+        const size_t at = m_out.size();
+        m_out.resize(at + length + 3 + (comma ? 1 : 0));
+        char* to = m_out.data() + at;
+        if (comma)
+            *to++ = ',';
+        *to++ = '"';
+        std::memcpy(to, member.data(), length);
+        to += length;
+        *to++ = '"';
+        *to = ':';
+        return;
+    }
+    if (comma)
+        m_out.push_back(',');
+    appendString(m_out, QString(member));
+    m_out.push_back(':');
 }
 
 void WireJSONWriter::null()
