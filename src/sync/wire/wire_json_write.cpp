@@ -45,8 +45,11 @@ void appendEscapedAscii(std::string& out, char16_t c)
 
 // UTF-8 straight from the UTF-16 units, without a temporary buffer per text.
 // A lone surrogate (which the reader never produces) becomes U+FFFD, as
-// QString::toUtf8 would make it.
-void appendString(std::string& out, QStringView text)
+// QString::toUtf8 would make it. Its run of plain ASCII is most of writing
+// a payload: the function starts on a cache line of its own, so that where
+// the linker happens to place it does not move the speed of every write by
+// several percent from one build to the next.
+__attribute__((aligned(64))) void appendString(std::string& out, QStringView text)
 {
     out.push_back('"');
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
