@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <iterator>
 #include <system_error>
@@ -271,6 +272,72 @@ void moveSortedRunsInto(std::vector<std::vector<std::pair<QString, V>>> runs, st
 {
     for (auto& [key, value] : mergedRuns(std::move(runs)))
         map.insert_or_assign(map.end(), std::move(key), std::move(value));
+}
+
+// A key's hash for the table below: its UTF-16 units taken eight bytes at
+// a time, cheaper than qHash over keys of tens of characters.
+quint32 keyHashForPlaces(const QString& key)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.constData());
+    const size_t length = size_t(key.size()) * sizeof(char16_t);
+    quint64 hash = 0x9E3779B97F4A7C15ull ^ length;
+    size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + at, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    if (at < length) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes + at, length - at);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    }
+    hash ^= hash >> 29;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return quint32(hash >> 32);
+}
+
+// The places of `keys` whose key an earlier place holds too (all false, or
+// none, when every key is listed once), told through a table of the keys'
+// hashes that costs no node per key.
+std::vector<bool> repeatedPlaces(const QStringList& keys)
+{
+    std::vector<bool> repeated;
+    const size_t n = size_t(keys.size());
+    if (n < 2)
+        return repeated;
+    size_t size = 1;
+    while (size < 2 * n)
+        size *= 2;
+    const size_t mask = size - 1;
+    // A place's hash and the place plus one; none: zero.
+    struct Slot {
+        quint32 hash = 0;
+        quint32 place = 0;
+    };
+    std::vector<Slot> table(size);
+    for (size_t i = 0; i < n; ++i) {
+        const QString& key = keys[qsizetype(i)];
+        const quint32 hash = keyHashForPlaces(key);
+        size_t slot = hash & mask;
+        bool again = false;
+        while (table[slot].place != 0) {
+            if (table[slot].hash == hash && keys[qsizetype(table[slot].place - 1)] == key) {
+                again = true;
+                break;
+            }
+            slot = (slot + 1) & mask;
+        }
+        if (!again) {
+            table[slot] = Slot{hash, quint32(i + 1)};
+            continue;
+        }
+        if (repeated.empty())
+            repeated.assign(n, false);
+        repeated[i] = true;
+    }
+    return repeated;
 }
 
 // What the comparison of some keys found, gathered apart from the outcome,
@@ -581,16 +648,7 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
             }
             keys = steps.localKeys(context);
             // A key listed twice is compared at its first place only.
-            seen.reserve(keys.size());
-            for (qsizetype i = 0; i < keys.size(); ++i) {
-                const qsizetype before = seen.size();
-                seen.insert(keys[i]);
-                if (seen.size() == before) {
-                    if (repeated.empty())
-                        repeated.assign(size_t(keys.size()), false);
-                    repeated[size_t(i)] = true;
-                }
-            }
+            repeated = repeatedPlaces(keys);
         };
         // (A thread for the tables pays only when they are large.)
         if (splitAhead) {
@@ -607,6 +665,27 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     steps.settleMemo(context);
     if (fewKeys)
         return diffOfFewKeys(steps, context, lookup, std::move(cache), *basis);
+
+    // The set of the keys seen is wanted only once the keys are compared:
+    // a diff of many keys makes it on a thread of its own meanwhile, rather
+    // than before the first key is compared.
+    const auto makeSeen = [&keys] {
+        QSet<QString> set;
+        set.reserve(keys.size());
+        for (const QString& key : keys)
+            set.insert(key);
+        return set;
+    };
+    std::future<QSet<QString>> seenMade;
+    if (splitAhead || large) {
+        try {
+            seenMade = std::async(std::launch::async, makeSeen);
+        } catch (const std::system_error&) {
+            seenMade = std::async(std::launch::deferred, makeSeen);
+        }
+    } else {
+        seenMade = std::async(std::launch::deferred, makeSeen);
+    }
 
     const KeyComparison comparison(steps, lookup, cache);
     const bool memo = steps.hasMemo();
@@ -747,6 +826,7 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     cacheChanges = {};
     steps.startThreads(0);
 
+    seen = seenMade.get();
     finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
     steps.keepMemoOf(seen);
     out.cache = std::move(cache);

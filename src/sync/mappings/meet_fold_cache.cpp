@@ -16,12 +16,17 @@ constexpr qsizetype foldsBeforeWholePairing = 8;
 } // namespace
 } // namespace meet_fold_cache
 
-const std::vector<MeetFoldSlot>& meetFoldSlots(SyncContext& context, const Meet& meet)
+MeetFoldCache& meetFoldCacheOf(SyncContext& context)
 {
     std::shared_ptr<MeetFoldCache>& slot = context.meetFoldCache();
     if (!slot)
         slot = std::make_shared<MeetFoldCache>();
-    MeetFoldCache& cache = *slot;
+    return *slot;
+}
+
+const std::vector<MeetFoldSlot>& meetFoldSlots(SyncContext& context, const Meet& meet)
+{
+    MeetFoldCache& cache = meetFoldCacheOf(context);
     // Swims of one meet tend to come one after another.
     if (cache.last && cache.last->first == meet.id)
         return cache.last->second;

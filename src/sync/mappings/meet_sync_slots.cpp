@@ -79,12 +79,13 @@ struct EntrySlotTable {
 // The meet's entry slots in fold order, made once per context.
 const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
 {
-    using Table = std::shared_ptr<EntrySlotTable>;
-    const QString memoKey = QStringLiteral("meet-entry-slots");
-    // The context holds the table: read in place, with no count of the
-    // pointer kept up and down for every swim of a diff.
-    const Table* kept = context.memoValue<Table>(memoKey);
-    EntrySlotTable& table = kept ? **kept : *context.setMemo(memoKey, std::make_shared<EntrySlotTable>());
+    // The context's fold cache holds the table: read in place, with neither
+    // a lookup by name nor a count of the pointer kept up and down for
+    // every swim of a diff.
+    std::shared_ptr<EntrySlotTable>& kept = meetFoldCacheOf(context).entrySlots;
+    if (!kept)
+        kept = std::make_shared<EntrySlotTable>();
+    EntrySlotTable& table = *kept;
     if (table.last && table.last->first == meet.id)
         return table.last->second;
     auto it = table.meets.find(meet.id);

@@ -560,18 +560,16 @@ std::optional<SwimSyncItem> SwimsSyncMapping::listedItem(qsizetype position, con
     const auto& results = context.db.results;
     if (position < 0 || position >= results.size())
         return item(key, context);
-    const auto remote = wireUuid(key);
-    if (!remote)
-        return std::nullopt;
     const SyncIDMap& ids = context.ids;
     const SwimResult& stored = results.at(position);
+    // The key listed here is the text of this remote ID, so the ID is taken
+    // from the map rather than read back from the text.
+    const QUuid remote = ids.swims.remoteID(stored.id);
     // An earlier swim of this ID would have listed the key before, so this
     // is the swim the table of places finds; a key the map sends elsewhere
     // is looked up as any other.
-    if (ids.swims.localID(*remote) != stored.id)
+    if (ids.swims.localID(remote) != stored.id)
         return item(key, context);
-    if (ids.swims.remoteID(stored.id) != *remote)
-        return std::nullopt;
     return itemOf(stored, context);
 }
 
@@ -589,10 +587,17 @@ SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& con
         if (leg)
             leg = ids.athletes.remoteID(*leg);
     }
-    const Meet* meet = context.meet(stored.meetID);
-    if (!meet || !isSyncedMeet(*meet, ids))
+    MeetFoldCache& cache = meetFoldCacheOf(context);
+    auto& known = cache.lastByLocalID;
+    if (!known || known->asked != stored.meetID) {
+        const Meet* found = context.meet(stored.meetID);
+        const bool synced = found && isSyncedMeet(*found, ids);
+        known = MeetFoldCache::SwimsMeet{stored.meetID, found, synced, synced ? ids.meets.remoteID(found->id) : QUuid()};
+    }
+    if (!known->synced)
         return item;
-    item.remoteMeetID = ids.meets.remoteID(meet->id);
+    const Meet* meet = known->meet;
+    item.remoteMeetID = known->remoteID;
     item.meetName = meet->name;
     if (stored.eventID) {
         const auto& slots = meetFoldSlots(context, *meet);
@@ -873,9 +878,14 @@ std::optional<QUuid> SwimsSyncMapping::meetEntryOf(const SwimSyncItem& item, con
     // The phone's entry of a swim in a synced meet.
     if (!item.remoteMeetID)
         return std::nullopt;
-    const Meet* meet = context.meet(context.ids.meets.localID(*item.remoteMeetID));
-    if (!meet || !isSyncedMeet(*meet, context.ids))
+    auto& known = meetFoldCacheOf(context).lastByRemoteID;
+    if (!known || known->asked != *item.remoteMeetID) {
+        const Meet* found = context.meet(context.ids.meets.localID(*item.remoteMeetID));
+        known = MeetFoldCache::SwimsMeet{*item.remoteMeetID, found, found && isSyncedMeet(*found, context.ids), QUuid()};
+    }
+    if (!known->synced)
         return std::nullopt;
+    const Meet* meet = known->meet;
     bool inSlot = false;
     if (const auto held = MeetsSyncMapping::heldEntryID(*meet, item.remoteEventID, item.swim, context, &inSlot))
         return held;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -44,8 +45,11 @@ void appendEscapedAscii(std::string& out, char16_t c)
 
 // UTF-8 straight from the UTF-16 units, without a temporary buffer per text.
 // A lone surrogate (which the reader never produces) becomes U+FFFD, as
-// QString::toUtf8 would make it.
-void appendString(std::string& out, QStringView text)
+// QString::toUtf8 would make it. Its run of plain ASCII is most of writing
+// a payload: the function starts on a cache line of its own, so that where
+// the linker happens to place it does not move the speed of every write by
+// several percent from one build to the next.
+__attribute__((aligned(64))) void appendString(std::string& out, QStringView text)
 {
     out.push_back('"');
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
@@ -332,20 +336,32 @@ void WireJSONWriter::name(QLatin1StringView member)
             : lessThanLatin1(level.lastName, member);
         if (!after)
             m_failed = true;
-        m_out.push_back(',');
     }
+    const bool comma = !level.empty;
     level.empty = false;
     level.lastLatin1 = member;
     level.lastIsLatin1 = true;
-    if (plainAscii(member)) {
-        m_out.push_back('"');
-        m_out.append(member.data(), size_t(member.size()));
-        m_out.push_back('"');
-    } else {
-        appendString(m_out, QString(member));
-    }
-    m_out.push_back(':');
     m_afterName = true;
+    if (plainAscii(member)) {
+        // The comma, the quoted name and the colon in one step: these are
+        // most of a record's separate appends.
+        const size_t length = size_t(member.size());
+        const size_t at = m_out.size();
+        m_out.resize(at + length + 3 + (comma ? 1 : 0));
+        char* to = m_out.data() + at;
+        if (comma)
+            *to++ = ',';
+        *to++ = '"';
+        std::memcpy(to, member.data(), length);
+        to += length;
+        *to++ = '"';
+        *to = ':';
+        return;
+    }
+    if (comma)
+        m_out.push_back(',');
+    appendString(m_out, QString(member));
+    m_out.push_back(':');
 }
 
 void WireJSONWriter::null()

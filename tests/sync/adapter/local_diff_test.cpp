@@ -939,6 +939,77 @@ void expectSameOutcome(const MacDiffOutcome& a, const MemoA& memoA, const MacDif
     });
 }
 
+// A swim listed again under the ID of an earlier one is compared at the
+// first place only, wherever the later places are: next to it, far after
+// it, two more times, at the end of the list; among a few hundred swims
+// compared in turn or on threads, or among thousands (whose diff makes the
+// set of keys seen while it compares). A ledger holding the first place's
+// payloads finds no change; one holding the last place's finds the first's.
+TEST_F(LocalDiffTest, ASwimListedAgainIsComparedAtItsFirstPlaceOnly)
+{
+    struct Case {
+        const char* title;
+        int swims;
+        // Copies of the swim at `first`, each put at the place given (in
+        // the list as it is then), with another time.
+        std::vector<std::pair<int, int>> copies;
+        qsizetype keysPerThread;
+    };
+    const Case cases[] = {
+        {"next to it", 300, {{10, 11}}, std::numeric_limits<qsizetype>::max()},
+        {"far after it, on threads", 300, {{3, 250}}, 40},
+        {"two more times", 300, {{20, 21}, {20, 150}}, 40},
+        {"at the end", 300, {{0, 300}, {299, 301}}, std::numeric_limits<qsizetype>::max()},
+        {"among thousands", 4500, {{7, 2000}, {4499, 4501}}, macDiffKeysPerThread},
+    };
+    const SwimsSyncMapping mapping;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const TeamDatabase once = manySwims(side.store.db().databaseID, c.swims);
+        TeamDatabase listedAgain = once;
+        // The database with each repeated swim as its last copy is.
+        TeamDatabase asLast = once;
+        std::set<QString> repeatedKeys;
+        double shift = 1;
+        for (const auto& [first, at] : c.copies) {
+            SwimResult copy = std::as_const(once.results).at(first);
+            copy.time += shift++;
+            listedAgain.results.insert(at, copy);
+            asLast.results.replace(first, copy);
+            repeatedKeys.insert(uuidText(copy.id));
+        }
+        const auto payloadsOf = [&](const TeamDatabase& db) {
+            std::map<QString, QByteArray> payloads;
+            SyncContext context(db, {}, {}, std::nullopt);
+            for (const QString& key : mapping.localKeys(context))
+                payloads[key] = mapping.encode(*mapping.item(key, context), key, nullptr, false, context).write();
+            return payloads;
+        };
+        const std::map<QString, QByteArray> firstPayloads = payloadsOf(once);
+        const std::map<QString, QByteArray> lastPayloads = payloadsOf(asLast);
+        for (const bool ledgerHoldsFirst : {true, false}) {
+            SCOPED_TRACE(ledgerHoldsFirst ? "the ledger holds the first places" : "the ledger holds the last places");
+            SyncLedgerEntries ledger;
+            for (const auto& [key, bytes] : ledgerHoldsFirst ? firstPayloads : lastPayloads)
+                ledger[key] = ledgerEntry(bytes, T0);
+            SyncContext context(listedAgain, {}, {}, std::nullopt);
+            const SyncShadowStore::ShadowMap noShadows;
+            const MacDiffOutcome out = computeMacDiffWith(mapping, context, ledger, noShadows, MacDiffCache(),
+                                                          static_cast<MacEncodeMemo<SwimsSyncMapping>*>(nullptr),
+                                                          nullptr, c.keysPerThread);
+            EXPECT_EQ(out.diff.localCount, qint64(c.swims));
+            EXPECT_TRUE(out.diff.deleted.empty());
+            EXPECT_EQ(out.diff.unencodable.size(), 1u) << "the swim of no finite time";
+            std::set<QString> changedKeys;
+            for (const auto& [key, bytes] : out.diff.changed) {
+                changedKeys.insert(key);
+                EXPECT_EQ(bytes, firstPayloads.at(key)) << key.toStdString();
+            }
+            EXPECT_EQ(changedKeys, ledgerHoldsFirst ? std::set<QString>() : repeatedKeys);
+        }
+    }
+}
+
 // A diff whose keys are compared on several threads finds what one thread
 // comparing them in turn finds, in the diff, the shadows, the cache and the
 // memo, over two diffs in a row (the second reading the first's cache and

@@ -381,6 +381,80 @@ TEST(SwimsSyncMappingTest, ComparisonBytesAreThoseOfThePayloadsTree)
     }
 }
 
+// A context keeps what it found of the meet the last swim asked about: the
+// swims of a database read one after another in one context, meets taking
+// turns, in meets synced or not, under the phone's ID or their own, or in
+// no meet the database holds, give the items and bytes each swim gives read
+// alone in a context of its own.
+TEST(SwimsSyncMappingTest, SwimsReadInTurnGiveWhatEachGivesAlone)
+{
+    Club club;
+    club.ids.athletes.link(id("A9"), id("A1"));
+    const QUuid otherMeet = id("13");
+    const QUuid unlinkedMeet = id("14");
+    const QUuid missingMeet = id("15");
+    for (const QUuid& meetID : {otherMeet, unlinkedMeet}) {
+        Meet meet = club.meet(0);
+        meet.id = meetID;
+        meet.name = meetID == otherMeet ? QStringLiteral("Spring Open") : QStringLiteral("Dual Meet");
+        club.db.meets.append(meet);
+    }
+    club.ids.meets.link(id("B3"), otherMeet);
+    for (const auto& [entryID, meetID] : {std::pair{id("N1"), club.meetID}, std::pair{id("N3"), otherMeet}}) {
+        MeetEntry entry;
+        entry.id = entryID;
+        entry.meetID = meetID;
+        entry.eventID = club.entry100.id;
+        entry.athleteID = id("A1");
+        club.db.entries.append(entry);
+    }
+    // Meets taking turns, runs of one meet, and the same meet again later.
+    const std::pair<QUuid, std::optional<QUuid>> places[] = {
+        {club.meetID, club.entry100.id}, {club.meetID, club.result50.id}, {club.holderID, std::nullopt},
+        {club.meetID, club.entry100.id}, {otherMeet, club.entry100.id},   {missingMeet, std::nullopt},
+        {otherMeet, club.result50.id},   {unlinkedMeet, club.entry100.id}, {club.meetID, std::nullopt},
+        {club.holderID, std::nullopt},   {otherMeet, std::nullopt},        {club.meetID, club.entry100.id},
+    };
+    int n = 0;
+    for (const auto& [meetID, eventID] : places) {
+        const QUuid swimID = QUuid(uint(0x5000 + n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        club.db.results.append(swim(swimID, meetID, eventID, 50.0 + n));
+        if (n % 3 == 1)
+            club.ids.swims.link(QUuid(uint(0x6000 + n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), swimID);
+        ++n;
+    }
+    const SwimsSyncMapping m = mapping();
+    SyncContext inTurn(club.db, club.ids, {}, std::nullopt);
+    const QStringList keys = m.localKeys(inTurn);
+    ASSERT_EQ(keys.size(), qsizetype(std::size(places)));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        SyncContext alone(club.db, club.ids, {}, std::nullopt);
+        const auto expected = m.item(keys[i], alone);
+        ASSERT_TRUE(expected);
+        const auto item = m.listedItem(i, keys[i], inTurn);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(*item, *expected);
+        EXPECT_EQ(m.comparisonBytes(*item, keys[i], inTurn), m.comparisonBytes(*expected, keys[i], alone));
+        EXPECT_EQ(m.encode(*item, keys[i], nullptr, false, inTurn).write(),
+                  m.encode(*expected, keys[i], nullptr, false, alone).write());
+    }
+    // What the turns found: swims in the synced meets name them and their
+    // entries; the others name no meet.
+    SyncContext again(club.db, club.ids, {}, std::nullopt);
+    const auto first = m.listedItem(0, keys[0], again);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->remoteMeetID, std::optional(id("B1")));
+    EXPECT_EQ(WireJSON::read(*m.comparisonBytes(*first, keys[0], again)).stringForKey(u"meetEntryID"),
+              uuidText(id("N1")));
+    const auto other = m.listedItem(4, keys[4], again);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->remoteMeetID, std::optional(id("B3")));
+    EXPECT_EQ(WireJSON::read(*m.comparisonBytes(*other, keys[4], again)).stringForKey(u"meetEntryID"),
+              uuidText(id("N3")));
+    EXPECT_FALSE(m.listedItem(5, keys[5], again)->remoteMeetID) << "a meet the database does not hold";
+}
+
 TEST(SwimsSyncMappingTest, ASwimsDateIsWrittenInTheStoredFormInUTC)
 {
     struct Case {
