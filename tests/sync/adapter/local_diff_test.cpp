@@ -761,6 +761,17 @@ TeamDatabase manySwims(const std::optional<QUuid>& databaseID, int swimCount = 9
     return db;
 }
 
+// Each swim's payload as the mapping writes it from this database alone.
+std::map<QString, QByteArray> swimPayloadsOf(const TeamDatabase& db)
+{
+    const SwimsSyncMapping mapping;
+    std::map<QString, QByteArray> payloads;
+    SyncContext context(db, {}, {}, std::nullopt);
+    for (const QString& key : mapping.localKeys(context))
+        payloads[key] = mapping.encode(*mapping.item(key, context), key, nullptr, false, context).write();
+    return payloads;
+}
+
 // The lookup of a diff of every key finds each key's entry and shadow, and
 // nothing for keys neither map has, whether its tables are split over
 // threads (maps of tens of thousands of keys) or not: keys written as IDs,
@@ -978,15 +989,8 @@ TEST_F(LocalDiffTest, ASwimListedAgainIsComparedAtItsFirstPlaceOnly)
             asLast.results.replace(first, copy);
             repeatedKeys.insert(uuidText(copy.id));
         }
-        const auto payloadsOf = [&](const TeamDatabase& db) {
-            std::map<QString, QByteArray> payloads;
-            SyncContext context(db, {}, {}, std::nullopt);
-            for (const QString& key : mapping.localKeys(context))
-                payloads[key] = mapping.encode(*mapping.item(key, context), key, nullptr, false, context).write();
-            return payloads;
-        };
-        const std::map<QString, QByteArray> firstPayloads = payloadsOf(once);
-        const std::map<QString, QByteArray> lastPayloads = payloadsOf(asLast);
+        const std::map<QString, QByteArray> firstPayloads = swimPayloadsOf(once);
+        const std::map<QString, QByteArray> lastPayloads = swimPayloadsOf(asLast);
         for (const bool ledgerHoldsFirst : {true, false}) {
             SCOPED_TRACE(ledgerHoldsFirst ? "the ledger holds the first places" : "the ledger holds the last places");
             SyncLedgerEntries ledger;
@@ -1149,14 +1153,7 @@ TEST_F(LocalDiffTest, ADiffOfTheKeysChangedSinceItsBasisIsTheDiffOfEveryKey)
 {
     TeamDatabase before = manySwims(side.store.db().databaseID, 300);
     const SwimsSyncMapping mapping;
-    const auto payloadsOf = [&](const TeamDatabase& db) {
-        std::map<QString, QByteArray> payloads;
-        SyncContext context(db, {}, {}, std::nullopt);
-        for (const QString& key : mapping.localKeys(context))
-            payloads[key] = mapping.encode(*mapping.item(key, context), key, nullptr, false, context).write();
-        return payloads;
-    };
-    const std::map<QString, QByteArray> was = payloadsOf(before);
+    const std::map<QString, QByteArray> was = swimPayloadsOf(before);
     SyncLedgerEntries ledger;
     std::map<QString, QByteArray> shadowBytes;
     std::map<QString, QByteArray> shadowHashes;
@@ -1191,7 +1188,7 @@ TEST_F(LocalDiffTest, ADiffOfTheKeysChangedSinceItsBasisIsTheDiffOfEveryKey)
     added.id = QUuid::createUuid();
     added.time += 7;
     after.results.append(added);
-    const std::map<QString, QByteArray> now = payloadsOf(after);
+    const std::map<QString, QByteArray> now = swimPayloadsOf(after);
     std::set<QString> redo;
     for (const auto& [key, bytes] : was) {
         const auto it = now.find(key);
