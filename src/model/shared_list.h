@@ -613,6 +613,28 @@ public:
     }
     // Takes an element of `source` into this list sharing its node.
     void appendShared(const SharedList& source, qsizetype i) { appendElement(Element(source.element(i))); }
+
+    // One element held apart from any list, for as long as it is kept: a
+    // cache of what was made from an element holds it to tell later whether
+    // a list still has that very element, without a copy of the value. The
+    // element is read-only through it; a list writing into a held element
+    // copies it first, as it does for one another list shares.
+    class Held {
+    public:
+        const T& get() const { return m_element.get(); }
+        // The very node, not merely an equal value.
+        bool sameNode(const Held& other) const { return m_element.sameNode(other.m_element); }
+
+    private:
+        explicit Held(const Element& element) : m_element(element) { }
+        Element m_element;
+        friend class SharedList;
+    };
+    Held held(qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < size());
+        return Held(element(i));
+    }
     // For a list of fewer than ChunkSize elements (a group of a lookup
     // table): each `put` pair's position takes the node of `source`'s element
     // at its second position, then the elements at `gone` (ascending, none

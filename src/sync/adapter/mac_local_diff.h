@@ -166,10 +166,41 @@ struct MacEncodeStampType<M> {
     using type = typename M::EncodeStamp;
 };
 
+// A mapping with an encode stamp may also name, as `ItemSource`, what each
+// of its items is made from apart from what the stamp names, so that under
+// equal stamps items of one source are equal: it then reads items as
+// `item(key, context, read, source)` (and `listedItem(position, key,
+// context, read, source)`, when it lists items), each writing the item over
+// `read` and holding in `source` what it was made from, and tells by
+// `sameItemSource(a, b)` two sources it vouches for. Its memo keeps each
+// key's source, shared with the database, rather than a copy of the item:
+// tens of thousands of items copied into the memo were most of the memory
+// a first diff took.
+template <typename M>
+concept MacMappingWithItemSources = MacMappingWithEncodeStamp<M>
+    && requires(const M m, const QString& key, SyncContext& context, std::optional<typename M::Item>& read,
+                std::optional<typename M::ItemSource>& source, const typename M::ItemSource& a) {
+           { m.item(key, context, read, source) } -> std::same_as<bool>;
+           { M::sameItemSource(a, a) } -> std::same_as<bool>;
+       };
+
+// What the memo keeps of an item: the item, or its source.
+template <typename M>
+struct MacMemoItemType {
+    using type = typename M::Item;
+    using Source = std::monostate;
+};
+template <MacMappingWithItemSources M>
+struct MacMemoItemType<M> {
+    using type = typename M::ItemSource;
+    using Source = std::optional<typename M::ItemSource>;
+};
+
 template <typename M>
 struct MacEncodeMemo {
     struct View {
-        typename M::Item item;
+        // The item, or for a mapping with item sources what it was made from.
+        typename MacMemoItemType<M>::type item;
         // Which base payload the item was encoded on (see MacDiffKeyCloud::baseStamp).
         QByteArray baseStamp;
         // None: the payload could not be written.
@@ -517,6 +548,14 @@ public:
     bool readItem(size_t thread, qsizetype position, const QString& key, SyncContext& context) override
     {
         std::optional<Item>& item = m_items[thread].item;
+        if constexpr (MacMappingWithItemSources<M>) {
+            auto& source = m_items[thread].source;
+            if constexpr (requires { m_mapping.listedItem(position, key, context, item, source); }) {
+                if (position >= 0)
+                    return m_mapping.listedItem(position, key, context, item, source);
+            }
+            return m_mapping.item(key, context, item, source);
+        }
         if constexpr (MacMappingWithListedItems<M>) {
             if (position >= 0) {
                 item = m_mapping.listedItem(position, key, context);
@@ -531,9 +570,16 @@ public:
                                                   const QByteArray& baseStamp) const override
     {
         const View* kept = m_memo->views.find(key);
-        if (kept && kept->baseStamp == baseStamp && kept->item == *m_items[thread].item)
-            return &kept->viewHash;
-        return nullptr;
+        if (!kept || kept->baseStamp != baseStamp)
+            return nullptr;
+        if constexpr (MacMappingWithItemSources<M>) {
+            const auto& source = m_items[thread].source;
+            if (!source || !M::sameItemSource(kept->item, *source))
+                return nullptr;
+        } else if (!(kept->item == *m_items[thread].item)) {
+            return nullptr;
+        }
+        return &kept->viewHash;
     }
     std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context) const override
     {
@@ -562,9 +608,19 @@ public:
     void writeMemo(size_t thread, const QString& key, QByteArray baseStamp, std::optional<QByteArray> viewHash,
                    bool lastUse) override
     {
-        std::optional<Item>& item = m_items[thread].item;
-        m_memoChanges[thread].write(
-            key, View{lastUse ? std::move(*item) : *item, std::move(baseStamp), std::move(viewHash)});
+        if constexpr (MacMappingWithItemSources<M>) {
+            // (The item stays the thread's: only its source is kept.)
+            const auto& source = m_items[thread].source;
+            if (!source) {
+                dropMemo(thread, key);
+                return;
+            }
+            m_memoChanges[thread].write(key, View{*source, std::move(baseStamp), std::move(viewHash)});
+        } else {
+            std::optional<Item>& item = m_items[thread].item;
+            m_memoChanges[thread].write(
+                key, View{lastUse ? std::move(*item) : *item, std::move(baseStamp), std::move(viewHash)});
+        }
     }
     void dropMemo(size_t thread, const QString& key) override
     {
@@ -593,6 +649,8 @@ private:
     // for every key.
     struct alignas(64) ItemSlot {
         std::optional<Item> item;
+        // What it was made from, for a mapping with item sources.
+        [[no_unique_address]] typename MacMemoItemType<M>::Source source;
     };
 
     const M& m_mapping;

@@ -540,26 +540,44 @@ void SwimsSyncMapping::lookUpKeys(const std::vector<QString>& keys, SyncContext&
 
 std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncContext& context) const
 {
+    std::optional<SwimSyncItem> read;
+    std::optional<ItemSource> source;
+    item(key, context, read, source);
+    return read;
+}
+
+bool SwimsSyncMapping::item(const QString& key, SyncContext& context, std::optional<Item>& read,
+                            std::optional<ItemSource>& source) const
+{
+    source.reset();
     const auto remote = wireUuid(key);
-    if (!remote)
-        return std::nullopt;
     const SyncIDMap& ids = context.ids;
-    const QUuid local = ids.swims.localID(*remote);
-    const auto found = context.resultPosition(local);
-    if (!found)
-        return std::nullopt;
-    const SwimResult& stored = context.db.results.at(*found);
-    if (ids.swims.remoteID(stored.id) != *remote)
-        return std::nullopt;
-    return itemOf(stored, context);
+    const auto found = remote ? context.resultPosition(ids.swims.localID(*remote)) : std::nullopt;
+    const SwimResult* stored = found ? &context.db.results.at(*found) : nullptr;
+    if (!stored || ids.swims.remoteID(stored->id) != *remote) {
+        read.reset();
+        return false;
+    }
+    source = context.db.results.held(*found);
+    itemInto(*stored, context, read);
+    return true;
 }
 
 std::optional<SwimSyncItem> SwimsSyncMapping::listedItem(qsizetype position, const QString& key,
                                                          SyncContext& context) const
 {
+    std::optional<SwimSyncItem> read;
+    std::optional<ItemSource> source;
+    listedItem(position, key, context, read, source);
+    return read;
+}
+
+bool SwimsSyncMapping::listedItem(qsizetype position, const QString& key, SyncContext& context,
+                                  std::optional<Item>& read, std::optional<ItemSource>& source) const
+{
     const auto& results = context.db.results;
     if (position < 0 || position >= results.size())
-        return item(key, context);
+        return item(key, context, read, source);
     const SyncIDMap& ids = context.ids;
     const SwimResult& stored = results.at(position);
     // The key listed here is the text of this remote ID, so the ID is taken
@@ -569,16 +587,40 @@ std::optional<SwimSyncItem> SwimsSyncMapping::listedItem(qsizetype position, con
     // is the swim the table of places finds; a key the map sends elsewhere
     // is looked up as any other.
     if (ids.swims.localID(remote) != stored.id)
-        return item(key, context);
-    return itemOf(stored, context);
+        return item(key, context, read, source);
+    source = results.held(position);
+    itemInto(stored, context, read);
+    return true;
+}
+
+void SwimsSyncMapping::itemInto(const SwimResult& stored, SyncContext& context, std::optional<Item>& into) const
+{
+    // Written over the item already there, whose lists keep their storage.
+    if (into) {
+        into->swim = stored;
+        into->remoteMeetID.reset();
+        into->remoteEventID.reset();
+        into->meetName = QString();
+        into->eventAsStored.reset();
+        into->boardUnsaid = false;
+    } else {
+        into.emplace(SwimSyncItem{stored, std::nullopt, std::nullopt, QString(), std::nullopt});
+    }
+    fillItem(stored, context, *into);
 }
 
 SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& context) const
 {
-    const SyncIDMap& ids = context.ids;
     // Copied straight from the stored swim: a default swim would draw a
     // fresh random ID only to have it overwritten.
     SwimSyncItem item{stored, std::nullopt, std::nullopt, QString(), std::nullopt};
+    fillItem(stored, context, item);
+    return item;
+}
+
+void SwimsSyncMapping::fillItem(const SwimResult& stored, SyncContext& context, SwimSyncItem& item) const
+{
+    const SyncIDMap& ids = context.ids;
     if (item.swim.athleteID)
         item.swim.athleteID = ids.athletes.remoteID(*item.swim.athleteID);
     if (item.swim.teamID)
@@ -595,7 +637,7 @@ SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& con
         known = MeetFoldCache::SwimsMeet{stored.meetID, found, synced, synced ? ids.meets.remoteID(found->id) : QUuid()};
     }
     if (!known->synced)
-        return item;
+        return;
     const Meet* meet = known->meet;
     item.remoteMeetID = known->remoteID;
     item.meetName = meet->name;
@@ -620,7 +662,6 @@ SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& con
         // its own making.
         item.eventAsStored = QUuid();
     }
-    return item;
 }
 
 std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload, const QString& key,

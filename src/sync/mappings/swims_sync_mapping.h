@@ -118,6 +118,24 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // lists it: the swim is read at that place instead of through a table
     // of every swim's place, which each of a diff's threads would build.
     std::optional<Item> listedItem(qsizetype position, const QString& key, SyncContext& context) const;
+    // An item is made from its stored swim and, besides it, only from what
+    // the encode stamp names (the identifier map, the meets): under equal
+    // stamps, equal stored swims make equal items. The same two, writing the
+    // item over `read` (a diff's thread keeps one item, whose lists keep
+    // their storage from swim to swim) and holding in `source` the stored
+    // swim it was made from, so that a diff's memo keeps the swim (shared
+    // with the database) rather than a copy of its item. False: the key has
+    // no item (`read` and `source` are then empty).
+    using ItemSource = SharedList<SwimResult>::Held;
+    bool item(const QString& key, SyncContext& context, std::optional<Item>& read,
+              std::optional<ItemSource>& source) const;
+    bool listedItem(qsizetype position, const QString& key, SyncContext& context, std::optional<Item>& read,
+                    std::optional<ItemSource>& source) const;
+    // The two sources are the very same stored swim. (An equal swim in
+    // another node, one written back as it was, makes an equal item too, but
+    // a memo that took it would keep the old node alive: it is encoded
+    // again instead.)
+    static bool sameItemSource(const ItemSource& a, const ItemSource& b) { return a.sameNode(b); }
     std::optional<Item> decodeItem(const WireJSON& payload, const QString& key, const std::optional<Item>& existing,
                                    SyncContext& context) const;
     // Whether decodeItem reads the payload as a swim, told without reading
@@ -157,6 +175,11 @@ struct SwimsSyncMapping : MacSyncMappingBase {
 private:
     // The item of a stored swim, its IDs as the cloud knows them.
     Item itemOf(const SwimResult& stored, SyncContext& context) const;
+    // The same over an item there may already be.
+    void itemInto(const SwimResult& stored, SyncContext& context, std::optional<Item>& into) const;
+    // What an item takes besides the stored swim, written into one that
+    // holds a copy of it.
+    void fillItem(const SwimResult& stored, SyncContext& context, Item& item) const;
     // applyChanges, with where the swims are taken from `found` when given.
     void applyChangesFound(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                            const std::set<QString>& known, const SyncContext* found) const;

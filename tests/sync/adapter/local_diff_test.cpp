@@ -939,12 +939,8 @@ void expectSameOutcome(const MacDiffOutcome& a, const MemoA& memoA, const MacDif
     memoA.views.forEach([&](const QString& key, const auto& view) {
         const auto* other = memoB.views.find(key);
         ASSERT_TRUE(other) << key.toStdString();
-        // (A time that is not a number is never equal to itself.)
-        SwimSyncItem x = view.item;
-        SwimSyncItem y = other->item;
-        if (std::isnan(x.swim.time) && std::isnan(y.swim.time))
-            x.swim.time = y.swim.time = 0;
-        EXPECT_TRUE(x == y) << key.toStdString();
+        // Both keep the database's own swim, not a copy of it.
+        EXPECT_TRUE(view.item.sameNode(other->item)) << key.toStdString();
         EXPECT_EQ(view.baseStamp, other->baseStamp) << key.toStdString();
         EXPECT_EQ(view.viewHash, other->viewHash) << key.toStdString();
     });
@@ -1309,6 +1305,70 @@ TEST_F(LocalDiffTest, EveryMemberOfASwimChangedSinceTheLedgerIsFoundByTheNextDif
                 EXPECT_TRUE(next.diff.unencodable.empty() || !next.diff.unencodable.contains(key)) << member;
             }
         }
+    }
+}
+
+// The memo of a diff keeps the very swims of the database it compared,
+// shared, not copies of their items: on one thread and on several. A swim
+// written back as it was (the same values in a node of its own) is encoded
+// again rather than taken from the memo, which then keeps the new node and
+// lets the old one go; every other swim still answers from the memo, which
+// still holds the first database's nodes for them.
+TEST_F(LocalDiffTest, TheMemoKeepsTheDatabasesOwnSwims)
+{
+    const TeamDatabase db = manySwims(side.store.db().databaseID, 600);
+    const SwimsSyncMapping mapping;
+    SyncLedgerEntries ledger;
+    {
+        SyncContext context(db, {}, {}, std::nullopt);
+        for (const QString& key : mapping.localKeys(context)) {
+            const WireJSON tree = mapping.encode(*mapping.item(key, context), key, nullptr, false, context);
+            if (!holdsNonFiniteNumber(tree))
+                ledger[key] = ledgerEntry(tree.write(), T0);
+        }
+    }
+    // Without an identifier map a swim's key is its own ID.
+    const auto positionOf = [](const TeamDatabase& in, const QString& key) -> qsizetype {
+        for (qsizetype i = 0; i < in.results.size(); ++i) {
+            if (uuidText(in.results.at(i).id) == key)
+                return i;
+        }
+        return -1;
+    };
+    constexpr qsizetype rewritten = 124;
+    for (const qsizetype keysPerThread : {std::numeric_limits<qsizetype>::max(), qsizetype(40)}) {
+        SCOPED_TRACE(keysPerThread);
+        MacEncodeMemo<SwimsSyncMapping> memo;
+        MacDiffCache cache;
+        {
+            SyncContext context(db, {}, {}, std::nullopt);
+            cache = computeMacDiffWith(mapping, context, ledger, SyncShadowStore::ShadowMap(), MacDiffCache(), &memo,
+                                       nullptr, keysPerThread)
+                        .cache;
+        }
+        ASSERT_GT(memo.views.size(), size_t(db.results.size()) / 2);
+        memo.views.forEach([&](const QString& key, const auto& view) {
+            const qsizetype at = positionOf(db, key);
+            ASSERT_GE(at, 0) << key.toStdString();
+            EXPECT_TRUE(view.item.sameNode(db.results.held(at))) << key.toStdString();
+        });
+
+        TeamDatabase again = db;
+        const SwimResult same = std::as_const(again.results).at(rewritten);
+        again.results.replace(rewritten, same);
+        const QString key = uuidText(same.id);
+        ASSERT_TRUE(memo.views.contains(key));
+        SyncContext context(again, {}, {}, std::nullopt);
+        const MacDiffOutcome next = computeMacDiffWith(mapping, context, ledger, SyncShadowStore::ShadowMap(), cache,
+                                                       &memo, nullptr, keysPerThread);
+        EXPECT_TRUE(next.diff.changed.empty());
+        ASSERT_TRUE(memo.views.contains(key));
+        EXPECT_TRUE(memo.views.at(key).item.sameNode(again.results.held(rewritten)));
+        EXPECT_FALSE(memo.views.at(key).item.sameNode(db.results.held(rewritten)));
+        memo.views.forEach([&](const QString& kept, const auto& view) {
+            if (kept != key)
+                EXPECT_TRUE(view.item.sameNode(db.results.held(positionOf(db, kept)))) << kept.toStdString();
+        });
     }
 }
 
