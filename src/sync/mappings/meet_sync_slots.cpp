@@ -34,12 +34,16 @@ bool swimFits(const MeetEvent& event, const SwimResult& swim)
 // relay entries, a few to an event, are read in turn.
 struct EntrySlot {
     QUuid remoteID;
-    // The first individual entry of each athlete.
-    QHash<QUuid, QUuid> byAthlete;
+    // The first individual entry of each athlete, by athlete: a sorted
+    // list rather than a hash table, as tens of thousands of slots with a
+    // few entries each (every event of every meet) each took a table's
+    // storage.
+    std::vector<std::pair<QUuid, QUuid>> byAthlete;
     std::vector<MeetEntry> relays;
 
     // `entry` as stored: an individual entry takes its two remote IDs
     // alone, rather than a copy of the whole entry made only to read them.
+    // (Found once every entry is added: see `finish`.)
     void add(const MeetEntry& entry, const SyncIDMap& ids)
     {
         if (entry.isRelay) {
@@ -48,9 +52,17 @@ struct EntrySlot {
         }
         if (!entry.athleteID)
             return;
-        const QUuid athlete = ids.athletes.remoteID(*entry.athleteID);
-        if (!byAthlete.contains(athlete))
-            byAthlete.insert(athlete, ids.entries.remoteID(entry.id));
+        byAthlete.emplace_back(ids.athletes.remoteID(*entry.athleteID), ids.entries.remoteID(entry.id));
+    }
+    // Sorted by athlete, each athlete's first entry kept.
+    void finish()
+    {
+        std::stable_sort(byAthlete.begin(), byAthlete.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        byAthlete.erase(std::unique(byAthlete.begin(), byAthlete.end(),
+                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+                        byAthlete.end());
+        byAthlete.shrink_to_fit();
     }
     // The first entry, in the meet's order, that holds the swim.
     std::optional<QUuid> entryOf(const SwimResult& swim) const
@@ -64,8 +76,9 @@ struct EntrySlot {
         }
         if (!swim.athleteID)
             return std::nullopt;
-        const auto it = byAthlete.constFind(*swim.athleteID);
-        return it == byAthlete.cend() ? std::nullopt : std::optional<QUuid>(*it);
+        const auto it = std::lower_bound(byAthlete.begin(), byAthlete.end(), *swim.athleteID,
+                                         [](const auto& kept, const QUuid& athlete) { return kept.first < athlete; });
+        return it == byAthlete.end() || it->first != *swim.athleteID ? std::nullopt : std::optional<QUuid>(it->second);
     }
 };
 
@@ -101,6 +114,8 @@ const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
             if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
                 slots[size_t(*at)].add(entry, context.ids);
         }
+        for (EntrySlot& slot : slots)
+            slot.finish();
         it = table.meets.emplace(meet.id, std::move(slots)).first;
     }
     table.last = &*it;

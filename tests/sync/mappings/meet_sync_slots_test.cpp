@@ -201,6 +201,8 @@ TEST(MeetSyncSlotsTest, ASwimsEntryIsTheFirstOfItsEventThatHoldsIt)
     addEntry(free50.id, id("A1"), std::nullopt, "", false);
     addEntry(free50.id, id("A1"), std::nullopt, "", false);
     addEntry(free50.id, id("A2"), std::nullopt, "", false);
+    // A1 again after another athlete: the first of A1's still names A1's swims.
+    addEntry(free50.id, id("A1"), std::nullopt, "", false);
     addEntry(back100.id, id("A2"), std::nullopt, "", false);
     addEntry(relay.id, std::nullopt, id("C1"), "a", true);
     addEntry(relay.id, std::nullopt, id("C1"), "B", true);
