@@ -169,7 +169,8 @@ std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap
     using namespace meet_fold;
     std::vector<MeetFoldSlot> slots;
 
-    for (const MeetEvent& event : meet.entryEvents()) {
+    std::vector<MeetEvent> entries = meet.entryEvents();
+    for (MeetEvent& event : entries) {
         MeetFoldSlot slot;
         slot.remoteID = event.id;
         const auto linked = idMap.events.toRemote.find(idText(event.id));
@@ -177,7 +178,7 @@ std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap
             if (const auto remote = uuidFromText(linked->second))
                 slot.remoteID = *remote;
         }
-        slot.entryEvent = event;
+        slot.entryEvent = std::move(event);
         slots.push_back(std::move(slot));
     }
 
@@ -232,15 +233,16 @@ std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap
     std::vector<MeetFoldSlot> sorted;
     sorted.reserve(slots.size());
     for (const auto& entry : order)
-        sorted.push_back(*entry.second);
+        sorted.push_back(std::move(slots[size_t(entry.first)]));
     return sorted;
 }
 
 bool MeetFold::slotOrder(const std::pair<qsizetype, const MeetFoldSlot*>& a,
                          const std::pair<qsizetype, const MeetFoldSlot*>& b)
 {
-    const MeetEvent la = a.second->leadEvent();
-    const MeetEvent lb = b.second->leadEvent();
+    // Read in place rather than copied: a sort asks this of every pair.
+    const MeetEvent& la = meet_fold::leadOf(*a.second);
+    const MeetEvent& lb = meet_fold::leadOf(*b.second);
     if (la.number != lb.number)
         return la.number < lb.number;
     if (la.letter != lb.letter) {
