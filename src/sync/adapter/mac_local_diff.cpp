@@ -447,6 +447,10 @@ public:
             // elsewhere) is unpacked and compared as well.
             QByteArray viewHash = sha256Of(*canon);
             bool heldAsIs = viewHash == entry->payloadHash;
+            // The cache and the memo then keep the entry's own bytes of the
+            // hash, shared, rather than one more copy of it for every key.
+            if (heldAsIs)
+                viewHash = entry->payloadHash;
             if (!heldAsIs) {
                 const auto& cloudHeld = cloud.cloudBytes();
                 heldAsIs = cloudHeld && *cloudHeld == *canon;
