@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace qvl;
@@ -126,6 +128,33 @@ std::optional<LocalDiff> timedDiff(ManualScheduler& scheduler, CloudSyncAdapter&
     return timedTask(scheduler, adapter.localDiff(ledger), longestTurnMs);
 }
 
+// What the process spent while a diff ran: processor time over every
+// thread, and pages first touched. Wall time on a shared machine moves with
+// what else runs; these move with the diff's own work and memory.
+struct ProcessSpend {
+    double cpuMs = 0;
+    double minorFaults = 0;
+
+    static ProcessSpend now()
+    {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+        return ProcessSpend{ms(usage.ru_utime) + ms(usage.ru_stime), double(usage.ru_minflt)};
+    }
+    void addSince(const ProcessSpend& before)
+    {
+        const ProcessSpend after = now();
+        cpuMs += after.cpuMs - before.cpuMs;
+        minorFaults += after.minorFaults - before.minorFaults;
+    }
+    void report(benchmark::State& state, qint64 runs) const
+    {
+        state.counters["cpuMs"] = cpuMs / double(std::max<qint64>(runs, 1));
+        state.counters["minorFaults"] = minorFaults / double(std::max<qint64>(runs, 1));
+    }
+};
+
 void BM_FirstDiffOfSwims(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -136,14 +165,18 @@ void BM_FirstDiffOfSwims(benchmark::State& state)
     qint64 longest = 0;
     if (f.db.results.size() != measuredSwims)
         state.SkipWithError("the generator made fewer swims than are measured");
+    ProcessSpend spent;
     for (auto _ : state) {
         auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const ProcessSpend before = ProcessSpend::now();
         const auto diff = timedDiff(scheduler, *adapter, f.ledger, longest);
+        spent.addSince(before);
         if (!diff || !diff->changed.empty())
             state.SkipWithError("the swims should all match their entries");
     }
     state.counters["swims"] = double(f.db.results.size());
     state.counters["mainBlockedMs"] = double(longest);
+    spent.report(state, state.iterations());
 }
 BENCHMARK(BM_FirstDiffOfSwims)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -160,14 +193,18 @@ void BM_FirstDiffOfSwimsNeverSynced(benchmark::State& state)
     qint64 longest = 0;
     if (f.db.results.size() != measuredSwims)
         state.SkipWithError("the generator made fewer swims than are measured");
+    ProcessSpend spent;
     for (auto _ : state) {
         auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const ProcessSpend before = ProcessSpend::now();
         const auto diff = timedDiff(scheduler, *adapter, none, longest);
+        spent.addSince(before);
         if (!diff || qsizetype(diff->changed.size() + diff->unencodable.size()) != f.db.results.size())
             state.SkipWithError("every swim should be listed");
     }
     state.counters["swims"] = double(f.db.results.size());
     state.counters["mainBlockedMs"] = double(longest);
+    spent.report(state, state.iterations());
 }
 BENCHMARK(BM_FirstDiffOfSwimsNeverSynced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
