@@ -62,7 +62,6 @@ struct EntrySlot {
         byAthlete.erase(std::unique(byAthlete.begin(), byAthlete.end(),
                                     [](const auto& a, const auto& b) { return a.first == b.first; }),
                         byAthlete.end());
-        byAthlete.shrink_to_fit();
     }
     // The first entry, in the meet's order, that holds the swim.
     std::optional<QUuid> entryOf(const SwimResult& swim) const
