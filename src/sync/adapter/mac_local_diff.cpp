@@ -358,6 +358,21 @@ struct KeyFindings {
     qsizetype withShadow = 0;
 };
 
+// The last diff's cache as a comparison reads it: whether it holds anything
+// is asked once. A first diff's holds nothing, and looking each of tens of
+// thousands of keys up in it hashed every key for nothing.
+class LastDiffCache {
+public:
+    explicit LastDiffCache(const MacDiffCache& cache) : m_cache(cache), m_empty(cache.empty()) {}
+
+    const MacDiffCacheEntry* find(const QString& key) const { return m_empty ? nullptr : m_cache.find(key); }
+    bool contains(const QString& key) const { return !m_empty && m_cache.contains(key); }
+
+private:
+    const MacDiffCache& m_cache;
+    bool m_empty;
+};
+
 // One listed key's part of a diff. It reads the ledger and the shadows
 // through the lookup, the last diff's cache, and the mapping and its memo
 // through the steps, and writes nothing but the findings it is given and
@@ -523,7 +538,7 @@ private:
     MacDiffMappingSteps& m_steps;
     const QSet<QString> m_arrayKeys;
     const MacDiffLookup& m_lookup;
-    const MacDiffCache& m_cache;
+    const LastDiffCache m_cache;
     bool m_memo;
     bool m_memoUsable;
 };
