@@ -804,13 +804,24 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
                 runs.push_back(std::move(f.shadowUpdates));
             if (threads == 1)
                 std::sort(runs.front().begin(), runs.front().end(), byKey);
-            out.shadowUpdates = mergedRuns(std::move(runs));
-            if (basis && out.shadowUpdates.size() > macShadowsMadeAfterAbove) {
-                out.shadowsMade = true;
-                out.shadowsAfter = SyncShadowStore::withPreparedShadows(shadows, out.shadowUpdates, out.storedInAfter);
-                if (out.shadowsAfter)
-                    out.savedFormAfter = SyncShadowStore::savedFormOf(*out.shadowsAfter);
+            size_t updates = 0;
+            for (const auto& run : runs)
+                updates += run.size();
+            if (!basis || updates <= macShadowsMadeAfterAbove) {
+                out.shadowUpdates = mergedRuns(std::move(runs));
+                break;
             }
+            // The runs are merged as the map is made, its saved form written
+            // on a thread of its own meanwhile when there are many.
+            out.shadowsMade = true;
+            const bool formBeside = updates + shadows.size() > size_t(macDiffKeysPerThread);
+            auto made = SyncShadowStore::madeWithPreparedShadows(
+                shadows, std::move(runs),
+                formBeside ? SyncShadowStore::RunParts(runPartsOnThreads) : SyncShadowStore::RunParts());
+            out.shadowUpdates = std::move(made.kept);
+            out.shadowsAfter = std::move(made.shadows);
+            out.storedInAfter = std::move(made.stored);
+            out.savedFormAfter = std::move(made.savedForm);
             break;
         }
         case 1: {
