@@ -681,27 +681,6 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     if (fewKeys)
         return diffOfFewKeys(steps, context, lookup, std::move(cache), *basis);
 
-    // The set of the keys seen is wanted only once the keys are compared:
-    // a diff of many keys makes it on a thread of its own meanwhile, rather
-    // than before the first key is compared.
-    const auto makeSeen = [&keys] {
-        QSet<QString> set;
-        set.reserve(keys.size());
-        for (const QString& key : keys)
-            set.insert(key);
-        return set;
-    };
-    std::future<QSet<QString>> seenMade;
-    if (splitAhead || large) {
-        try {
-            seenMade = std::async(std::launch::async, makeSeen);
-        } catch (const std::system_error&) {
-            seenMade = std::async(std::launch::deferred, makeSeen);
-        }
-    } else {
-        seenMade = std::async(std::launch::deferred, makeSeen);
-    }
-
     const KeyComparison comparison(steps, lookup, cache);
     const bool memo = steps.hasMemo();
     const qsizetype n = keys.size();
@@ -712,6 +691,30 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     if (steps.writesComparisonBytes()) {
         threads = size_t(std::clamp<qsizetype>(n / std::max<qsizetype>(keysPerThread, 1), 1,
                                                std::clamp(QThread::idealThreadCount(), 1, 16)));
+    }
+    // The set of the keys seen is wanted only once the keys are compared. A
+    // diff compared on several threads makes it among the jobs that put
+    // their findings together, beside the longest of them: made on a thread
+    // of its own while the keys were compared, it took a core from the
+    // comparing threads. Another diff of many keys makes it on a thread of
+    // its own meanwhile, rather than before the first key is compared.
+    const auto makeSeen = [&keys] {
+        QSet<QString> set;
+        set.reserve(keys.size());
+        for (const QString& key : keys)
+            set.insert(key);
+        return set;
+    };
+    const bool seenWhileGathering = threads > 1;
+    std::future<QSet<QString>> seenMade;
+    if (!seenWhileGathering && (splitAhead || large)) {
+        try {
+            seenMade = std::async(std::launch::async, makeSeen);
+        } catch (const std::system_error&) {
+            seenMade = std::async(std::launch::deferred, makeSeen);
+        }
+    } else if (!seenWhileGathering) {
+        seenMade = std::async(std::launch::deferred, makeSeen);
     }
     // Handed out a few at a time to the threads as each is free, so that
     // a thread slowed by the machine takes fewer; keys of one group go
@@ -831,6 +834,8 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
             if (threads == 1)
                 std::sort(runs.front().begin(), runs.front().end(), byKey);
             moveSortedRunsInto(std::move(runs), out.diff.changed);
+            if (seenWhileGathering)
+                seen = makeSeen();
             break;
         }
         default:
@@ -852,7 +857,8 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     cacheChanges = {};
     steps.startThreads(0);
 
-    seen = seenMade.get();
+    if (!seenWhileGathering)
+        seen = seenMade.get();
     finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
     steps.keepMemoOf(seen);
     out.cache = std::move(cache);
