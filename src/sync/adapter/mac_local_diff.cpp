@@ -358,6 +358,21 @@ struct KeyFindings {
     qsizetype withShadow = 0;
 };
 
+// The last diff's cache as a comparison reads it: whether it holds anything
+// is asked once. A first diff's holds nothing, and looking each of tens of
+// thousands of keys up in it hashed every key for nothing.
+class LastDiffCache {
+public:
+    explicit LastDiffCache(const MacDiffCache& cache) : m_cache(cache), m_empty(cache.empty()) {}
+
+    const MacDiffCacheEntry* find(const QString& key) const { return m_empty ? nullptr : m_cache.find(key); }
+    bool contains(const QString& key) const { return !m_empty && m_cache.contains(key); }
+
+private:
+    const MacDiffCache& m_cache;
+    bool m_empty;
+};
+
 // One listed key's part of a diff. It reads the ledger and the shadows
 // through the lookup, the last diff's cache, and the mapping and its memo
 // through the steps, and writes nothing but the findings it is given and
@@ -527,7 +542,7 @@ private:
     MacDiffMappingSteps& m_steps;
     const QSet<QString> m_arrayKeys;
     const MacDiffLookup& m_lookup;
-    const MacDiffCache& m_cache;
+    const LastDiffCache m_cache;
     bool m_memo;
     bool m_memoUsable;
 };
@@ -670,27 +685,6 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     if (fewKeys)
         return diffOfFewKeys(steps, context, lookup, std::move(cache), *basis);
 
-    // The set of the keys seen is wanted only once the keys are compared:
-    // a diff of many keys makes it on a thread of its own meanwhile, rather
-    // than before the first key is compared.
-    const auto makeSeen = [&keys] {
-        QSet<QString> set;
-        set.reserve(keys.size());
-        for (const QString& key : keys)
-            set.insert(key);
-        return set;
-    };
-    std::future<QSet<QString>> seenMade;
-    if (splitAhead || large) {
-        try {
-            seenMade = std::async(std::launch::async, makeSeen);
-        } catch (const std::system_error&) {
-            seenMade = std::async(std::launch::deferred, makeSeen);
-        }
-    } else {
-        seenMade = std::async(std::launch::deferred, makeSeen);
-    }
-
     const KeyComparison comparison(steps, lookup, cache);
     const bool memo = steps.hasMemo();
     const qsizetype n = keys.size();
@@ -701,6 +695,30 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     if (steps.writesComparisonBytes()) {
         threads = size_t(std::clamp<qsizetype>(n / std::max<qsizetype>(keysPerThread, 1), 1,
                                                std::clamp(QThread::idealThreadCount(), 1, 16)));
+    }
+    // The set of the keys seen is wanted only once the keys are compared. A
+    // diff compared on several threads makes it among the jobs that put
+    // their findings together, beside the longest of them: made on a thread
+    // of its own while the keys were compared, it took a core from the
+    // comparing threads. Another diff of many keys makes it on a thread of
+    // its own meanwhile, rather than before the first key is compared.
+    const auto makeSeen = [&keys] {
+        QSet<QString> set;
+        set.reserve(keys.size());
+        for (const QString& key : keys)
+            set.insert(key);
+        return set;
+    };
+    const bool seenWhileGathering = threads > 1;
+    std::future<QSet<QString>> seenMade;
+    if (!seenWhileGathering && (splitAhead || large)) {
+        try {
+            seenMade = std::async(std::launch::async, makeSeen);
+        } catch (const std::system_error&) {
+            seenMade = std::async(std::launch::deferred, makeSeen);
+        }
+    } else if (!seenWhileGathering) {
+        seenMade = std::async(std::launch::deferred, makeSeen);
     }
     // Handed out a few at a time to the threads as each is free, so that
     // a thread slowed by the machine takes fewer; keys of one group go
@@ -793,13 +811,24 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
                 runs.push_back(std::move(f.shadowUpdates));
             if (threads == 1)
                 std::sort(runs.front().begin(), runs.front().end(), byKey);
-            out.shadowUpdates = mergedRuns(std::move(runs));
-            if (basis && out.shadowUpdates.size() > macShadowsMadeAfterAbove) {
-                out.shadowsMade = true;
-                out.shadowsAfter = SyncShadowStore::withPreparedShadows(shadows, out.shadowUpdates, out.storedInAfter);
-                if (out.shadowsAfter)
-                    out.savedFormAfter = SyncShadowStore::savedFormOf(*out.shadowsAfter);
+            size_t updates = 0;
+            for (const auto& run : runs)
+                updates += run.size();
+            if (!basis || updates <= macShadowsMadeAfterAbove) {
+                out.shadowUpdates = mergedRuns(std::move(runs));
+                break;
             }
+            // The runs are merged as the map is made, its saved form written
+            // on a thread of its own meanwhile when there are many.
+            out.shadowsMade = true;
+            const bool formBeside = updates + shadows.size() > size_t(macDiffKeysPerThread);
+            auto made = SyncShadowStore::madeWithPreparedShadows(
+                shadows, std::move(runs),
+                formBeside ? SyncShadowStore::RunParts(runPartsOnThreads) : SyncShadowStore::RunParts());
+            out.shadowUpdates = std::move(made.kept);
+            out.shadowsAfter = std::move(made.shadows);
+            out.storedInAfter = std::move(made.stored);
+            out.savedFormAfter = std::move(made.savedForm);
             break;
         }
         case 1: {
@@ -809,6 +838,8 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
             if (threads == 1)
                 std::sort(runs.front().begin(), runs.front().end(), byKey);
             moveSortedRunsInto(std::move(runs), out.diff.changed);
+            if (seenWhileGathering)
+                seen = makeSeen();
             break;
         }
         default:
@@ -830,7 +861,8 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     cacheChanges = {};
     steps.startThreads(0);
 
-    seen = seenMade.get();
+    if (!seenWhileGathering)
+        seen = seenMade.get();
     finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
     steps.keepMemoOf(seen);
     out.cache = std::move(cache);

@@ -343,6 +343,120 @@ SyncShadowStore::SavedForm SyncShadowStore::savedFormOf(ShadowMap& shadows)
     return packed;
 }
 
+SyncShadowStore::PreparedMade SyncShadowStore::madeWithPreparedShadows(const ShadowMap& snapshot,
+                                                                       std::vector<PreparedShadows> lists,
+                                                                       const RunParts& runParts)
+{
+    std::erase_if(lists, [](const PreparedShadows& list) { return list.empty(); });
+    size_t preparedCount = 0;
+    for (const auto& list : lists)
+        preparedCount += list.size();
+
+    // The map's shadows in key order as they are placed, each with its
+    // packed form: what the saved form is made of. Told to the part making
+    // that form a few hundred at a time, the highest bit once the last is
+    // placed (or the placing failed).
+    PreparedMade out;
+    auto shadows = std::make_shared<ShadowMap>();
+    std::vector<const ShadowMap::value_type*> placed(preparedCount + snapshot.size());
+    constexpr size_t placingEnded = size_t(1) << (sizeof(size_t) * 8 - 1);
+    std::atomic<size_t> placedCount{0};
+    const auto place = [&] {
+        size_t count = 0;
+        struct Ending {
+            std::atomic<size_t>& told;
+            size_t& count;
+            ~Ending()
+            {
+                told.store(count | placingEnded, std::memory_order_release);
+                told.notify_all();
+            }
+        } ending{placedCount, count};
+        const auto add = [&](const QString& key, Shadow shadow) {
+            const auto at = shadows->emplace_hint(shadows->end(), key, std::move(shadow));
+            if (at->second.packed.isEmpty())
+                at->second.packed = packSyncPayload(at->second.bytes);
+            placed[count++] = &*at;
+            if (count % 512 == 0) {
+                placedCount.store(count, std::memory_order_release);
+                placedCount.notify_all();
+            }
+        };
+        // The lists walked side by side from their heads: the least head is
+        // the next prepared shadow, so the lists are merged as the map is
+        // built rather than into a list of their own first.
+        struct Head {
+            PreparedShadows::iterator at;
+            PreparedShadows::iterator end;
+        };
+        std::vector<Head> heads;
+        for (auto& list : lists)
+            heads.push_back(Head{list.begin(), list.end()});
+        out.stored.reserve(preparedCount);
+        auto same = snapshot.begin();
+        for (;;) {
+            Head* next = nullptr;
+            for (Head& head : heads) {
+                if (!next || head.at->first < next->at->first)
+                    next = &head;
+            }
+            while (same != snapshot.end() && (!next || same->first < next->at->first)) {
+                add(same->first, same->second);
+                ++same;
+            }
+            if (!next)
+                break;
+            const auto taken = next->at++;
+            if (next->at == next->end)
+                heads.erase(heads.begin() + (next - heads.data()));
+            auto& [key, shadow] = *taken;
+            const bool inSnapshot = same != snapshot.end() && same->first == key;
+            if (inSnapshot && sameBytes(same->second, shadow)) {
+                add(same->first, same->second);
+                ++same;
+                out.kept.push_back(std::move(*taken));
+                continue;
+            }
+            if (inSnapshot)
+                ++same;
+            add(key, Shadow{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed)});
+            out.stored.push_back(std::move(key));
+        }
+    };
+    // Made as the shadows are placed, by another part when there is one.
+    SavedForm form;
+    const auto writeForm = [&] {
+        form.reserve(placed.size());
+        size_t done = 0;
+        for (;;) {
+            const size_t told = placedCount.load(std::memory_order_acquire);
+            const size_t count = told & ~placingEnded;
+            for (; done < count; ++done) {
+                const auto& [key, shadow] = *placed[done];
+                if (!shadow.packed.isEmpty())
+                    form.emplace_back(key, shadow.packed);
+            }
+            if (told & placingEnded)
+                return;
+            placedCount.wait(told, std::memory_order_acquire);
+        }
+    };
+    if (runParts) {
+        runParts(2, [&](size_t part) { part == 0 ? place() : writeForm(); });
+    } else {
+        place();
+        writeForm();
+    }
+    // Storing them would change nothing: no map, and the list as it came.
+    if (out.stored.empty()) {
+        out.stored = {};
+        return out;
+    }
+    out.shadows = std::move(shadows);
+    out.savedForm = std::move(form);
+    return out;
+}
+
 bool SyncShadowStore::replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows,
                                      std::optional<SavedForm> savedForm)
 {

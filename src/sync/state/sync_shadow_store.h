@@ -24,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -144,6 +145,29 @@ public:
     // That form made on any thread, from a map no one else holds yet: the
     // shadows not packed yet are packed in the map too.
     static SavedForm savedFormOf(ShadowMap& shadows);
+
+    // What withPreparedShadows and savedFormOf make together, from prepared
+    // shadows handed over as several lists each in key order (a key in one
+    // of them at most): `kept` the prepared shadows not stored, in key
+    // order; the map, its stored keys in order and its saved form (none of
+    // them when storing would change nothing).
+    struct PreparedMade {
+        PreparedShadows kept;
+        std::shared_ptr<ShadowMap> shadows;
+        std::vector<QString> stored;
+        std::optional<SavedForm> savedForm;
+    };
+    // Runs `count` parts, part(0) to part(count - 1), side by side or one
+    // after another in that order, and returns when all have ended.
+    using RunParts = std::function<void(size_t count, const std::function<void(size_t)>& part)>;
+    // The lists are merged as the map is built, and the saved form written
+    // from the map's shadows as they are placed, on a part of its own when
+    // `runParts` is given (without it, all on the calling thread). Tens of
+    // thousands of shadows (the first diff after joining) merged into one
+    // list, built into one map and walked again for the form, one after
+    // another on one thread, were most of the end of that diff.
+    static PreparedMade madeWithPreparedShadows(const ShadowMap& snapshot, std::vector<PreparedShadows> lists,
+                                                const RunParts& runParts = {});
     // Puts such a map in place of the dataset's shadows in one step, as
     // storing each of its prepared shadows would, provided nothing here has
     // changed since `revisionOfSnapshot` (the revision when the snapshot was

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 
 namespace qvl {
@@ -357,6 +359,159 @@ TEST_F(ShadowStoreTest, AMapHandedOverWithItsSavedFormIsSavedAsItStandsAtTheSave
         QFile::remove(file(SyncShadowStore::shadowFileName(SyncDataset::facilities)));
     }
     EXPECT_TRUE(takeLines().isEmpty());
+}
+
+namespace sync_shadow_store_test {
+
+// How a shadow or a prepared shadow holds its bytes.
+enum class Held { unpacked, packedOnly, both };
+
+QByteArray payloadOf(const QString& key, int version)
+{
+    return QStringLiteral("{\"id\":\"%1\",\"v\":%2}").arg(key).arg(version).toUtf8();
+}
+
+SyncShadowStore::Shadow shadowOf(const QString& key, int version, Held held)
+{
+    const QByteArray bytes = payloadOf(key, version);
+    return SyncShadowStore::Shadow{held == Held::packedOnly ? QByteArray() : bytes, sha(bytes),
+                                   held == Held::unpacked ? QByteArray() : packSyncPayload(bytes)};
+}
+
+SyncShadowStore::PreparedShadow preparedOf(const QString& key, int version, Held held)
+{
+    const auto shadow = shadowOf(key, version, held);
+    return SyncShadowStore::PreparedShadow{shadow.bytes, shadow.hash, shadow.packed};
+}
+
+struct Keyed {
+    QString key;
+    int version;
+    Held held;
+};
+
+// Parts run each on a thread of its own, side by side.
+void partsOnThreads(size_t count, const std::function<void(size_t)>& part)
+{
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < count; ++k)
+        threads.emplace_back(part, k);
+    for (auto& thread : threads)
+        thread.join();
+}
+
+void expectSameShadows(const SyncShadowStore::ShadowMap& made, const SyncShadowStore::ShadowMap& expected)
+{
+    ASSERT_EQ(made.size(), expected.size());
+    for (auto a = made.begin(), b = expected.begin(); a != made.end(); ++a, ++b) {
+        ASSERT_EQ(a->first, b->first);
+        EXPECT_EQ(a->second.bytes, b->second.bytes) << a->first.toStdString();
+        EXPECT_EQ(a->second.hash, b->second.hash) << a->first.toStdString();
+        EXPECT_EQ(a->second.packed, b->second.packed) << a->first.toStdString();
+    }
+}
+
+} // namespace sync_shadow_store_test
+
+// The map, its stored keys, the shadows kept out and the saved form made
+// from several sorted lists at once are what storing their merged list
+// over the snapshot and then taking the map's saved form give, whether the
+// form is written beside the map on another thread or after it.
+TEST(PreparedShadowsMadeTest, FromSeveralListsTheyAreWhatTheMergedListStoredOverTheSnapshotGives)
+{
+    const auto k = [](const char* key) { return QString::fromLatin1(key); };
+    struct Case {
+        const char* title;
+        std::vector<Keyed> snapshot;
+        std::vector<std::vector<Keyed>> lists;
+    };
+    std::vector<Case> cases = {
+        {"an empty snapshot, one list", {}, {{{k("3a"), 1, Held::packedOnly}, {k("9b"), 1, Held::packedOnly}}}},
+        {"an empty snapshot, lists interleaved and an empty one",
+         {},
+         {{{k("1"), 1, Held::packedOnly}, {k("5"), 1, Held::both}, {k("F"), 1, Held::packedOnly}},
+          {},
+          {{k("2"), 1, Held::both}, {k("3"), 1, Held::packedOnly}},
+          {{k("0"), 1, Held::packedOnly}, {k("E0"), 1, Held::both}}}},
+        {"keys before, between and after those of the snapshot",
+         {{k("2"), 1, Held::both}, {k("6"), 1, Held::both}},
+         {{{k("1"), 1, Held::both}, {k("7"), 1, Held::packedOnly}}, {{k("4"), 1, Held::packedOnly}}}},
+        {"the same bytes are kept out, however either holds them; other bytes replace",
+         {{k("a"), 1, Held::unpacked},
+          {k("b"), 1, Held::packedOnly},
+          {k("c"), 1, Held::both},
+          {k("d"), 1, Held::packedOnly},
+          {k("e"), 1, Held::both}},
+         {{{k("a"), 1, Held::both}, {k("c"), 1, Held::packedOnly}, {k("e"), 2, Held::both}},
+          {{k("b"), 1, Held::packedOnly}, {k("d"), 2, Held::packedOnly}}}},
+        {"shadows with no packed form are packed, in the map too",
+         {{k("1"), 1, Held::unpacked}, {k("8"), 1, Held::unpacked}},
+         {{{k("5"), 1, Held::unpacked}}, {{k("8"), 2, Held::unpacked}}}},
+        {"every shadow the same: no map, and the lists kept in key order",
+         {{k("1"), 1, Held::both}, {k("2"), 1, Held::packedOnly}, {k("3"), 1, Held::unpacked}},
+         {{{k("1"), 1, Held::packedOnly}, {k("3"), 1, Held::both}}, {{k("2"), 1, Held::both}}}},
+        {"no lists", {{k("1"), 1, Held::both}}, {}},
+        {"only empty lists", {}, {{}, {}}},
+    };
+    // Thousands over several lists and the snapshot, of keys of every first
+    // character, so the form is written while the map is still being built.
+    Case many{"thousands of keys over four lists", {}, std::vector<std::vector<Keyed>>(4)};
+    for (int i = 0; i < 6000; ++i) {
+        const QString key = QString::number(i * 7919 % 6000, 16).toUpper() + QStringLiteral("-%1").arg(i);
+        const Held held = i % 3 == 0 ? Held::packedOnly : (i % 3 == 1 ? Held::both : Held::unpacked);
+        if (i % 5 == 0)
+            many.snapshot.push_back({key, 1, held});
+        if (i % 5 != 1)
+            many.lists[size_t(i) % 4].push_back({key, i % 10 == 0 ? 1 : 2, i % 2 == 0 ? Held::packedOnly : Held::both});
+    }
+    cases.push_back(std::move(many));
+
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto byKey = [](const auto& a, const auto& b) { return a.key < b.key; };
+        std::sort(c.snapshot.begin(), c.snapshot.end(), byKey);
+        SyncShadowStore::ShadowMap snapshot;
+        for (const auto& [key, version, held] : c.snapshot)
+            snapshot.emplace(key, shadowOf(key, version, held));
+        std::vector<SyncShadowStore::PreparedShadows> lists;
+        SyncShadowStore::PreparedShadows merged;
+        for (auto& list : c.lists) {
+            std::sort(list.begin(), list.end(), byKey);
+            auto& made = lists.emplace_back();
+            for (const auto& [key, version, held] : list) {
+                made.emplace_back(key, preparedOf(key, version, held));
+                merged.emplace_back(key, preparedOf(key, version, held));
+            }
+        }
+        std::sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        // What storing the merged list over the snapshot gives.
+        std::vector<QString> storedThen;
+        const auto mapThen = SyncShadowStore::withPreparedShadows(snapshot, merged, storedThen);
+        std::optional<SyncShadowStore::SavedForm> formThen;
+        if (mapThen)
+            formThen = SyncShadowStore::savedFormOf(*mapThen);
+
+        const SyncShadowStore::ShadowMap snapshotBefore = snapshot;
+        for (const bool onThreads : {false, true}) {
+            SCOPED_TRACE(onThreads ? "the form on a thread of its own" : "all on the calling thread");
+            auto made = SyncShadowStore::madeWithPreparedShadows(
+                snapshot, lists, onThreads ? SyncShadowStore::RunParts(partsOnThreads) : SyncShadowStore::RunParts());
+            ASSERT_EQ(bool(made.shadows), bool(mapThen));
+            if (mapThen)
+                expectSameShadows(*made.shadows, *mapThen);
+            EXPECT_EQ(made.stored, storedThen);
+            EXPECT_EQ(made.savedForm, formThen);
+            ASSERT_EQ(made.kept.size(), merged.size());
+            for (size_t i = 0; i < merged.size(); ++i) {
+                EXPECT_EQ(made.kept[i].first, merged[i].first);
+                EXPECT_EQ(made.kept[i].second.bytes, merged[i].second.bytes);
+                EXPECT_EQ(made.kept[i].second.hash, merged[i].second.hash);
+                EXPECT_EQ(made.kept[i].second.packed, merged[i].second.packed);
+            }
+            expectSameShadows(snapshot, snapshotBefore);
+        }
+    }
 }
 
 TEST_F(ShadowStoreTest, UnchangedShadowsLeaveTheDatasetClean)
