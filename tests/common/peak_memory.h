@@ -147,7 +147,13 @@ public:
 };
 
 // How far the bytes the process's allocations hold (`heapBytes`) rise,
-// sampled every millisecond.
+// sampled every millisecond. The figure is the whole process's: whatever
+// another thread allocates meanwhile counts, and under the address
+// sanitizer a thread that is ending drops out of the count for a moment,
+// so the figure jumps by what that thread freed beyond what it allocated
+// (an idle pool thread that freed a payload made elsewhere, leaving when it
+// expires). Where other threads may run, measure work that needs none of
+// them with `heapRiseInChild`.
 class HeapPeak : public SampledPeak<long long, &heapBytes, 1> {
 public:
     long long riseBytes() const { return risen(); }
