@@ -17,6 +17,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace coach_item_record_test {
@@ -194,6 +199,63 @@ TEST(CoachItemReading, WhatATreeWillTakeIsJudgedBeforeItIsMade)
     EXPECT_LE(read->parsedBytes, needs);
 }
 
+// The heap measured in a child: what the work keeps and hands back, and
+// nothing of what another thread of the test allocates meanwhile; a child
+// that does not end normally hands back nothing.
+TEST(HeapRiseInChild, CountsTheWorkAloneWhateverOtherThreadsAllocate)
+{
+    std::atomic<bool> stop = false;
+    std::atomic<int> rounds = 0;
+    std::thread busy([&] {
+        while (!stop) {
+            std::vector<char> block(32 << 20, 'x');
+            rounds += block[rounds % block.size()] == 'x';
+        }
+    });
+    while (rounds == 0)
+        std::this_thread::yield();
+    const auto measured = heapRiseInChild([] {
+        std::vector<std::vector<char>> held;
+        for (int i = 0; i < 64; ++i)
+            held.emplace_back(64 << 10, char(i));
+        auto kept = new std::vector<char>(2 << 20, 'k');
+        return kept->size() + held.size();
+    });
+    stop = true;
+    busy.join();
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(measured->result, (2u << 20) + 64);
+    // What the work kept, give or take what the child's C library frees of
+    // the parent's threads (their thread-local blocks) as it starts the
+    // sampler's thread.
+    EXPECT_GT(measured->endBytes, (2 << 20) - (256 << 10)) << "what the work kept";
+    EXPECT_LT(measured->endBytes, 3 << 20) << "the other thread's blocks counted";
+    EXPECT_GE(measured->peakBytes, measured->endBytes);
+    EXPECT_LT(measured->peakBytes, 12 << 20) << "the other thread's blocks counted";
+
+    const std::function<int()> failures[] = {
+        [] { _exit(3); return 0; },
+        [] { kill(getpid(), SIGKILL); return 0; },
+    };
+    for (const auto& failure : failures)
+        EXPECT_FALSE(heapRiseInChild(failure));
+}
+
+// What a reading in a child process hands back to the test: plain bytes.
+struct ReadFigures {
+    bool read = false;
+    bool parsed = false;
+    long long parsedBytes = 0;
+    long long textBytes = 0; // the text and its packed form
+    long long tree = 0;      // what the heap held more with the reading kept
+    char reason[256] = {};
+};
+
+void copyText(char (&to)[sizeof ReadFigures::reason], const QString& text)
+{
+    qstrncpy(to, text.toUtf8().constData(), sizeof to);
+}
+
 // The payloads that take the most memory read while passing every check:
 // what their layout counts before the tree is made is what the tree then
 // takes from the allocator (measured, at its peak and once made), not far
@@ -211,25 +273,37 @@ TEST(CoachItemReading, ThePayloadsThatTakeTheMostAreCountedBeforeTheyAreRead)
         bool past = false;
         const WireJSON::Layout layout = WireJSON::layout(text);
         {
-            const long long before = heapBytes();
-            HeapPeak peak;
-            auto read = incomingRecord(r, QStringLiteral("T1"), &reason, std::numeric_limits<qint64>::max(), &past);
-            ASSERT_TRUE(read) << reason.toStdString();
-            ASSERT_TRUE(read->parsed);
-            // The text and its packed form are counted apart from the tree.
-            const long long tree = heapBytes() - before - read->payload.size() - read->compressedPayload.size();
-            peak.stop();
+            // Read in a child process, so that nothing another thread of
+            // this process allocates or frees is counted with it.
+            const auto measured = heapRiseInChild([&] {
+                ReadFigures figures;
+                const long long before = heapBytes();
+                auto read = incomingRecord(r, QStringLiteral("T1"), &reason, std::numeric_limits<qint64>::max(), &past);
+                copyText(figures.reason, reason);
+                if (!read)
+                    return figures;
+                figures.read = true;
+                figures.parsed = read->parsed != nullptr;
+                figures.parsedBytes = read->parsedBytes;
+                figures.textBytes = read->payload.size() + read->compressedPayload.size();
+                // The text and its packed form are counted apart from the tree.
+                figures.tree = heapBytes() - before - figures.textBytes;
+                return figures;
+            });
+            ASSERT_TRUE(measured) << "the reading did not end normally in its own process";
+            const ReadFigures& read = measured->result;
+            ASSERT_TRUE(read.read) << read.reason;
+            ASSERT_TRUE(read.parsed);
             std::printf("[ measured ] %s: %lld values, %lld KB of text, the tree %lld MB, counted %lld MB, rise at "
                         "the peak %lld MB\n",
-                        kind.name, (long long)layout.values, (long long)text.size() / 1024, tree >> 20,
-                        (long long)read->parsedBytes >> 20, peak.riseBytes() >> 20);
-            EXPECT_EQ(read->parsedBytes, layout.treeBytes);
-            EXPECT_GE(read->parsedBytes, tree);
-            EXPECT_LE(read->parsedBytes, tree + tree / 4) << "not far above what it takes";
+                        kind.name, (long long)layout.values, (long long)text.size() / 1024, read.tree >> 20,
+                        read.parsedBytes >> 20, measured->peakBytes >> 20);
+            EXPECT_EQ(read.parsedBytes, layout.treeBytes);
+            EXPECT_GE(read.parsedBytes, read.tree);
+            EXPECT_LE(read.parsedBytes, read.tree + read.tree / 4) << "not far above what it takes";
             // At its peak, the reading held its text twice (packed and
             // unpacked) beside the tree, and little else.
-            EXPECT_LE(peak.riseBytes(),
-                      read->parsedBytes + 2 * (read->payload.size() + read->compressedPayload.size()) + (8 << 20));
+            EXPECT_LE(measured->peakBytes, read.parsedBytes + 2 * read.textBytes + (8 << 20));
         }
         const QByteArray more = text.left(text.size() - 1) + (kind.letters ? ",\"x\"]" : ",1]");
         r.setField(QStringLiteral("payload"), packSyncPayload(more));
@@ -249,14 +323,18 @@ TEST(CoachItemReading, ThePayloadsThatTakeTheMostAreCountedBeforeTheyAreRead)
     ASSERT_GT(WireJSON::layout(tooMuch).treeBytes, coachItemParsedLimit(tooMuch.size()));
     CloudRecord r = record();
     r.setField(QStringLiteral("payload"), packSyncPayload(tooMuch));
-    QString reason;
-    const long long before = heapBytes();
-    HeapPeak peak;
-    EXPECT_FALSE(incomingRecord(r, QStringLiteral("T1"), &reason));
-    peak.stop();
-    EXPECT_TRUE(reason.startsWith(QLatin1String("it would take "))) << reason.toStdString();
-    EXPECT_LT(peak.riseBytes(), 3LL * tooMuch.size()) << "no tree made";
-    EXPECT_LT(heapBytes() - before, 1 << 20);
+    const auto measured = heapRiseInChild([&] {
+        ReadFigures figures;
+        QString reason;
+        figures.read = incomingRecord(r, QStringLiteral("T1"), &reason).has_value();
+        copyText(figures.reason, reason);
+        return figures;
+    });
+    ASSERT_TRUE(measured) << "the reading did not end normally in its own process";
+    EXPECT_FALSE(measured->result.read);
+    EXPECT_TRUE(QByteArray(measured->result.reason).startsWith("it would take ")) << measured->result.reason;
+    EXPECT_LT(measured->peakBytes, 3LL * tooMuch.size()) << "no tree made";
+    EXPECT_LT(measured->endBytes, 1 << 20);
 }
 
 TEST(CoachItemReading, TheWriterLineNamesTheVersionASettledConflictReplaced)
