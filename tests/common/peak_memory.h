@@ -3,6 +3,7 @@
 // How much memory one piece of work takes at its peak, for tests of readers
 // that must stay within a budget whatever a file claims.
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,8 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -183,7 +184,7 @@ std::optional<ChildHeapRise<Result>> heapRiseInChild(Work&& work,
 {
     static_assert(std::is_trivially_copyable_v<Result>, "the result crosses a pipe as its bytes");
     int ends[2];
-    if (pipe(ends) != 0)
+    if (pipe2(ends, O_CLOEXEC) != 0)
         return std::nullopt;
     std::fflush(nullptr);
     const pid_t child = fork();
