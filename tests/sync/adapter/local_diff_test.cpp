@@ -772,6 +772,21 @@ std::map<QString, QByteArray> swimPayloadsOf(const TeamDatabase& db)
     return payloads;
 }
 
+// A ledger holding every swim's payload as this database writes it alone,
+// but for swims whose payload cannot be written.
+SyncLedgerEntries ledgerOfEverySwim(const TeamDatabase& db)
+{
+    const SwimsSyncMapping mapping;
+    SyncLedgerEntries ledger;
+    SyncContext context(db, {}, {}, std::nullopt);
+    for (const QString& key : mapping.localKeys(context)) {
+        const WireJSON tree = mapping.encode(*mapping.item(key, context), key, nullptr, false, context);
+        if (!holdsNonFiniteNumber(tree))
+            ledger[key] = ledgerEntry(tree.write(), T0);
+    }
+    return ledger;
+}
+
 // The lookup of a diff of every key finds each key's entry and shadow, and
 // nothing for keys neither map has, whether its tables are split over
 // threads (maps of tens of thousands of keys) or not: keys written as IDs,
@@ -1220,15 +1235,7 @@ TEST_F(LocalDiffTest, EveryMemberOfASwimChangedSinceTheLedgerIsFoundByTheNextDif
 {
     const TeamDatabase db = manySwims(side.store.db().databaseID, 600);
     const SwimsSyncMapping mapping;
-    SyncLedgerEntries ledger;
-    {
-        SyncContext context(db, {}, {}, std::nullopt);
-        for (const QString& key : mapping.localKeys(context)) {
-            const WireJSON tree = mapping.encode(*mapping.item(key, context), key, nullptr, false, context);
-            if (!holdsNonFiniteNumber(tree))
-                ledger[key] = ledgerEntry(tree.write(), T0);
-        }
-    }
+    const SyncLedgerEntries ledger = ledgerOfEverySwim(db);
     const QUuid otherAthlete = std::as_const(db.athletes).at(39).id;
     DiveScore dive;
     dive.code = QStringLiteral("201B");
@@ -1318,15 +1325,7 @@ TEST_F(LocalDiffTest, TheMemoKeepsTheDatabasesOwnSwims)
 {
     const TeamDatabase db = manySwims(side.store.db().databaseID, 600);
     const SwimsSyncMapping mapping;
-    SyncLedgerEntries ledger;
-    {
-        SyncContext context(db, {}, {}, std::nullopt);
-        for (const QString& key : mapping.localKeys(context)) {
-            const WireJSON tree = mapping.encode(*mapping.item(key, context), key, nullptr, false, context);
-            if (!holdsNonFiniteNumber(tree))
-                ledger[key] = ledgerEntry(tree.write(), T0);
-        }
-    }
+    const SyncLedgerEntries ledger = ledgerOfEverySwim(db);
     // Without an identifier map a swim's key is its own ID.
     const auto positionOf = [](const TeamDatabase& in, const QString& key) -> qsizetype {
         for (qsizetype i = 0; i < in.results.size(); ++i) {
