@@ -170,7 +170,7 @@ struct MacEncodeStampType<M> {
 // of its items is made from apart from what the stamp names, so that under
 // equal stamps items of one source are equal: it then reads items as
 // `item(key, context, read, source)` (and `listedItem(position, key,
-// context, read, source)`, when it lists items), each writing the item over
+// context, read, source)`, when it lists items), each writing the item into
 // `read` and holding in `source` what it was made from, and tells by
 // `sameItemSource(a, b)` two sources it vouches for. Its memo keeps each
 // key's source, shared with the database, rather than a copy of the item:

@@ -559,7 +559,7 @@ bool SwimsSyncMapping::item(const QString& key, SyncContext& context, std::optio
         return false;
     }
     source = context.db.results.held(*found);
-    itemInto(*stored, context, read);
+    read = itemOf(*stored, context);
     return true;
 }
 
@@ -589,38 +589,16 @@ bool SwimsSyncMapping::listedItem(qsizetype position, const QString& key, SyncCo
     if (ids.swims.localID(remote) != stored.id)
         return item(key, context, read, source);
     source = results.held(position);
-    itemInto(stored, context, read);
+    read = itemOf(stored, context);
     return true;
-}
-
-void SwimsSyncMapping::itemInto(const SwimResult& stored, SyncContext& context, std::optional<Item>& into) const
-{
-    // Written over the item already there, whose lists keep their storage.
-    if (into) {
-        into->swim = stored;
-        into->remoteMeetID.reset();
-        into->remoteEventID.reset();
-        into->meetName = QString();
-        into->eventAsStored.reset();
-        into->boardUnsaid = false;
-    } else {
-        into.emplace(SwimSyncItem{stored, std::nullopt, std::nullopt, QString(), std::nullopt});
-    }
-    fillItem(stored, context, *into);
 }
 
 SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& context) const
 {
+    const SyncIDMap& ids = context.ids;
     // Copied straight from the stored swim: a default swim would draw a
     // fresh random ID only to have it overwritten.
     SwimSyncItem item{stored, std::nullopt, std::nullopt, QString(), std::nullopt};
-    fillItem(stored, context, item);
-    return item;
-}
-
-void SwimsSyncMapping::fillItem(const SwimResult& stored, SyncContext& context, SwimSyncItem& item) const
-{
-    const SyncIDMap& ids = context.ids;
     if (item.swim.athleteID)
         item.swim.athleteID = ids.athletes.remoteID(*item.swim.athleteID);
     if (item.swim.teamID)
@@ -637,7 +615,7 @@ void SwimsSyncMapping::fillItem(const SwimResult& stored, SyncContext& context, 
         known = MeetFoldCache::SwimsMeet{stored.meetID, found, synced, synced ? ids.meets.remoteID(found->id) : QUuid()};
     }
     if (!known->synced)
-        return;
+        return item;
     const Meet* meet = known->meet;
     item.remoteMeetID = known->remoteID;
     item.meetName = meet->name;
@@ -662,6 +640,7 @@ void SwimsSyncMapping::fillItem(const SwimResult& stored, SyncContext& context, 
         // its own making.
         item.eventAsStored = QUuid();
     }
+    return item;
 }
 
 std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload, const QString& key,

@@ -121,11 +121,10 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // An item is made from its stored swim and, besides it, only from what
     // the encode stamp names (the identifier map, the meets): under equal
     // stamps, equal stored swims make equal items. The same two, writing the
-    // item over `read` (a diff's thread keeps one item, whose lists keep
-    // their storage from swim to swim) and holding in `source` the stored
-    // swim it was made from, so that a diff's memo keeps the swim (shared
-    // with the database) rather than a copy of its item. False: the key has
-    // no item (`read` and `source` are then empty).
+    // item into `read` and holding in `source` the stored swim it was made
+    // from, so that a diff's memo keeps the swim (shared with the database)
+    // rather than a copy of its item. False: the key has no item (`read`
+    // and `source` are then empty).
     using ItemSource = SharedList<SwimResult>::Held;
     bool item(const QString& key, SyncContext& context, std::optional<Item>& read,
               std::optional<ItemSource>& source) const;
@@ -175,11 +174,6 @@ struct SwimsSyncMapping : MacSyncMappingBase {
 private:
     // The item of a stored swim, its IDs as the cloud knows them.
     Item itemOf(const SwimResult& stored, SyncContext& context) const;
-    // The same over an item there may already be.
-    void itemInto(const SwimResult& stored, SyncContext& context, std::optional<Item>& into) const;
-    // What an item takes besides the stored swim, written into one that
-    // holds a copy of it.
-    void fillItem(const SwimResult& stored, SyncContext& context, Item& item) const;
     // applyChanges, with where the swims are taken from `found` when given.
     void applyChangesFound(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                            const std::set<QString>& known, const SyncContext* found) const;
