@@ -61,6 +61,11 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
 // folders and for a document it opens.
 int removeLeftoverTemporaries(const QString& folder, const QString& fileName);
 
+// Tests of file systems that cannot exchange two files in one step (some
+// network and user-space ones) turn the exchange off: it then fails as it
+// does there (EINVAL).
+void setFileExchangeForTests(bool available);
+
 // Tests of the named temporaries, which file systems without unnamed ones
 // get, turn the unnamed ones off.
 void setUnnamedTemporariesForTests(bool enabled);
@@ -137,7 +142,9 @@ FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes);
 // but only while it is still the file `known` describes: the check and the
 // replace are one step that another writer cannot slip between (the new copy
 // and the file trade places, and the file taken out is looked at; one that
-// is not the known file goes back). `asKnown` when written; `changed` or
+// is not the known file goes back; where the file system cannot exchange,
+// the file is taken out by a rename, looked at, and the copy put in only
+// while the place is still empty). `asKnown` when written; `changed` or
 // `gone` when the file was left as someone else made it (or is no longer
 // there), nothing written. Throws Error when the write itself fails.
 FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, FileAccess access, const FileStamp& known);
