@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QSysInfo>
@@ -434,10 +437,55 @@ int putInEmptyPlace(const QByteArray& from, const QByteArray& to)
     return 0;
 }
 
+// When the process with this ID started, in milliseconds since 1970; none
+// when the system does not say.
+std::optional<qint64> processStartMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile system(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The fields after the program's name (which may hold blanks and
+    // parentheses): the start is the 22nd field of the line, the 20th after
+    // the name.
+    const QByteArray line = stat.read(4096);
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    if (nameEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (fields.size() < 20 || ticksPerSecond <= 0)
+        return std::nullopt;
+    bool ticksRead = false;
+    const qint64 ticks = fields.at(19).toLongLong(&ticksRead);
+    qint64 bootSeconds = -1;
+    for (const QByteArray& entry : system.readAll().split('\n')) {
+        if (entry.startsWith("btime "))
+            bootSeconds = entry.mid(6).trimmed().toLongLong();
+    }
+    if (!ticksRead || bootSeconds < 0)
+        return std::nullopt;
+    return bootSeconds * 1000 + ticks * 1000 / ticksPerSecond;
+}
+
+// Whether the process with this ID is the one that last wrote a file
+// modified at `modified`, as far as can be told: it runs, and did not start
+// after the file was last written (the ID of a process that has ended is
+// given to others). A second of leeway for the clocks' steps.
+bool writerMayStillRun(qint64 pid, const QDateTime& modified)
+{
+    if (!isProcessRunning(pid))
+        return false;
+    const std::optional<qint64> started = processStartMs(pid);
+    return !started || !modified.isValid() || *started <= modified.toMSecsSinceEpoch() + 1000;
+}
+
 // Whether a temporary of this program may be removed: one of this computer
-// whose process has ended, or one of another computer that nothing has
-// written for an hour (a process there cannot be asked). This process's own
-// may be a write under way on another thread and is left alone.
+// whose process has ended (its ID held by no process, or by one that started
+// after the temporary was last written), or one of another computer that
+// nothing has written for an hour (a process there cannot be asked). This
+// process's own may be a write under way on another thread and is left
+// alone.
 bool isLeftover(const QString& folder, const QString& name, qsizetype markEnd)
 {
     static const QRegularExpression tail(QStringLiteral("^([0-9a-f]{8})-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
@@ -448,9 +496,9 @@ bool isLeftover(const QString& folder, const QString& name, qsizetype markEnd)
     if (!isPlainFile(path))
         return false;
     const qint64 pid = match.captured(2).toLongLong();
-    if (match.captured(1) == hostTag())
-        return pid != ::getpid() && !isProcessRunning(pid);
     const QDateTime modified = QFileInfo(path).lastModified();
+    if (match.captured(1) == hostTag())
+        return pid != ::getpid() && !writerMayStillRun(pid, modified);
     return modified.isValid() && modified.secsTo(QDateTime::currentDateTime()) > 3600;
 }
 
@@ -916,6 +964,87 @@ FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes)
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes)
 {
     writeFileAtomically(path, bytes, FileAccess::ownerOnly);
+}
+
+namespace backup_file_io {
+namespace {
+
+// Whether the bytes of an earlier version's temporary hold a document of
+// the database named: parsed whole and compared, or, cut short by the end
+// of the save, a document's start that names no other database.
+bool holdsThisDatabase(const QByteArray& bytes, const QString& databaseID, const QString& databaseName)
+{
+    if (!bytes.startsWith("{\""))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError) {
+        const QJsonObject root = document.object();
+        if (!document.isObject() || !root.contains(QLatin1String("schemaVersion")))
+            return false;
+        const QString id = root.value(QLatin1String("databaseID")).toString().toUpper();
+        if (!databaseID.isEmpty())
+            return id == databaseID;
+        return id.isEmpty() && root.value(QLatin1String("name")).toString() == databaseName;
+    }
+    static const QRegularExpression idMember(QStringLiteral("\"databaseID\":\"([0-9A-Fa-f-]{36})\""));
+    const QRegularExpressionMatch named = idMember.match(QString::fromLatin1(bytes));
+    return !named.hasMatch() || named.captured(1).toUpper() == databaseID;
+}
+
+} // namespace
+} // namespace backup_file_io
+
+QStringList earlierSaveTemporaries(const QString& documentPath)
+{
+    QStringList found;
+    const QFileInfo document(documentPath);
+    const QDateTime documentModified = document.lastModified();
+    if (!documentModified.isValid())
+        return found;
+    // The six letters of the older writer's names are drawn at random from
+    // both cases: a name of one case only is a word, a user's.
+    static const QRegularExpression random(QStringLiteral("^[A-Za-z]{6}$"));
+    const QString prefix = document.fileName() + QLatin1Char('.');
+    const QFileInfoList items = QDir(document.absolutePath()).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& item : items) {
+        const QString tail = item.fileName().mid(prefix.size());
+        if (!item.fileName().startsWith(prefix) || !random.match(tail).hasMatch() || tail == tail.toLower()
+            || tail == tail.toUpper() || !isPlainFile(item.absoluteFilePath()))
+            continue;
+        const QDateTime modified = item.lastModified();
+        if (modified.isValid() && modified <= documentModified)
+            found << item.absoluteFilePath();
+    }
+    return found;
+}
+
+QStringList fileAwayEarlierSaveTemporaries(const QStringList& copies, const QString& documentPath,
+                                           const QString& databaseID, const QString& databaseName,
+                                           const QString& folder)
+{
+    QStringList filed;
+    if (!folderWriteProblem(folder).isEmpty())
+        return filed;
+    const QString baseName = QFileInfo(documentPath).completeBaseName();
+    for (const QString& copy : copies) {
+        try {
+            const QByteArray bytes = readFileBounded(copy, maxDatabaseFileBytes);
+            if (!backup_file_io::holdsThisDatabase(bytes, databaseID, databaseName))
+                continue;
+            const QString kept = distinctStampedPath(
+                folder, cutToUtf8Bytes(baseName, maxFileTitleBytes) + QStringLiteral(" - left by an interrupted save - "),
+                QStringLiteral(".rurozu"), QFileInfo(copy).lastModified());
+            writeIntoStoreFolder(kept, bytes);
+            if (::unlink(QFile::encodeName(copy).constData()) == 0)
+                filed << kept;
+            else
+                ::unlink(QFile::encodeName(kept).constData());
+        } catch (const Error&) {
+            // Left where it is; the next open tries again.
+        }
+    }
+    return filed;
 }
 
 void writeIntoStoreFolder(const QString& path, const QByteArray& bytes)

@@ -263,12 +263,23 @@ void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock
 // newer version's document.
 void DocumentFiles::tellOpened(const QString& path, const std::map<QString, qint64>& dropped,
                                const std::optional<UnreadableOriginalCopy>& copy, const QString& readOnlyReason,
-                               bool newer)
+                               bool newer, const QStringList& filedAway)
 {
     QString openedDetail = m_store.summaryLine();
     const DocumentLock* held = m_store.m_roles->file.lock.get();
     if (held && held->isNoteOnly())
         openedDetail += QLatin1Char('\n') + noLockNote(path);
+    if (!filedAway.isEmpty()) {
+        openedDetail += QLatin1Char('\n')
+            + (filedAway.size() == 1
+                   ? localized(QStringLiteral("A copy that an interrupted save of an earlier version left beside "
+                                              "the file was moved to the backups folder: %1."))
+                         .arg(QDir::toNativeSeparators(filedAway.first()))
+                   : localized(QStringLiteral("%1 copies that interrupted saves of an earlier version left beside "
+                                              "the file were moved to the backups folder, %2."))
+                         .arg(filedAway.size())
+                         .arg(QDir::toNativeSeparators(QFileInfo(filedAway.first()).absolutePath())));
+    }
     m_store.postMessage(QStringLiteral("Opened ") + QFileInfo(path).fileName(), openedDetail);
     Q_EMIT m_store.databaseSwitched();
     if (!dropped.empty() && readOnlyReason.isEmpty())
@@ -297,7 +308,29 @@ void DocumentFiles::openDatabase(const QString& path)
     const std::map<QString, qint64> dropped = std::exchange(opened.decoded.droppedOnDecode, {});
     const std::optional<UnreadableOriginalCopy> copy = keepOriginalAside(path, opened, dropped);
     putInPlace(path, opened, *lock, dropped, copy.has_value());
-    tellOpened(path, dropped, copy, lock->readOnlyReason, newer);
+    const QStringList filedAway = fileAwayEarlierSaveCopies(path, lock->readOnlyReason);
+    tellOpened(path, dropped, copy, lock->readOnlyReason, newer, filedAway);
+}
+
+QStringList DocumentFiles::fileAwayEarlierSaveCopies(const QString& path, const QString& readOnlyReason)
+{
+    // A file another program has open may be in the middle of its save.
+    if (!readOnlyReason.isEmpty())
+        return {};
+    const QString subject = QFileInfo(path).completeBaseName();
+    QStringList found;
+    m_store.runDocumentWork(DocumentWork::opening, subject, [&found, path] { found = earlierSaveTemporaries(path); });
+    if (found.isEmpty())
+        return {};
+    const TeamDatabase& db = m_store.m_db;
+    const QString id = db.databaseID ? uuidText(*db.databaseID) : QString();
+    const QString name = db.name;
+    const QString folder = m_store.backupsFolder();
+    QStringList filed;
+    m_store.runDocumentWork(DocumentWork::opening, subject, [&filed, found, path, id, name, folder] {
+        filed = fileAwayEarlierSaveTemporaries(found, path, id, name, folder);
+    });
+    return filed;
 }
 
 void DocumentFiles::tellNewerVersionReadOnly(const QString& fileName, const QString& reason)

@@ -661,5 +661,63 @@ TEST_F(LargeDocumentOpenTest, InvalidJsonNearTheEndGetsTheParsersMessage)
     EXPECT_TRUE(store.currentPath().isEmpty());
 }
 
+// ----- what an earlier version's interrupted saves left beside the file ------------------------
+
+// Its copies of this database, older than the file (whole or cut short), go
+// to the backups folder, unchanged, and the message says where; anything
+// else of a like name stays beside the file.
+TEST_F(StoreOpenTest, AnEarlierVersionsInterruptedSavesAreMovedToTheBackupsFolder)
+{
+    TeamDatabase db = databaseWithContent();
+    db.databaseID = QUuid::createUuid();
+    const QString path = writeDatabase(db, QStringLiteral("Team.rurozu"));
+    const QByteArray document = readFile(path);
+    TeamDatabase other = databaseWithContent(QStringLiteral("Other"));
+    other.databaseID = QUuid::createUuid();
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QDateTime modified;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"Team.rurozu.aBcDeF", document, hourAgo, true},
+        {"Team.rurozu.QwErTy", document.left(document.size() / 2), hourAgo, true},
+        // Another database's, one newer than the file, a user's copy named
+        // by a word, a name of another pattern.
+        {"Team.rurozu.XyZabc", DatabaseStore::encodeDatabase(other), hourAgo, false},
+        {"Team.rurozu.NeWerA", document, QDateTime::currentDateTime().addSecs(3600), false},
+        {"Team.rurozu.backup", document, hourAgo, false},
+        {"Team.rurozu.aBcDeF1", document, hourAgo, false},
+    };
+    for (const Case& item : cases) {
+        const QString at = pathIn(QString::fromLatin1(item.name));
+        writeFile(at, item.bytes);
+        setModified(at, item.modified);
+    }
+
+    store.openDatabase(path);
+    ASSERT_EQ(store.currentPath(), path);
+    const QStringList kept = QDir(defaultBackupsFolder())
+                                 .entryList({QStringLiteral("Team - left by an interrupted save - *.rurozu")}, QDir::Files);
+    QList<QByteArray> keptBytes;
+    for (const QString& name : kept)
+        keptBytes << readFile(defaultBackupsFolder() + QLatin1Char('/') + name);
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        EXPECT_EQ(QFileInfo::exists(pathIn(QString::fromLatin1(item.name))), !item.moved);
+    }
+    // Unchanged, each once.
+    EXPECT_EQ(kept.size(), 2);
+    EXPECT_EQ(keptBytes.count(cases[0].bytes), 1);
+    EXPECT_EQ(keptBytes.count(cases[1].bytes), 1);
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_TRUE(store.lastMessage()->detail.contains(QStringLiteral("interrupted saves of an earlier version")))
+        << store.lastMessage()->detail.toStdString();
+    EXPECT_EQ(readFile(path), document);
+}
+
 } // namespace
 } // namespace qvl::test
