@@ -234,9 +234,7 @@ std::optional<UnreadableOriginalCopy> DocumentFiles::keepOriginalAside(const QSt
 }
 
 // The decoded database in place of the open one, with what was left out of
-// it, the file's lock, its stamp and its place in the recent list. A database the load-time repairs
-// changed is saved by the autosave (a file open read-only is not written,
-// and its repairs are no edit of the user's to ask about).
+// it, the file's lock, its stamp and its place in the recent list.
 void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock& lock,
                                const std::map<QString, qint64>& dropped, bool originalKept)
 {
@@ -252,7 +250,13 @@ void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock
     if (!dropped.empty() && !originalKept)
         file.autosaveHeldPath = path;
     m_store.recordRecentDatabase(path);
-    if (opened.repaired && lock.readOnlyReason.isEmpty()) {
+    // The load-time repairs (an older schema's upgrade, the ages brought up
+    // to today, older attendance rows moved) are made in memory only, made
+    // again at every open, and saved with the coach's first edit: written at
+    // the open, the file would be rewritten with no edit of anyone's, and an
+    // older program sharing the folder would find it a newer version's. The
+    // class-year advance is saved at once: this computer records it as done.
+    if (opened.repairNeedsSaving && lock.readOnlyReason.isEmpty()) {
         m_store.setDirty(true);
         m_store.scheduleAutosave();
     }

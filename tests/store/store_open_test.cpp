@@ -381,11 +381,15 @@ TEST_F(StoreOpenTest, AgesAreBroughtUpToTodayOnOpening)
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(store.db().athletes[0].age, 9);
 
+    const QByteArray staleBytes = readFile(stale);
     store.openDatabase(stale);
-    EXPECT_TRUE(store.isDirty());
     EXPECT_EQ(store.db().athletes[0].age, 12);
     EXPECT_TRUE(store.undoStack().isEmpty());
-    // The autosave writes the new ages a moment later.
+    // Brought up to date in memory; written with the first edit, not before.
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_FALSE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
+    EXPECT_EQ(readFile(stale), staleBytes);
+    ASSERT_TRUE(addAthlete(store, QStringLiteral("First")));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(stale)).athletes[0].age, 12);
 }
@@ -428,7 +432,7 @@ TEST_F(StoreOpenTest, OlderAttendanceRowsAreMovedIntoSessionsOnOpening)
     db.attendance.append(AttendanceRecord(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), db.athletes[0].id,
                                           true, 2000, std::nullopt, QString()));
     store.openDatabase(writeDatabase(db, QStringLiteral("attendance.rurozu")));
-    EXPECT_TRUE(store.isDirty());
+    EXPECT_FALSE(store.isDirty()); // moved in memory, saved with the first edit
     EXPECT_TRUE(store.db().attendance.isEmpty());
     ASSERT_EQ(store.db().attendanceSessions.size(), 1);
     EXPECT_EQ(store.db().attendanceSessions[0].records.size(), 1u);
