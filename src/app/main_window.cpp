@@ -464,7 +464,8 @@ QString MainWindow::windowSubtitle() const
     if (m_store.isNotSaved())
         return localized(QStringLiteral("Not Saved"));
     if (m_store.isReadOnly())
-        return localized(QStringLiteral("Read-Only"));
+        return localized(m_store.isDirty() ? QStringLiteral("Read-Only, Changes Kept in Unsaved Work")
+                                           : QStringLiteral("Read-Only"));
     return m_store.isDirty() ? localized(QStringLiteral("Edited")) : QString();
 }
 

@@ -37,6 +37,19 @@ int digitsAt(QStringView text, qsizetype from, qsizetype count)
     return value;
 }
 
+// Whether a date text holds a part of a second that is not zero: the
+// stored form keeps whole seconds, so writing the date back would drop it.
+bool holdsPartOfASecond(QStringView text)
+{
+    if (text.size() <= 20 || text[19] != u'.')
+        return false;
+    for (qsizetype i = 20; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        if (text[i] != u'0')
+            return true;
+    }
+    return false;
+}
+
 // The collector of each thread (JsonUnknownContent).
 thread_local JsonUnknownContent* currentUnknownContent = nullptr;
 
@@ -217,8 +230,11 @@ QDateTime JsonCoder<QDateTime>::read(JsonTreeValue v)
         throw JsonReadError(QStringLiteral("expected a date"));
     std::array<char16_t, shortText> buffer;
     if (const std::optional<QStringView> text = widened(v, buffer)) {
-        if (const auto date = parseIsoDate(*text))
+        if (const auto date = parseIsoDate(*text)) {
+            if (json_coding::holdsPartOfASecond(*text))
+                JsonUnknownContent::noteUnknownValue();
             return *date;
+        }
     }
     return read(v.toQJsonValue());
 }
@@ -293,9 +309,14 @@ QDateTime JsonCoder<QDateTime>::read(const QJsonValue& v)
 {
     if (!v.isString())
         throw JsonReadError(QStringLiteral("expected a date"));
-    const auto date = parseIsoDate(v.toString());
+    const QString text = v.toString();
+    const auto date = parseIsoDate(text);
     if (!date)
-        throw JsonReadError(QStringLiteral("\"%1\" is not an ISO 8601 date").arg(v.toString()));
+        throw JsonReadError(QStringLiteral("\"%1\" is not an ISO 8601 date").arg(text));
+    // Read to the millisecond, written to the second: a newer version's
+    // finer date would lose its fraction without a word.
+    if (json_coding::holdsPartOfASecond(text))
+        JsonUnknownContent::noteUnknownValue();
     return *date;
 }
 
@@ -499,6 +520,18 @@ void JsonObjectReader::noteMembersNotAsked() const
     } catch (...) {
         // Out of memory in a destructor: what was noted so far stays.
     }
+}
+
+void JsonObjectReader::noteFallback(const char* key, qsizetype mark) const
+{
+    // What the read noted itself (an enumeration text none of its raw
+    // values) already names the place.
+    if (!m_found || m_found->mark() != mark)
+        return;
+    const bool empty = m_isTree ? json_coding::isEmptyValue(treeMember(key))
+                                : json_coding::isEmptyValue(objectMember(key));
+    if (!empty)
+        m_found->note(QString::fromLatin1(key));
 }
 
 bool JsonObjectReader::isAbsent(const char* key) const

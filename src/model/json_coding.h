@@ -13,6 +13,8 @@
 //    value, never a null;
 //  - UUIDs are 36-character upper-case text (lower case is accepted on read);
 //  - dates are ISO 8601 in UTC with whole seconds ("2024-03-09T17:05:00Z");
+//    a date read with a part of a second is noted as a newer version's, as
+//    is a value a lenient read falls back from;
 //  - bytes are padded standard Base64;
 //  - enumerations are stored as their raw value text;
 //  - a number that is not finite cannot be written: the write fails, naming
@@ -544,13 +546,19 @@ public:
     }
 
     // Missing key, null or a value of the wrong form: the fallback. For
-    // records whose every field has a default and forgives bad values.
+    // records whose every field has a default and forgives bad values. A
+    // value of another form (an object where a text stands, a text where a
+    // flag does) is what a newer version wrote: the fallback would be written
+    // in its place, so the key is noted (JsonUnknownContent) unless the value
+    // is empty.
     template <JsonCodable T>
     T lenient(const char* key, T fallback) const
     {
+        const qsizetype mark = m_found ? m_found->mark() : 0;
         try {
             return valueOr<T>(key, fallback); // a copy: the fallback is still needed when the read fails
         } catch (const JsonReadError&) {
+            noteFallback(key, mark);
             return fallback;
         }
     }
@@ -611,6 +619,7 @@ private:
         return word < m_askedBeyond.size() && ((m_askedBeyond[word] >> (position % 64)) & 1);
     }
     void noteMembersNotAsked() const;
+    void noteFallback(const char* key, qsizetype mark) const;
 
     mutable QJsonObject m_object;
     JsonTreeValue m_tree;

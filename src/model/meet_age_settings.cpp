@@ -12,19 +12,6 @@ QDateTime localNoon(int year, int month, int day)
     return QDateTime(QDate(year, month, day), QTime(12, 0), Qt::LocalTime).toUTC();
 }
 
-// The reader's own lenient() hands its fallback to valueOr() by move and then
-// returns the moved-from value when the read fails, so a text field would fall
-// back to "" instead of its default. This keeps the fallback intact.
-template <typename T>
-T valueOrDefault(const JsonObjectReader& r, const char* key, const T& fallback)
-{
-    try {
-        return r.valueOr<T>(key, fallback);
-    } catch (const JsonReadError&) {
-        return fallback;
-    }
-}
-
 std::optional<QDateTime> endOrStart(const std::optional<QDateTime>& startDate, const std::optional<QDateTime>& endDate)
 {
     return endDate ? endDate : startDate;
@@ -91,11 +78,11 @@ MeetAgeSettings MeetAgeSettings::fromJson(const QJsonValue& v)
     JsonObjectReader r(v, "MeetAgeSettings");
     const MeetAgeSettings defaults;
     MeetAgeSettings s;
-    s.systemID = valueOrDefault<QString>(r, "systemID", defaults.systemID);
-    s.ageUpRule = valueOrDefault<AgeUpRule>(r, "ageUpRule", defaults.ageUpRule);
-    s.filterEntries = valueOrDefault<bool>(r, "filterEntries", defaults.filterEntries);
-    s.swimUpIndividual = valueOrDefault<bool>(r, "swimUpIndividual", defaults.swimUpIndividual);
-    s.swimUpRelays = valueOrDefault<bool>(r, "swimUpRelays", defaults.swimUpRelays);
+    s.systemID = r.lenient<QString>("systemID", defaults.systemID);
+    s.ageUpRule = r.lenient<AgeUpRule>("ageUpRule", defaults.ageUpRule);
+    s.filterEntries = r.lenient<bool>("filterEntries", defaults.filterEntries);
+    s.swimUpIndividual = r.lenient<bool>("swimUpIndividual", defaults.swimUpIndividual);
+    s.swimUpRelays = r.lenient<bool>("swimUpRelays", defaults.swimUpRelays);
     return s;
 }
 

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QSysInfo>
@@ -352,15 +355,18 @@ QString hostTag()
 }
 
 const QString temporaryMark = QStringLiteral(".qvltmp-");
+// The name a file is given while a save that cannot exchange it with its
+// new copy has it taken out of its place (see `replaceByTakingOut`).
+const QString takenOutMark = QStringLiteral(".qvlout-");
 
 // The start of every temporary name of `fileName`: hidden, the file's name
 // (cut so that the whole name fits), and the mark. The rest is the
 // computer's tag, the process's ID and six random characters.
-QString temporaryPrefix(const QString& fileName)
+QString temporaryPrefix(const QString& fileName, const QString& mark = temporaryMark)
 {
     constexpr qsizetype tailBytes = 8 + 1 + 10 + 1 + 6;
-    const qsizetype room = maxFileNameBytes - 1 - temporaryMark.size() - tailBytes;
-    return QLatin1Char('.') + cutToUtf8Bytes(fileName, room) + temporaryMark;
+    const qsizetype room = maxFileNameBytes - 1 - mark.size() - tailBytes;
+    return QLatin1Char('.') + cutToUtf8Bytes(fileName, room) + mark;
 }
 
 QString randomTail()
@@ -372,16 +378,114 @@ QString randomTail()
     return tail;
 }
 
-QString temporaryName(const QString& fileName)
+QString temporaryName(const QString& fileName, const QString& mark = temporaryMark)
 {
-    return temporaryPrefix(fileName) + hostTag() + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-')
+    return temporaryPrefix(fileName, mark) + hostTag() + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-')
         + randomTail();
 }
 
+bool exchangeUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+bool linkUnsupported(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EXDEV
+        || error == EMLINK || error == EINVAL;
+}
+
+std::atomic<bool> exchangeAvailable{true};
+
+int exchangeFiles(const QByteArray& first, const QByteArray& second)
+{
+    if (!exchangeAvailable.load()) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, first.constData(), AT_FDCWD, second.constData(), RENAME_EXCHANGE);
+}
+
+// Moves the file `from` to the name `to` only while no file has that name:
+// 0 when done, EEXIST when another file is there (left as it is), else the
+// error. A hard link makes the name appear with the file whole, or fails
+// when the name is taken, on every file system that has links; where there
+// are none, a rename that does not replace; where neither is offered, the
+// name is claimed by creating it exclusively (one writer only can) and the
+// file then renamed onto the claim.
+int putInEmptyPlace(const QByteArray& from, const QByteArray& to)
+{
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno == EEXIST || !linkUnsupported(errno))
+        return errno;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno == EEXIST || !exchangeUnsupported(errno))
+        return errno;
+    const int claim = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (claim < 0)
+        return errno;
+    ::close(claim);
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const int error = errno;
+        ::unlink(to.constData());
+        return error;
+    }
+    return 0;
+}
+
+// When the process with this ID started, in milliseconds since 1970; none
+// when the system does not say.
+std::optional<qint64> processStartMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile system(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The fields after the program's name (which may hold blanks and
+    // parentheses): the start is the 22nd field of the line, the 20th after
+    // the name.
+    const QByteArray line = stat.read(4096);
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    if (nameEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (fields.size() < 20 || ticksPerSecond <= 0)
+        return std::nullopt;
+    bool ticksRead = false;
+    const qint64 ticks = fields.at(19).toLongLong(&ticksRead);
+    qint64 bootSeconds = -1;
+    for (const QByteArray& entry : system.readAll().split('\n')) {
+        if (entry.startsWith("btime "))
+            bootSeconds = entry.mid(6).trimmed().toLongLong();
+    }
+    if (!ticksRead || bootSeconds < 0)
+        return std::nullopt;
+    return bootSeconds * 1000 + ticks * 1000 / ticksPerSecond;
+}
+
+// Whether the process with this ID is the one that last wrote a file
+// modified at `modified`, as far as can be told: it runs, and did not start
+// after the file was last written (the ID of a process that has ended is
+// given to others). A second of leeway for the clocks' steps.
+bool writerMayStillRun(qint64 pid, const QDateTime& modified)
+{
+    if (!isProcessRunning(pid))
+        return false;
+    const std::optional<qint64> started = processStartMs(pid);
+    return !started || !modified.isValid() || *started <= modified.toMSecsSinceEpoch() + 1000;
+}
+
 // Whether a temporary of this program may be removed: one of this computer
-// whose process has ended, or one of another computer that nothing has
-// written for an hour (a process there cannot be asked). This process's own
-// may be a write under way on another thread and is left alone.
+// whose process has ended (its ID held by no process, or by one that started
+// after the temporary was last written), or one of another computer that
+// nothing has written for an hour (a process there cannot be asked). This
+// process's own may be a write under way on another thread and is left
+// alone.
 bool isLeftover(const QString& folder, const QString& name, qsizetype markEnd)
 {
     static const QRegularExpression tail(QStringLiteral("^([0-9a-f]{8})-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
@@ -392,9 +496,9 @@ bool isLeftover(const QString& folder, const QString& name, qsizetype markEnd)
     if (!isPlainFile(path))
         return false;
     const qint64 pid = match.captured(2).toLongLong();
-    if (match.captured(1) == hostTag())
-        return pid != ::getpid() && !isProcessRunning(pid);
     const QDateTime modified = QFileInfo(path).lastModified();
+    if (match.captured(1) == hostTag())
+        return pid != ::getpid() && !writerMayStillRun(pid, modified);
     return modified.isValid() && modified.secsTo(QDateTime::currentDateTime()) > 3600;
 }
 
@@ -405,9 +509,25 @@ int removeLeftoverTemporaries(const QString& folder, const QString& fileName)
 {
     using namespace backup_file_io;
     const QString prefix = fileName.isEmpty() ? QString() : temporaryPrefix(fileName);
+    const QString takenOutPrefix = fileName.isEmpty() ? QString() : temporaryPrefix(fileName, takenOutMark);
     int removed = 0;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
+        if (!takenOutPrefix.isEmpty() && name.startsWith(takenOutPrefix)) {
+            // A save that ended between taking the file out of its place and
+            // putting its new copy in: the file goes back while its place is
+            // empty; once a copy was put in, the file taken out is the one it
+            // replaced.
+            if (!isLeftover(folder, name, takenOutPrefix.size()))
+                continue;
+            const QByteArray out = QFile::encodeName(folder + QLatin1Char('/') + name);
+            const int put = putInEmptyPlace(out, QFile::encodeName(folder + QLatin1Char('/') + fileName));
+            if (put == EEXIST)
+                ::unlink(out.constData());
+            if (put == 0 || put == EEXIST)
+                ++removed;
+            continue;
+        }
         qsizetype markEnd = -1;
         if (!prefix.isEmpty()) {
             if (name.startsWith(prefix))
@@ -423,6 +543,11 @@ int removeLeftoverTemporaries(const QString& folder, const QString& fileName)
             ++removed;
     }
     return removed;
+}
+
+void setFileExchangeForTests(bool available)
+{
+    backup_file_io::exchangeAvailable.store(available);
 }
 
 void setUnnamedTemporariesForTests(bool enabled)
@@ -568,11 +693,6 @@ bool takenOutIsAsKnown(const QByteArray& name, const FileStamp& known)
     }
 }
 
-bool exchangeUnsupported(int error)
-{
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
-}
-
 struct Target {
     QString target;
     QString folder;
@@ -619,6 +739,79 @@ Target targetOf(const QString& path, FileAccess access, const std::function<Erro
                                *room == 1 ? QStringLiteral("is") : QStringLiteral("are")));
     }
     return t;
+}
+
+// Whether a save of this file by another writer has it out of its place
+// now (see below).
+bool takenOutByAnotherSave(const Target& t)
+{
+    const QString prefix = temporaryPrefix(t.fileName, takenOutMark);
+    const QStringList names = QDir(t.folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) { return name.startsWith(prefix); });
+}
+
+// The replace where the file system cannot exchange two files (some network
+// and user-space ones): the file is taken out of its place under a name of
+// this save (a rename, which is one step everywhere), so that no other
+// writer can change it any more; what was taken out is checked against the
+// stamp; and the new copy is put in with a step that fails when another
+// writer's copy has meanwhile taken the empty place. A writer that finds
+// the place empty because this save has the file out is told of a change,
+// not of a file gone. A crash between the steps leaves the file under its
+// taken-out name, which the next open or save of the file puts back.
+FileState replaceByTakingOut(const Target& t, const WrittenCopy& copy, const FileStamp& known,
+                             const std::function<Error(const QString&)>& failure)
+{
+    const QByteArray target = QFile::encodeName(t.target);
+    QByteArray out;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        out = QFile::encodeName(t.folder + QLatin1Char('/') + temporaryName(t.fileName, takenOutMark));
+        if (!entryExists(QFile::decodeName(out)))
+            break;
+    }
+    const auto dropCopy = qScopeGuard([&] { ::unlink(copy.temporary.constData()); });
+    if (::rename(target.constData(), out.constData()) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            // Another save that has the file out puts its copy in before it
+            // lets go of the name it took out: looked at in this order, one
+            // of the two is found.
+            if (takenOutByAnotherSave(t) || entryExists(t.target))
+                return FileState::changed;
+            return FileState::gone;
+        }
+        throw failure(errnoText(error));
+    }
+    if (!takenOutIsAsKnown(out, known)) {
+        // Someone else's file: it goes back as it was. Where yet another
+        // copy has taken its place meanwhile, it is kept beside the
+        // document under a name of its own, never removed.
+        if (putInEmptyPlace(out, target) != 0) {
+            const QString kept = distinctStampedPath(t.folder, QFileInfo(t.target).completeBaseName()
+                                                         + QStringLiteral(" - kept from a save conflict - "),
+                                                     QStringLiteral(".rurozu"), QDateTime::currentDateTime());
+            ::rename(out.constData(), QFile::encodeName(kept).constData());
+        }
+        syncFolderOf(t.folder, failure);
+        return FileState::changed;
+    }
+    const int putIn = putInEmptyPlace(copy.temporary, target);
+    if (putIn == 0) {
+        ::unlink(out.constData());
+        syncFolderOf(t.folder, failure);
+        return FileState::asKnown;
+    }
+    if (putIn == EEXIST) {
+        // Another writer's copy took the place while the file was out: it
+        // stays, and the file taken out, which it replaced, goes.
+        ::unlink(out.constData());
+        syncFolderOf(t.folder, failure);
+        return FileState::changed;
+    }
+    // The copy could not be put in: the file goes back where it was.
+    if (putInEmptyPlace(out, target) == EEXIST)
+        ::unlink(out.constData());
+    throw failure(errnoText(putIn));
 }
 
 std::function<Error(const QString&)> failureFor(const QString& path)
@@ -670,21 +863,15 @@ FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, Fil
     // is then looked at: another writer can slip in between a check and a
     // rename, but not into the exchange. A file taken out that is not the one
     // this store last read or wrote goes back, and the save is a conflict.
-    if (::renameat2(AT_FDCWD, copy.temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
+    if (exchangeFiles(copy.temporary, target) != 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return FileState::gone;
         if (!exchangeUnsupported(error))
             throw failure(errnoText(error));
-        // A file system without the exchange (some network and user-space
-        // ones): a look just before the rename is the last word.
-        if (const FileState state = fileStateSince(known, maxDatabaseFileBytes); state != FileState::asKnown)
-            return state;
-        if (::rename(copy.temporary.constData(), target.constData()) != 0)
-            throw failure(errnoText(errno));
+        const FileState state = replaceByTakingOut(t, copy, known, failure);
         temporaryLeft = false;
-        syncFolderOf(t.folder, failure);
-        return FileState::asKnown;
+        return state;
     }
     if (takenOutIsAsKnown(copy.temporary, known)) {
         // The name now holds the old file, which is done with.
@@ -697,7 +884,7 @@ FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, Fil
     // out is then theirs and goes back in turn, until this store's own copy
     // is out again.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        if (::renameat2(AT_FDCWD, copy.temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0)
+        if (exchangeFiles(copy.temporary, target) != 0)
             break;
         struct stat out {};
         if (::stat(copy.temporary.constData(), &out) == 0 && quint64(out.st_dev) == copy.device
@@ -777,6 +964,87 @@ FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes)
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes)
 {
     writeFileAtomically(path, bytes, FileAccess::ownerOnly);
+}
+
+namespace backup_file_io {
+namespace {
+
+// Whether the bytes of an earlier version's temporary hold a document of
+// the database named: parsed whole and compared, or, cut short by the end
+// of the save, a document's start that names no other database.
+bool holdsThisDatabase(const QByteArray& bytes, const QString& databaseID, const QString& databaseName)
+{
+    if (!bytes.startsWith("{\""))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError) {
+        const QJsonObject root = document.object();
+        if (!document.isObject() || !root.contains(QLatin1String("schemaVersion")))
+            return false;
+        const QString id = root.value(QLatin1String("databaseID")).toString().toUpper();
+        if (!databaseID.isEmpty())
+            return id == databaseID;
+        return id.isEmpty() && root.value(QLatin1String("name")).toString() == databaseName;
+    }
+    static const QRegularExpression idMember(QStringLiteral("\"databaseID\":\"([0-9A-Fa-f-]{36})\""));
+    const QRegularExpressionMatch named = idMember.match(QString::fromLatin1(bytes));
+    return !named.hasMatch() || named.captured(1).toUpper() == databaseID;
+}
+
+} // namespace
+} // namespace backup_file_io
+
+QStringList earlierSaveTemporaries(const QString& documentPath)
+{
+    QStringList found;
+    const QFileInfo document(documentPath);
+    const QDateTime documentModified = document.lastModified();
+    if (!documentModified.isValid())
+        return found;
+    // The six letters of the older writer's names are drawn at random from
+    // both cases: a name of one case only is a word, a user's.
+    static const QRegularExpression random(QStringLiteral("^[A-Za-z]{6}$"));
+    const QString prefix = document.fileName() + QLatin1Char('.');
+    const QFileInfoList items = QDir(document.absolutePath()).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& item : items) {
+        const QString tail = item.fileName().mid(prefix.size());
+        if (!item.fileName().startsWith(prefix) || !random.match(tail).hasMatch() || tail == tail.toLower()
+            || tail == tail.toUpper() || !isPlainFile(item.absoluteFilePath()))
+            continue;
+        const QDateTime modified = item.lastModified();
+        if (modified.isValid() && modified <= documentModified)
+            found << item.absoluteFilePath();
+    }
+    return found;
+}
+
+QStringList fileAwayEarlierSaveTemporaries(const QStringList& copies, const QString& documentPath,
+                                           const QString& databaseID, const QString& databaseName,
+                                           const QString& folder)
+{
+    QStringList filed;
+    if (!folderWriteProblem(folder).isEmpty())
+        return filed;
+    const QString baseName = QFileInfo(documentPath).completeBaseName();
+    for (const QString& copy : copies) {
+        try {
+            const QByteArray bytes = readFileBounded(copy, maxDatabaseFileBytes);
+            if (!backup_file_io::holdsThisDatabase(bytes, databaseID, databaseName))
+                continue;
+            const QString kept = distinctStampedPath(
+                folder, cutToUtf8Bytes(baseName, maxFileTitleBytes) + QStringLiteral(" - left by an interrupted save - "),
+                QStringLiteral(".rurozu"), QFileInfo(copy).lastModified());
+            writeIntoStoreFolder(kept, bytes);
+            if (::unlink(QFile::encodeName(copy).constData()) == 0)
+                filed << kept;
+            else
+                ::unlink(QFile::encodeName(kept).constData());
+        } catch (const Error&) {
+            // Left where it is; the next open tries again.
+        }
+    }
+    return filed;
 }
 
 void writeIntoStoreFolder(const QString& path, const QByteArray& bytes)

@@ -61,6 +61,27 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
 // folders and for a document it opens.
 int removeLeftoverTemporaries(const QString& folder, const QString& fileName);
 
+// What a save of this program's earlier versions left beside the document
+// when it ended in the middle (killed, or the computer switched off): a copy
+// named after the file with a dot and six letters of both cases
+// ("Team.rurozu.aBcDeF"), older than the document. Their paths.
+QStringList earlierSaveTemporaries(const QString& documentPath);
+// Those of `copies` that hold a document of the same database (its ID
+// `databaseID`, upper-case text; for a document without one, no ID and the
+// name `databaseName`), or a document cut short that names no other
+// database, moved into `folder` under "<file's name> - left by an
+// interrupted save - <stamp>.rurozu"; the paths they got. Every other file
+// stays where it is (a user's copy of a like name among them: never removed
+// unseen). Nothing is moved when `folder` is not usable.
+QStringList fileAwayEarlierSaveTemporaries(const QStringList& copies, const QString& documentPath,
+                                           const QString& databaseID, const QString& databaseName,
+                                           const QString& folder);
+
+// Tests of file systems that cannot exchange two files in one step (some
+// network and user-space ones) turn the exchange off: it then fails as it
+// does there (EINVAL).
+void setFileExchangeForTests(bool available);
+
 // Tests of the named temporaries, which file systems without unnamed ones
 // get, turn the unnamed ones off.
 void setUnnamedTemporariesForTests(bool enabled);
@@ -137,7 +158,9 @@ FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes);
 // but only while it is still the file `known` describes: the check and the
 // replace are one step that another writer cannot slip between (the new copy
 // and the file trade places, and the file taken out is looked at; one that
-// is not the known file goes back). `asKnown` when written; `changed` or
+// is not the known file goes back; where the file system cannot exchange,
+// the file is taken out by a rename, looked at, and the copy put in only
+// while the place is still empty). `asKnown` when written; `changed` or
 // `gone` when the file was left as someone else made it (or is no longer
 // there), nothing written. Throws Error when the write itself fails.
 FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, FileAccess access, const FileStamp& known);

@@ -152,7 +152,8 @@ QStringList backupSearchFolders(const QStringList& named, const QString& current
     QStringList folders;
     for (const QString& base : std::as_const(bases)) {
         for (const QString& folder : {QDir::cleanPath(base), QDir::cleanPath(base + QStringLiteral("/Auto"))}) {
-            if (!folders.contains(folder) && folderWriteProblem(folder).isEmpty())
+            // Read only: a write-protected folder's backups are offered too.
+            if (!folders.contains(folder) && folderReadProblem(folder).isEmpty())
                 folders << folder;
         }
     }

@@ -285,6 +285,7 @@ void DatabaseStore::endTypingRun()
 void DatabaseStore::scheduleAutosave()
 {
     m_roles->autosave.editMade();
+    m_roles->unsaved.editMade();
 }
 
 void DatabaseStore::setScheduler(TaskScheduler* scheduler)

@@ -264,7 +264,13 @@ void DocumentFiles::restoreBackup(const QString& path, bool detached)
         store.setReadOnlyReason(newerReason);
     store.m_roles->backups.resetBaseline();
 
-    QString restoredDetail = QFileInfo(path).fileName() + QStringLiteral(" \u2014 save to keep it.");
+    // A newer version's backup is restored read-only: saving it is what the
+    // coach cannot do here.
+    QString restoredDetail = QFileInfo(path).fileName()
+        + (newerReason.isEmpty() ? QStringLiteral(" \u2014 save to keep it.")
+                                 : QStringLiteral(" \u2014 read-only, as a newer version wrote it. Save As\u2026 keeps "
+                                                  "it in a file of its own, in this version's format; the open file "
+                                                  "stays as it is."));
     if (damagedCopy) {
         restoredDetail += QLatin1Char(' ')
             + localized(QStringLiteral("The damaged file's bytes are kept, unchanged, in %1."))

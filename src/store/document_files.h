@@ -103,8 +103,13 @@ private:
                                                             const std::map<QString, qint64>& dropped);
     void putInPlace(const QString& path, OpenedFile& opened, OpenLock& lock, const std::map<QString, qint64>& dropped,
                     bool originalKept);
+    // The copies an earlier version's interrupted saves left beside the
+    // file, moved into the backups folder (none for a file open read-only);
+    // where they went.
+    QStringList fileAwayEarlierSaveCopies(const QString& path, const QString& readOnlyReason);
     void tellOpened(const QString& path, const std::map<QString, qint64>& dropped,
-                    const std::optional<UnreadableOriginalCopy>& copy, const QString& readOnlyReason, bool newer);
+                    const std::optional<UnreadableOriginalCopy>& copy, const QString& readOnlyReason, bool newer,
+                    const QStringList& filedAway);
 
     // Save As to `path`: the lock on the chosen file (null for the open file
     // or a new one); none when the user would not replace a file another

@@ -25,8 +25,12 @@ struct DocumentLockHolder {
 
 // The lock a program holds on a document it has open, so that two programs,
 // accounts or computers never both write it: a lock file beside the
-// document (hidden; it names the holder) held with an advisory lock while
-// the document is open. A network folder whose server does not pass the
+// document (hidden; it names the holder), made only where there is none and
+// held with an advisory lock while the document is open. Every path to the
+// document (a link to it or to its folder) finds the one lock file beside
+// the file itself, and the note of a holder that still runs is honoured even
+// where the advisory lock is granted (a view of the folder whose locks are
+// its own). A network folder whose server does not pass the
 // advisory lock on still shows the file, naming a holder on another
 // computer. A folder that takes no lock at all still gets the note, which is
 // then the only guard. Released (and the lock file removed) when destroyed.

@@ -234,9 +234,7 @@ std::optional<UnreadableOriginalCopy> DocumentFiles::keepOriginalAside(const QSt
 }
 
 // The decoded database in place of the open one, with what was left out of
-// it, the file's lock, its stamp and its place in the recent list. A database the load-time repairs
-// changed is saved by the autosave (a file open read-only is not written,
-// and its repairs are no edit of the user's to ask about).
+// it, the file's lock, its stamp and its place in the recent list.
 void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock& lock,
                                const std::map<QString, qint64>& dropped, bool originalKept)
 {
@@ -252,7 +250,13 @@ void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock
     if (!dropped.empty() && !originalKept)
         file.autosaveHeldPath = path;
     m_store.recordRecentDatabase(path);
-    if (opened.repaired && lock.readOnlyReason.isEmpty()) {
+    // The load-time repairs (an older schema's upgrade, the ages brought up
+    // to today, older attendance rows moved) are made in memory only, made
+    // again at every open, and saved with the coach's first edit: written at
+    // the open, the file would be rewritten with no edit of anyone's, and an
+    // older program sharing the folder would find it a newer version's. The
+    // class-year advance is saved at once: this computer records it as done.
+    if (opened.repairNeedsSaving && lock.readOnlyReason.isEmpty()) {
         m_store.setDirty(true);
         m_store.scheduleAutosave();
     }
@@ -263,12 +267,23 @@ void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock
 // newer version's document.
 void DocumentFiles::tellOpened(const QString& path, const std::map<QString, qint64>& dropped,
                                const std::optional<UnreadableOriginalCopy>& copy, const QString& readOnlyReason,
-                               bool newer)
+                               bool newer, const QStringList& filedAway)
 {
     QString openedDetail = m_store.summaryLine();
     const DocumentLock* held = m_store.m_roles->file.lock.get();
     if (held && held->isNoteOnly())
         openedDetail += QLatin1Char('\n') + noLockNote(path);
+    if (!filedAway.isEmpty()) {
+        openedDetail += QLatin1Char('\n')
+            + (filedAway.size() == 1
+                   ? localized(QStringLiteral("A copy that an interrupted save of an earlier version left beside "
+                                              "the file was moved to the backups folder: %1."))
+                         .arg(QDir::toNativeSeparators(filedAway.first()))
+                   : localized(QStringLiteral("%1 copies that interrupted saves of an earlier version left beside "
+                                              "the file were moved to the backups folder, %2."))
+                         .arg(filedAway.size())
+                         .arg(QDir::toNativeSeparators(QFileInfo(filedAway.first()).absolutePath())));
+    }
     m_store.postMessage(QStringLiteral("Opened ") + QFileInfo(path).fileName(), openedDetail);
     Q_EMIT m_store.databaseSwitched();
     if (!dropped.empty() && readOnlyReason.isEmpty())
@@ -297,7 +312,29 @@ void DocumentFiles::openDatabase(const QString& path)
     const std::map<QString, qint64> dropped = std::exchange(opened.decoded.droppedOnDecode, {});
     const std::optional<UnreadableOriginalCopy> copy = keepOriginalAside(path, opened, dropped);
     putInPlace(path, opened, *lock, dropped, copy.has_value());
-    tellOpened(path, dropped, copy, lock->readOnlyReason, newer);
+    const QStringList filedAway = fileAwayEarlierSaveCopies(path, lock->readOnlyReason);
+    tellOpened(path, dropped, copy, lock->readOnlyReason, newer, filedAway);
+}
+
+QStringList DocumentFiles::fileAwayEarlierSaveCopies(const QString& path, const QString& readOnlyReason)
+{
+    // A file another program has open may be in the middle of its save.
+    if (!readOnlyReason.isEmpty())
+        return {};
+    const QString subject = QFileInfo(path).completeBaseName();
+    QStringList found;
+    m_store.runDocumentWork(DocumentWork::opening, subject, [&found, path] { found = earlierSaveTemporaries(path); });
+    if (found.isEmpty())
+        return {};
+    const TeamDatabase& db = m_store.m_db;
+    const QString id = db.databaseID ? uuidText(*db.databaseID) : QString();
+    const QString name = db.name;
+    const QString folder = m_store.backupsFolder();
+    QStringList filed;
+    m_store.runDocumentWork(DocumentWork::opening, subject, [&filed, found, path, id, name, folder] {
+        filed = fileAwayEarlierSaveTemporaries(found, path, id, name, folder);
+    });
+    return filed;
 }
 
 void DocumentFiles::tellNewerVersionReadOnly(const QString& fileName, const QString& reason)

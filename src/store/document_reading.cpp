@@ -121,8 +121,10 @@ void readFileForOpen(const QString& path, const QDateTime& now, OpenedFile& open
         // before the index is made: applied after, it would have the main
         // thread index every athlete again. The check is recorded on the
         // main thread once the open has succeeded.
-        if (advanceClassYearsSince(opened.decoded, lastClassAdvanceCheck(opened.decoded), now) > 0)
+        if (advanceClassYearsSince(opened.decoded, lastClassAdvanceCheck(opened.decoded), now) > 0) {
             opened.repaired = true;
+            opened.repairNeedsSaving = true;
+        }
     } catch (const std::bad_alloc&) {
         opened.decoded = TeamDatabase();
         opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));

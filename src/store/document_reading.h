@@ -26,6 +26,10 @@ struct OpenedFile {
     QByteArray bytes;
     TeamDatabase decoded;
     bool repaired = false;
+    // The repairs hold what only a save keeps: the season's class-year
+    // advance, whose check this computer records at the open, would not be
+    // made again.
+    bool repairNeedsSaving = false;
     std::optional<QString> detail;
     QString technicalDetails;
     std::unique_ptr<DatabaseIndex> index;

@@ -94,7 +94,7 @@ void DocumentWrites::autosave()
             // The edits cannot go to the file until the user says where:
             // meanwhile they are kept in Unsaved Work, each autosave bringing
             // the copy up to date.
-            if (m_unsaved.isNotSaved())
+            if (m_unsaved.isNotSaved() || m_store.isReadOnly())
                 m_unsaved.keepUnsavedEditsInBackground();
             return;
         }

@@ -107,6 +107,17 @@ bool makePrivateFolder(const QString& path)
 
 QString folderWriteProblem(const QString& folder)
 {
+    const QString problem = folderReadProblem(folder);
+    if (!problem.isEmpty())
+        return problem;
+    const QString path = QDir::cleanPath(folder);
+    if (::access(QFile::encodeName(path).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("Quorvel cannot write to %1.").arg(shown(path));
+    return {};
+}
+
+QString folderReadProblem(const QString& folder)
+{
     const QString path = QDir::cleanPath(folder);
     struct stat info {};
     if (!lstatOf(path, info))
@@ -120,8 +131,8 @@ QString folderWriteProblem(const QString& folder)
                               "data there. Take away the write permission of group and others, or choose another "
                               "folder.")
             .arg(shown(path));
-    if (::access(QFile::encodeName(path).constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("Quorvel cannot write to %1.").arg(shown(path));
+    if (::access(QFile::encodeName(path).constData(), R_OK | X_OK) != 0)
+        return QStringLiteral("Quorvel cannot read %1.").arg(shown(path));
     return {};
 }
 

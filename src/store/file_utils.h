@@ -20,6 +20,10 @@ bool makePrivateFolder(const QString& path);
 QString folderWriteProblem(const QString& path);
 // Throws Error with the problem above.
 void requireUsableFolder(const QString& path);
+// Why the store must not read its files (backups to offer) from a folder:
+// the same, except that a folder the store cannot write to (a
+// write-protected stick) is read from all the same. Empty when it can be.
+QString folderReadProblem(const QString& path);
 
 // The application's data folder: the user's data location and the
 // application's name, one level (Qt's own location adds the organization's

@@ -122,10 +122,21 @@ void UnsavedWork::leaveNotSaved()
     }
 }
 
+bool UnsavedWork::keepsEditsInUnsavedWork() const
+{
+    return !m_store.currentPath().isEmpty() && m_store.isDirty() && (isNotSaved() || m_store.isReadOnly());
+}
+
 QString UnsavedWork::quitWithoutSavingNote() const
 {
-    if (m_store.currentPath().isEmpty() || !m_store.isDirty() || !isNotSaved())
+    if (!keepsEditsInUnsavedWork())
         return {};
+    if (!isNotSaved())
+        return localized(QStringLiteral("\u201c%1\u201d is open read-only, so the changes made in this window are not "
+                                        "in it. If you quit without saving, they're kept on this computer, in Unsaved "
+                                        "Work, and offered back the next time you open Quorvel; the file stays as it "
+                                        "is."))
+            .arg(QFileInfo(m_store.currentPath()).fileName());
     return localized(QStringLiteral("The changes could not be saved to \u201c%1\u201d. If you quit without saving, "
                                     "they're kept on this computer, in Unsaved Work, and offered back the next time "
                                     "you open Quorvel; the file stays as it is."))
@@ -173,6 +184,12 @@ void UnsavedWork::keepUnsavedEditsInBackground()
             },
             Qt::QueuedConnection);
     });
+}
+
+void UnsavedWork::editMade()
+{
+    if (m_store.isReadOnly() && m_saves.unsavedEditsCopy.isEmpty())
+        keepUnsavedEditsInBackground();
 }
 
 bool UnsavedWork::keepUnsavedCopyOfUnsavableFile()
@@ -259,9 +276,9 @@ void UnsavedWork::keepUnsavedCopyBeforeQuit()
     m_autosave.stop();
     if (m_store.currentPath().isEmpty() && m_store.isDirty())
         keepUnsavedCopy();
-    else if (isNotSaved())
-        // Edits the file could not take are not given up by quitting: what
-        // the quit question said is kept.
+    else if (keepsEditsInUnsavedWork())
+        // Edits the file could not take (or, read-only, takes none of) are
+        // not given up by quitting: what the quit question said is kept.
         (void)keepUnsavedCopyOfUnsavableFile();
 }
 

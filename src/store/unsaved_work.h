@@ -34,6 +34,8 @@ public:
         virtual const QString& currentPath() const = 0;
         virtual bool isDirty() const = 0;
         virtual bool hasContent() const = 0;
+        // The open file takes no saves (another program's, a newer version's).
+        virtual bool isReadOnly() const = 0;
         virtual QString displayTitle() const = 0;
         virtual void postMessage(const QString& title, const QString& detail, bool isError) = 0;
         // Whether anyone can be asked at all (false headless).
@@ -95,6 +97,13 @@ public:
     const QString& unsavedEditsCopy() const { return m_saves.unsavedEditsCopy; }
     // Writes the copy on the writes queue unless it holds this revision.
     void keepUnsavedEditsInBackground();
+    // An edit was made: in a window whose file is read-only, the edits go to
+    // no file, and are kept from the first one (each autosave then brings
+    // the copy up to date).
+    void editMade();
+    // The edits of the open file are kept in Unsaved Work (a save failed, or
+    // the file is read-only) rather than in the file.
+    bool keepsEditsInUnsavedWork() const;
     // At the end of a session whose file could not be saved: the copy
     // brought up to date now. False when it could not be written.
     bool keepUnsavedCopyOfUnsavableFile();

@@ -167,6 +167,11 @@ TEST(StoreLeftoverTemporaries, OnlyTemporariesOfEndedWritesAreRemoved)
     const QString tag = QString::fromLatin1(
         QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Md5).toHex().left(8));
     const QString ownPID = QString::number(QCoreApplication::applicationPid());
+    // A process that runs now, under an ID an ended write may have had.
+    QProcess running;
+    running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString runningPID = QString::number(running.processId());
 
     struct Case {
         QString name;
@@ -176,6 +181,10 @@ TEST(StoreLeftoverTemporaries, OnlyTemporariesOfEndedWritesAreRemoved)
     const Case cases[] = {
         {QStringLiteral(".Team.rurozu.qvltmp-%1-%2-aB3dE9").arg(tag, endedPID), false, true},
         {QStringLiteral(".Team.rurozu.qvltmp-%1-%2-aB3dE9").arg(tag, ownPID), true, false},
+        // Its ID now another program's, started after the write ended.
+        {QStringLiteral(".Team.rurozu.qvltmp-%1-%2-rU1nA7").arg(tag, runningPID), true, true},
+        // Written since that program started: it may be writing it.
+        {QStringLiteral(".Team.rurozu.qvltmp-%1-%2-rU1nB8").arg(tag, runningPID), false, false},
         {QStringLiteral(".Team.rurozu.qvltmp-0badc0de-%1-aB3dE9").arg(endedPID), false, false},
         {QStringLiteral(".Team.rurozu.qvltmp-0badc0de-%1-xY7zQ1").arg(endedPID), true, true},
         {QStringLiteral(".Other.rurozu.qvltmp-%1-%2-aB3dE9").arg(tag, endedPID), false, false},
@@ -199,7 +208,7 @@ TEST(StoreLeftoverTemporaries, OnlyTemporariesOfEndedWritesAreRemoved)
     }
     // A folder of the store's own is cleared of any file's leftovers.
     removeLeftoverTemporaries(folder.path(), QString());
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(cases[4].name)));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(cases[6].name)));
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(cases[1].name)));
 }
 

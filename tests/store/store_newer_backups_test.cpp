@@ -12,6 +12,7 @@
 #include "store/zip_writer.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 
@@ -95,6 +96,12 @@ TEST_F(StoreNewerBackupsTest, ANewerVersionsBackupRestoresReadOnlyAndTheTeamFile
         EXPECT_TRUE(DatabaseStoreTestAccess::readOnlyReason(store).contains(QString::fromLatin1(item.told)));
         ASSERT_EQ(presenter.questions.size(), 1u);
         EXPECT_TRUE(presenter.questions[0].detail.contains(QStringLiteral("newer version")));
+        // The message says what can be done with a read-only result.
+        ASSERT_TRUE(store.lastMessage());
+        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Restored"));
+        EXPECT_FALSE(store.lastMessage()->detail.contains(QStringLiteral("save to keep it")));
+        EXPECT_TRUE(store.lastMessage()->detail.contains(QStringLiteral("read-only")));
+        EXPECT_TRUE(store.lastMessage()->detail.contains(QStringLiteral("Save As")));
 
         ASSERT_TRUE(addAthlete(store, QStringLiteral("Edited")));
         advance(3600 * 1000);
@@ -156,20 +163,22 @@ TEST_F(StoreNewerBackupsTest, ADamagedFilesBackupInItsPreferencesFolderIsOffered
     struct Case {
         const char* name;
         bool bytesNameTheFolder; // the cut leaves the preferences in the file
+        bool writeProtected;     // the folder is read only (a write-protected stick)
     };
     const Case cases[] = {
-        {"the damaged bytes name the folder", true},
-        {"only this computer's settings name it", false},
+        {"the damaged bytes name the folder", true, false},
+        {"only this computer's settings name it", false, false},
+        {"the damaged bytes name a write-protected folder", true, true},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         UserDefaults::standard().remove(QStringLiteral("qvl.backupFolders"));
-        const QString own = pathIn(QStringLiteral("%1 backups").arg(item.bytesNameTheFolder));
+        const QString own = pathIn(QStringLiteral("%1 backups").arg(QString::fromLatin1(item.name)));
         ASSERT_TRUE(QDir().mkpath(own));
         QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         TeamDatabase db = databaseWithContent();
         db.preferences.backupDirectory = own;
-        const QString path = writeDatabase(db, QStringLiteral("%1/Lions.rurozu").arg(item.bytesNameTheFolder));
+        const QString path = writeDatabase(db, QStringLiteral("%1/Lions.rurozu").arg(QString::fromLatin1(item.name)));
         store.openDatabase(path);
         ASSERT_TRUE(store.backUpNow());
         ASSERT_TRUE(addAthlete(store, QStringLiteral("After the backup")));
@@ -190,6 +199,11 @@ TEST_F(StoreNewerBackupsTest, ADamagedFilesBackupInItsPreferencesFolderIsOffered
             item.bytesNameTheFolder ? whole.left(whole.indexOf("\"results\"")) : whole.left(preferencesAt - 2);
         ASSERT_EQ(damaged.contains(own.toUtf8()), item.bytesNameTheFolder);
         writeFile(path, damaged);
+        if (item.writeProtected)
+            QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
 
         presenter.questions.clear();
         presenter.answers = {0}; // Restore Backup

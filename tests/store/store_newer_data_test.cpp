@@ -92,6 +92,20 @@ TEST_F(StoreNewerDataTest, ANewerVersionsDataAtAnyDepthKeepsTheFileWhole)
         // Read here with its fallback, which a save would write for good.
         {"meets.ageSettings.ageUpRule", {"meets", "0", "ageSettings"}, QStringLiteral("ageUpRule"),
          QStringLiteral("byBirthMonth")},
+        // A known member in another form, which the reader falls back from.
+        {"meets.ageSettings.ageUpRule", {"meets", "0", "ageSettings"}, QStringLiteral("ageUpRule"),
+         QJsonObject{{QStringLiteral("rule"), QStringLiteral("specificDate")}, {QStringLiteral("month"), 6}}},
+        {"meets.ageSettings.systemID", {"meets", "0", "ageSettings"}, QStringLiteral("systemID"),
+         QJsonObject{{QStringLiteral("id"), QStringLiteral("usa-swimming")}}},
+        {"meets.ageSettings.filterEntries", {"meets", "0", "ageSettings"}, QStringLiteral("filterEntries"),
+         QStringLiteral("always")},
+        {"meets.ageSettings.swimUpRelays", {"meets", "0", "ageSettings"}, QStringLiteral("swimUpRelays"),
+         QJsonValue(2)},
+        // A date finer than the whole seconds this version keeps.
+        {"results.swimDate", {"results", "0"}, QStringLiteral("swimDate"), QStringLiteral("2024-02-03T17:00:00.25Z")},
+        {"athletes.birthDate", {"athletes", "0"}, QStringLiteral("birthDate"),
+         QStringLiteral("2010-03-10T17:00:00.000001Z")},
+        {"meets.startDate", {"meets", "0"}, QStringLiteral("startDate"), QStringLiteral("2024-02-03T08:00:00.5+01:00")},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -151,6 +165,15 @@ TEST_F(StoreNewerDataTest, ThisVersionsOwnDocumentsOpenForWriting)
         {"an unknown member holding an empty text", everyRecordWith({"facilitySetup"}, newKey, QStringLiteral(""))},
         {"an unknown member holding an empty list", everyRecordWith({"preferences", "autoBackup"}, newKey, QJsonArray())},
         {"an unknown member holding an empty object", everyRecordWith({"meets", "0", "scoring"}, newKey, QJsonObject())},
+        // Read exactly, kept exactly: a fraction of nothing, another zone's
+        // form of the same instant, an empty value a lenient read falls
+        // back from.
+        {"a date with a zero fraction", everyRecordWith({"results", "0"}, QStringLiteral("swimDate"),
+                                                        QStringLiteral("2024-02-03T17:00:00.000Z"))},
+        {"a date with a zone offset", everyRecordWith({"athletes", "0"}, QStringLiteral("birthDate"),
+                                                      QStringLiteral("2010-03-10T18:00:00+01:00"))},
+        {"an age setting holding an empty text", everyRecordWith({"meets", "0", "ageSettings"},
+                                                                 QStringLiteral("filterEntries"), QStringLiteral(""))},
         // The keys of a map are its data, not names of this version's.
         {"a registration flag of a new name", everyRecordWith({"athletes", "0", "registration", "flags"},
                                                               QStringLiteral("newFlag"), true)},

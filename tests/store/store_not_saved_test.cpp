@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,103 @@ TEST_F(StoreNotSavedTest, EditsGivenUpForAnotherDatabaseGoToTheAutomaticBackups)
     const QStringList backups =
         QDir(defaultBackupsFolder() + QStringLiteral("/Auto")).entryList({QStringLiteral("*(unsaved*.qvlbak")});
     EXPECT_EQ(backups.size(), 1);
+}
+
+// ----- a read-only window ----------------------------------------------------------------------
+
+// A file that opens read-only (another program's, a newer version's) still
+// takes edits in the window: they are kept in Unsaved Work from the first
+// one, followed by the autosave, named by the quit question, kept at quit
+// and offered at the next start; Save As puts them in a file of their own.
+TEST_F(StoreNotSavedTest, EditsInAReadOnlyWindowAreKeptInUnsavedWork)
+{
+    struct Case {
+        const char* name;
+        bool newer; // else held by another program
+        bool saveAs; // else quit without saving and start again
+    };
+    const Case cases[] = {
+        {"a newer version's file, quit and start", true, false},
+        {"a newer version's file, Save As", true, true},
+        {"another program's file, quit and start", false, false},
+        {"another program's file, Save As", false, true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const QString path = pathIn(QStringLiteral("%1/Lions.rurozu").arg(item.name));
+        if (item.newer) {
+            QJsonObject root = QJsonDocument::fromJson(DatabaseStore::encodeDatabase(databaseWithContent())).object();
+            root.insert(QStringLiteral("comingSoon"), QStringLiteral("kept by a newer version"));
+            writeFile(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
+        } else {
+            writeDatabase(databaseWithContent(), QStringLiteral("%1/Lions.rurozu").arg(item.name));
+        }
+        DatabaseStore holder;
+        if (!item.newer)
+            holder.openDatabase(path);
+        const QByteArray before = readFile(path);
+
+        DatabaseStore window;
+        ScriptedPresenter windowPresenter;
+        window.setScheduler(&clock);
+        window.setPresenter(&windowPresenter);
+        windowPresenter.answers = {0}; // OK, or Open Read-Only
+        window.openDatabase(path);
+        ASSERT_EQ(window.currentPath(), path);
+        ASSERT_TRUE(window.isReadOnly());
+        EXPECT_TRUE(window.quitWithoutSavingNote().isEmpty());
+
+        // Kept from the first edit, before any autosave.
+        ASSERT_TRUE(addAthlete(window, QStringLiteral("First")));
+        settle();
+        const QString copy = DatabaseStoreTestAccess::unsavedEditsCopyPath(window);
+        ASSERT_FALSE(copy.isEmpty());
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("First")));
+        // Followed by the autosave.
+        ASSERT_TRUE(addAthlete(window, QStringLiteral("Second")));
+        advance(StoreTimings().autosaveMs);
+        EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("Second")));
+        EXPECT_EQ(readFile(path), before);
+
+        ASSERT_TRUE(addAthlete(window, QStringLiteral("Third")));
+        if (item.saveAs) {
+            const QString elsewhere = pathIn(QStringLiteral("%1/Saved.rurozu").arg(item.name));
+            windowPresenter.saveAnswers = {elsewhere};
+            ASSERT_TRUE(window.saveAs());
+            EXPECT_FALSE(window.isReadOnly());
+            EXPECT_TRUE(window.quitWithoutSavingNote().isEmpty());
+            settle();
+            EXPECT_TRUE(hasAthlete(readFile(elsewhere), QStringLiteral("Third")));
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
+        } else {
+            const QString note = window.quitWithoutSavingNote();
+            EXPECT_TRUE(note.contains(QStringLiteral("read-only"))) << note.toStdString();
+            EXPECT_TRUE(note.contains(QStringLiteral("Unsaved Work"))) << note.toStdString();
+            window.keepUnsavedCopyBeforeQuit();
+            EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("Third")));
+            EXPECT_EQ(readFile(path), before);
+
+            ScriptedPresenter nextPresenter;
+            nextPresenter.answers = {0}; // Recover…
+            DatabaseStore next;
+            next.setPresenter(&nextPresenter);
+            next.offerUnsavedWorkRecovery();
+            ASSERT_EQ(nextPresenter.questions.size(), 1u);
+            EXPECT_TRUE(nextPresenter.questions[0].detail.contains(QDir::toNativeSeparators(path)));
+            EXPECT_TRUE(hasAthlete(DatabaseStore::encodeDatabase(next.db()), QStringLiteral("Third")));
+            settle();
+            next.createNewDatabase();
+            settle();
+        }
+        EXPECT_EQ(readFile(path), before);
+        window.createNewDatabase();
+        holder.createNewDatabase();
+        settle();
+        for (const QString& left : DatabaseStoreTestAccess::unsavedWorkFiles())
+            QFile::remove(left);
+    }
 }
 
 } // namespace

@@ -381,11 +381,15 @@ TEST_F(StoreOpenTest, AgesAreBroughtUpToTodayOnOpening)
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(store.db().athletes[0].age, 9);
 
+    const QByteArray staleBytes = readFile(stale);
     store.openDatabase(stale);
-    EXPECT_TRUE(store.isDirty());
     EXPECT_EQ(store.db().athletes[0].age, 12);
     EXPECT_TRUE(store.undoStack().isEmpty());
-    // The autosave writes the new ages a moment later.
+    // Brought up to date in memory; written with the first edit, not before.
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_FALSE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
+    EXPECT_EQ(readFile(stale), staleBytes);
+    ASSERT_TRUE(addAthlete(store, QStringLiteral("First")));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
     EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(stale)).athletes[0].age, 12);
 }
@@ -428,7 +432,7 @@ TEST_F(StoreOpenTest, OlderAttendanceRowsAreMovedIntoSessionsOnOpening)
     db.attendance.append(AttendanceRecord(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), db.athletes[0].id,
                                           true, 2000, std::nullopt, QString()));
     store.openDatabase(writeDatabase(db, QStringLiteral("attendance.rurozu")));
-    EXPECT_TRUE(store.isDirty());
+    EXPECT_FALSE(store.isDirty()); // moved in memory, saved with the first edit
     EXPECT_TRUE(store.db().attendance.isEmpty());
     ASSERT_EQ(store.db().attendanceSessions.size(), 1);
     EXPECT_EQ(store.db().attendanceSessions[0].records.size(), 1u);
@@ -659,6 +663,64 @@ TEST_F(LargeDocumentOpenTest, InvalidJsonNearTheEndGetsTheParsersMessage)
     EXPECT_EQ(presenter.warnings[0].detail, QStringLiteral("The file is damaged or is not a Quorvel database."));
     EXPECT_EQ(presenter.warnings[0].technicalDetails, message);
     EXPECT_TRUE(store.currentPath().isEmpty());
+}
+
+// ----- what an earlier version's interrupted saves left beside the file ------------------------
+
+// Its copies of this database, older than the file (whole or cut short), go
+// to the backups folder, unchanged, and the message says where; anything
+// else of a like name stays beside the file.
+TEST_F(StoreOpenTest, AnEarlierVersionsInterruptedSavesAreMovedToTheBackupsFolder)
+{
+    TeamDatabase db = databaseWithContent();
+    db.databaseID = QUuid::createUuid();
+    const QString path = writeDatabase(db, QStringLiteral("Team.rurozu"));
+    const QByteArray document = readFile(path);
+    TeamDatabase other = databaseWithContent(QStringLiteral("Other"));
+    other.databaseID = QUuid::createUuid();
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QDateTime modified;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"Team.rurozu.aBcDeF", document, hourAgo, true},
+        {"Team.rurozu.QwErTy", document.left(document.size() / 2), hourAgo, true},
+        // Another database's, one newer than the file, a user's copy named
+        // by a word, a name of another pattern.
+        {"Team.rurozu.XyZabc", DatabaseStore::encodeDatabase(other), hourAgo, false},
+        {"Team.rurozu.NeWerA", document, QDateTime::currentDateTime().addSecs(3600), false},
+        {"Team.rurozu.backup", document, hourAgo, false},
+        {"Team.rurozu.aBcDeF1", document, hourAgo, false},
+    };
+    for (const Case& item : cases) {
+        const QString at = pathIn(QString::fromLatin1(item.name));
+        writeFile(at, item.bytes);
+        setModified(at, item.modified);
+    }
+
+    store.openDatabase(path);
+    ASSERT_EQ(store.currentPath(), path);
+    const QStringList kept = QDir(defaultBackupsFolder())
+                                 .entryList({QStringLiteral("Team - left by an interrupted save - *.rurozu")}, QDir::Files);
+    QList<QByteArray> keptBytes;
+    for (const QString& name : kept)
+        keptBytes << readFile(defaultBackupsFolder() + QLatin1Char('/') + name);
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        EXPECT_EQ(QFileInfo::exists(pathIn(QString::fromLatin1(item.name))), !item.moved);
+    }
+    // Unchanged, each once.
+    EXPECT_EQ(kept.size(), 2);
+    EXPECT_EQ(keptBytes.count(cases[0].bytes), 1);
+    EXPECT_EQ(keptBytes.count(cases[1].bytes), 1);
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_TRUE(store.lastMessage()->detail.contains(QStringLiteral("interrupted saves of an earlier version")))
+        << store.lastMessage()->detail.toStdString();
+    EXPECT_EQ(readFile(path), document);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The load-time upgrade of opened files: which repair passes run for which
-// schema version, and that a repaired database opens dirty and is written.
+// schema version, and that a repaired database is written only with the
+// first edit.
 
 #include "store/store_files_support.h"
 
@@ -38,7 +39,7 @@ protected:
 // leg-swim pass of schema 2 turns it into a leg swim without an event) and a
 // lead-off medley leg swim that no relay claims (the medley pass of schemas 2
 // and 3 makes it backstroke).
-TEST_F(StoreUpgradeTest, OlderSchemasGetTheirPassesAndAreWrittenBack)
+TEST_F(StoreUpgradeTest, OlderSchemasGetTheirPassesAndAreWrittenOnlyWithTheFirstEdit)
 {
     struct Case {
         const char* fixture;
@@ -48,10 +49,16 @@ TEST_F(StoreUpgradeTest, OlderSchemasGetTheirPassesAndAreWrittenBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         const QString path = copyFixture(QString::fromLatin1(c.fixture), QStringLiteral("Old.rurozu"));
+        const QByteArray before = readFile(path);
         store.openDatabase(path);
 
         EXPECT_EQ(store.db().schemaVersion, 4);
-        EXPECT_TRUE(store.isDirty());
+        // Nothing to save and nothing waiting to: an older program sharing
+        // the folder still opens the file as its own.
+        EXPECT_FALSE(store.isDirty());
+        EXPECT_FALSE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
+        settle();
+        EXPECT_EQ(readFile(path), before);
         EXPECT_TRUE(store.undoStack().isEmpty());
         const SwimResult* relaySwim = result(store.db(), relaySwimID);
         const SwimResult* medleySwim = result(store.db(), medleySwimID);
@@ -60,9 +67,16 @@ TEST_F(StoreUpgradeTest, OlderSchemasGetTheirPassesAndAreWrittenBack)
         EXPECT_EQ(relaySwim->legType != LegType::actual, c.legSwimPass);
         EXPECT_EQ(medleySwim->stroke, Stroke::back);
 
-        // The autosave writes the upgraded database a moment later.
+        // The first edit writes the upgraded database with it.
+        ASSERT_TRUE(addAthlete(store, QStringLiteral("First")));
         ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
-        EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).schemaVersion, 4);
+        const TeamDatabase written = DatabaseStore::decodeDatabase(readFile(path));
+        EXPECT_EQ(written.schemaVersion, 4);
+        EXPECT_TRUE(hasAthlete(readFile(path), QStringLiteral("First")));
+        const SwimResult* writtenMedley = result(written, medleySwimID);
+        ASSERT_TRUE(writtenMedley);
+        EXPECT_EQ(writtenMedley->stroke, Stroke::back);
+        store.createNewDatabase();
     }
 }
 
@@ -80,7 +94,7 @@ TEST_F(StoreUpgradeTest, ACurrentDatabaseRunsOnlyTheBlankEventPass)
     db.meets[0].events.push_back(blank);
     const std::size_t events = db.meets[0].events.size();
     store.openDatabase(writeDatabase(db, QStringLiteral("Blank.rurozu")));
-    EXPECT_TRUE(store.isDirty());
+    EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(store.db().meets[0].events.size(), events - 1);
 }
 
