@@ -60,6 +60,15 @@ TimeField::~TimeField()
     m_model.disappear();
 }
 
+void TimeField::setCourseLetterSink(TimeFieldModel::TimeAndCourseSink sink)
+{
+    m_model.setCourseLetterSink([this, sink = std::move(sink)](double seconds, Course course) {
+        m_seconds = seconds;
+        if (sink)
+            sink(seconds, course);
+    });
+}
+
 void TimeField::showEvent(QShowEvent* event)
 {
     // The grid the field sits in is known once the field is placed.
