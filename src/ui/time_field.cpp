@@ -110,6 +110,13 @@ OptionalTimeField::OptionalTimeField(const QString& label, QWidget* parent)
     });
 }
 
+void OptionalTimeField::takeCourseLetter()
+{
+    m_field->setCourseLetterSink([this](double value, Course course) {
+        Q_EMIT secondsEditedInCourse(value > 0 ? std::optional<double>(value) : std::nullopt, course);
+    });
+}
+
 std::optional<double> OptionalTimeField::seconds() const
 {
     const double value = m_field->seconds();

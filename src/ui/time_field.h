@@ -77,9 +77,13 @@ public:
     void setFlow(const std::optional<FlowFieldFocus>& flow) { m_field->setFlow(flow); }
     void setZoom(double zoom) { m_field->setZoom(zoom); }
     TimeField* field() const { return m_field; }
+    // The field takes a course letter after the time ("35.11L"): such a
+    // commit emits `secondsEditedInCourse` instead of `secondsEdited`.
+    void takeCourseLetter();
 
 Q_SIGNALS:
     void secondsEdited(const std::optional<double>& seconds);
+    void secondsEditedInCourse(const std::optional<double>& seconds, Course course);
 
 private:
     TimeField* m_field;
