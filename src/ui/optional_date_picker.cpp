@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
+#include "ui/field_problem.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -112,11 +113,20 @@ void OptionalDatePicker::takeTypedDate(const QString& text)
         if (const std::optional<QDateTime> read = parseLenientDate(text))
             day = sharedGregorianCalendar().day(*read);
     }
-    // Text that is no date leaves the date as it was, shown again.
-    if (day.isValid() && day != m_picker->date())
-        m_picker->setDate(day);
-    else
+    if (!day.isValid()) {
+        // Text that is no date leaves the date as it was, shown again, and
+        // is told as every typo not taken is.
         refresh();
+        const QString kept = m_picker->text();
+        const QString why = localized(QStringLiteral("Not a date: \u201c%1\u201d. The date stays %2."))
+                                .arg(text.trimmed(), kept);
+        showFieldProblem(m_picker, why);
+        announceFieldProblem(why);
+        return;
+    }
+    showFieldProblem(m_picker, QString());
+    if (day != m_picker->date())
+        m_picker->setDate(day);
 }
 
 void OptionalDatePicker::setDate(const std::optional<QDateTime>& date)

@@ -4,6 +4,7 @@
 #include "ui/alerts.h"
 #include "ui/click_selects_all.h"
 #include "ui/column_widths.h"
+#include "ui/field_problem.h"
 #include "ui/optional_date_picker.h"
 #include "ui/resizable_split.h"
 #include "ui/search_field.h"
@@ -205,6 +206,33 @@ TEST(KitWidgets, ADateTypedOverAnotherReplacesItWhole)
         ASSERT_FALSE(edits.empty());
         EXPECT_EQ(edits.back(), picker->date());
     }
+}
+
+// Text typed over a date that is no date keeps the date and says why.
+TEST(KitWidgets, TextThatIsNoDateKeepsTheDateAndIsTold)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* picker = new OptionalDatePicker(QStringLiteral("Birth date"), &window);
+    picker->setDayOnly(true);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(picker);
+    layout->addWidget(other);
+    const QDateTime birth(QDate(2012, 6, 15), QTime(12, 0));
+    picker->setDate(birth);
+    ASSERT_TRUE(test::showAndActivate(&window));
+    int edits = 0;
+    QObject::connect(picker, &OptionalDatePicker::dateEdited, picker, [&] { ++edits; });
+    picker->picker()->setFocus(Qt::MouseFocusReason);
+    test::processFor(5);
+    test::typeText(QStringLiteral("3/5/20x1"));
+    other->setFocus(Qt::TabFocusReason);
+    test::processFor(5);
+    EXPECT_EQ(picker->date(), birth);
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(picker->picker()->date(), QDate(2012, 6, 15)) << "the kept date is shown again";
+    EXPECT_TRUE(fieldProblem(picker->picker()).contains(QStringLiteral("3/5/20x1")))
+        << fieldProblem(picker->picker()).toStdString();
 }
 
 TEST(KitWidgets, NumberFieldsKeepTheirValueOnUnreadableTextAndSelectAllOnFocus)
