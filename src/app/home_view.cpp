@@ -1,5 +1,6 @@
 #include "app/home_view.h"
 
+#include "app/database_commands.h"
 #include "app/brand_views.h"
 #include "app/home_dashboard.h"
 #include "app/home_list_panels.h"
@@ -437,7 +438,7 @@ QWidget* HomeView::buildHeader(QWidget* parent)
         m_backup = new BrandPillButton(localized(QStringLiteral("Backup is due")), content);
         m_backup->setIcon(symbolIcon(QStringLiteral("exclamationmark.arrow.triangle.2.circlepath"), brandInkFixed()));
         // The store reports how the backup went.
-        connect(m_backup, &QPushButton::clicked, this, [this] { m_store.backUpNow(); });
+        connect(m_backup, &QPushButton::clicked, this, [this] { DatabaseCommands(m_store, this).backUpNow(); });
         row->addWidget(m_backup, 0, Qt::AlignVCenter);
     }
 
@@ -692,7 +693,7 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
             auto* link = new LinkButton(titles[i], QStringLiteral("doc"), databases);
             link->setToolTip(path);
             // The store asks about unsaved changes and reports failures.
-            connect(link, &QAbstractButton::clicked, this, [this, path] { m_store.open(path); });
+            connect(link, &QAbstractButton::clicked, this, [this, path] { DatabaseCommands(m_store, this).open(path); });
             databases->contentLayout()->addWidget(link);
         }
         home_view::addToCardRow(row, databases);

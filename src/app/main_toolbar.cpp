@@ -1,5 +1,6 @@
 #include "app/main_toolbar.h"
 
+#include "app/database_commands.h"
 #include "app/navigation_state.h"
 #include "model/localization.h"
 #include "store/database_store.h"
@@ -96,17 +97,16 @@ QAction* MainToolbar::addPageButton(const QString& text, const QString& symbol, 
     return action;
 }
 
+// A toolbar button takes no focus: the field being edited still has it,
+// and the window's commands commit it first, as the File menu's items do.
 void MainToolbar::saveFromToolbar()
 {
-    if (!m_store.currentPath().isEmpty())
-        m_store.save(m_store.currentPath(), false);
-    else
-        m_store.saveAs();
+    DatabaseCommands(m_store, this).save();
 }
 
 void MainToolbar::backUpFromToolbar()
 {
-    m_store.backUpNow();
+    DatabaseCommands(m_store, this).backUpNow();
 }
 
 QList<QAction*> MainToolbar::groupActions() const

@@ -30,7 +30,8 @@ public:
     static QKeySequence saveShortcut();
 
     // Saves to the database's file, or asks for one (Save As) when it has
-    // none; the store reports the outcome.
+    // none; the store reports the outcome. Both buttons commit the field
+    // being edited first (a typo stops them).
     void saveFromToolbar();
     // A quick backup into the backups folder; the store reports the outcome.
     void backUpFromToolbar();

@@ -1,12 +1,12 @@
 #include "app/menu_commands.h"
 
+#include "app/database_commands.h"
 #include "app/dialog_presenter.h"
 #include "app/home_list_panels.h"
 #include "app/main_window.h"
 #include "app/quorvel_app.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "ui/field_commit.h"
 #include "ui/roster_merge_actions.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
@@ -117,13 +117,15 @@ void MenuCommands::refresh()
 
 void MenuCommands::buildFile()
 {
-    DatabaseStore& store = m_app.store();
     m_file = menu_commands::addBarMenu(m_mainWindow->menuBar(), "File");
 
-    QAction* newDatabase
-        = m_file->addAction(menu_commands::title("New Database"), &store, &DatabaseStore::createNewDatabase);
+    // Every item that writes, backs up or replaces the database goes
+    // through the window's database commands, which take the field being
+    // edited with them first (a typo in it stops the item, with the field
+    // shown).
+    QAction* newDatabase = addDatabaseCommand(m_file, "New Database", &DatabaseCommands::newDatabase);
     newDatabase->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    QAction* open = m_file->addAction(menu_commands::title("Open\u2026"), &store, &DatabaseStore::openAnotherDatabase);
+    QAction* open = addDatabaseCommand(m_file, "Open\u2026", &DatabaseCommands::openWithPanel);
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_openRecent = m_file->addMenu(menu_commands::title("Open Recent"));
     connect(m_openRecent, &QMenu::aboutToShow, this, &MenuCommands::refreshOpenRecent);
@@ -132,55 +134,47 @@ void MenuCommands::buildFile()
     connect(m_file, &QMenu::aboutToShow, this, &MenuCommands::refreshOpenRecent);
 
     m_file->addSeparator();
-    QAction* save = m_file->addAction(menu_commands::title("Save"), this, &MenuCommands::save);
+    QAction* save = addDatabaseCommand(m_file, "Save", &DatabaseCommands::save);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    // A save or a backup takes the field being edited with it; a typo in it
-    // stops them, with the field shown.
-    QAction* saveAs = m_file->addAction(menu_commands::title("Save As\u2026"), &store, [this, &store] {
-        if (commitFieldBeingEdited(m_mainWindow))
-            store.saveAs();
-    });
+    QAction* saveAs = addDatabaseCommand(m_file, "Save As\u2026", &DatabaseCommands::saveAs);
     saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_file->addSeparator();
-    QAction* backUpNow = m_file->addAction(menu_commands::title("Back Up Now"), &store, [this, &store] {
-        if (commitFieldBeingEdited(m_mainWindow))
-            store.backUpNow();
-    });
+    QAction* backUpNow = addDatabaseCommand(m_file, "Back Up Now", &DatabaseCommands::backUpNow);
     backUpNow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-    m_file->addAction(menu_commands::title("Back Up To\u2026"), &store, [this, &store] {
-        if (commitFieldBeingEdited(m_mainWindow))
-            store.backUpToFile();
-    });
-    m_file->addAction(menu_commands::title("Restore From Backup\u2026"), &store, &DatabaseStore::restoreFromBackup);
+    addDatabaseCommand(m_file, "Back Up To\u2026", &DatabaseCommands::backUpTo);
+    addDatabaseCommand(m_file, "Restore From Backup\u2026", &DatabaseCommands::restoreFromBackup);
 
     // The desktop has no application menu: quitting is the File menu's last
-    // item.
+    // item. The quit commits the field itself, before its question.
     m_file->addSeparator();
     QAction* quit = m_file->addAction(menu_commands::title("Quit"), &m_app, &QuorvelApp::requestQuit);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
 }
 
+DatabaseCommands MenuCommands::databaseCommands() const
+{
+    return DatabaseCommands(m_app.store(), m_mainWindow);
+}
+
+QAction* MenuCommands::addDatabaseCommand(QMenu* menu, const char* key, void (DatabaseCommands::*command)() const)
+{
+    return menu->addAction(menu_commands::title(key), this, [this, command] { (databaseCommands().*command)(); });
+}
+
 void MenuCommands::save()
 {
-    if (!commitFieldBeingEdited(m_mainWindow))
-        return;
-    DatabaseStore& store = m_app.store();
-    if (!store.currentPath().isEmpty())
-        store.save(store.currentPath(), false);
-    else
-        store.saveAs();
+    databaseCommands().save();
 }
 
 void MenuCommands::refreshOpenRecent()
 {
     m_openRecent->clear();
-    DatabaseStore& store = m_app.store();
     const QStringList paths = DatabaseStore::recentDatabases();
     const QStringList titles = homeRecentDatabaseTitles(paths);
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        QAction* open = m_openRecent->addAction(menu_commands::menuText(titles[i]), &store,
-                                                [&store, path = paths[i]] { store.open(path); });
+        QAction* open = m_openRecent->addAction(menu_commands::menuText(titles[i]), this,
+                                                [this, path = paths[i]] { databaseCommands().open(path); });
         open->setToolTip(paths[i]);
     }
     m_openRecent->menuAction()->setEnabled(!m_openRecent->isEmpty());

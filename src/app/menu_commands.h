@@ -10,6 +10,7 @@ class QMenu;
 
 namespace qvl {
 
+class DatabaseCommands;
 class MainWindow;
 class QuorvelApp;
 
@@ -77,6 +78,10 @@ private:
     void buildWindow();
     void buildHelp();
     QAction* addPage(QMenu* menu, const QString& title, SidebarItem page);
+    // The window's database commands, the only road of the items to the
+    // store's file operations.
+    DatabaseCommands databaseCommands() const;
+    QAction* addDatabaseCommand(QMenu* menu, const char* key, void (DatabaseCommands::*command)() const);
     void showAbout();
 
     QuorvelApp& m_app;

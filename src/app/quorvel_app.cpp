@@ -3,6 +3,7 @@
 #include "app/web_pages.h"
 #include "ui/cloud_sync_views.h"
 
+#include "app/database_commands.h"
 #include "app/dialog_presenter.h"
 #include "app/incoming_files.h"
 #include "app/menu_commands.h"
@@ -317,6 +318,11 @@ void QuorvelApp::startUp()
 
 void QuorvelApp::handOverFiles(const QStringList& paths)
 {
+    // A file dropped on the window (or handed over by a later launch) opens
+    // or imports over what is being typed: the field is committed first, as
+    // for the File menu's Open, and a typo in it stops the drop.
+    if (m_startedUp && m_window && !DatabaseCommands(m_store, m_window.get()).run([] {}))
+        return;
     const QStringList missing = missingIncomingFiles(paths);
     if (!missing.isEmpty()) {
         m_missingFiles += missing;

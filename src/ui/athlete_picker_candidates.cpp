@@ -1,5 +1,7 @@
 #include "ui/athlete_picker_candidates.h"
 
+#include "model/dates.h"
+
 namespace qvl {
 
 QList<Athlete> athletePickerCandidates(const SharedList<Athlete>& athletes, const DatabaseIndex& index,
@@ -20,7 +22,7 @@ QList<Athlete> athletePickerCandidates(const SharedList<Athlete>& athletes, cons
 
 QString athletePickerDetail(const Athlete& athlete)
 {
-    return rawValue(athlete.gender) + QLatin1Char(' ') + QString::number(athlete.age);
+    return rawValue(athlete.gender) + knownAgeSuffix(athlete.age);
 }
 
 } // namespace qvl

@@ -22,6 +22,10 @@ public:
     const std::optional<QDateTime>& date() const { return m_date; }
     void setDate(const std::optional<QDateTime>& date);
 
+    // A picker of a day (a birth date) stores the day itself, at noon as
+    // every date read from a file, never the time of day of the edit.
+    void setDayOnly(bool dayOnly) { m_dayOnly = dayOnly; }
+
     QCheckBox* checkBox() const { return m_check; }
     QDateEdit* picker() const { return m_picker; }
 
@@ -29,12 +33,20 @@ Q_SIGNALS:
     // The user changed the date (none: switched off).
     void dateEdited(const std::optional<QDateTime>& date);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
+    // The end of typing a date over the one shown: the text read as a date.
+    void takeTypedDate(const QString& text);
 
     QCheckBox* m_check;
     QDateEdit* m_picker;
     std::optional<QDateTime> m_date;
+    bool m_dayOnly = false;
+    // A date is being typed over the one shown.
+    bool m_typing = false;
 };
 
 } // namespace qvl

@@ -60,6 +60,15 @@ TimeField::~TimeField()
     m_model.disappear();
 }
 
+void TimeField::setCourseLetterSink(TimeFieldModel::TimeAndCourseSink sink)
+{
+    m_model.setCourseLetterSink([this, sink = std::move(sink)](double seconds, Course course) {
+        m_seconds = seconds;
+        if (sink)
+            sink(seconds, course);
+    });
+}
+
 void TimeField::showEvent(QShowEvent* event)
 {
     // The grid the field sits in is known once the field is placed.
@@ -98,6 +107,13 @@ OptionalTimeField::OptionalTimeField(const QString& label, QWidget* parent)
     layout->addWidget(m_field);
     connect(m_field, &TimeField::secondsEdited, this, [this](double value) {
         Q_EMIT secondsEdited(value > 0 ? std::optional<double>(value) : std::nullopt);
+    });
+}
+
+void OptionalTimeField::takeCourseLetter()
+{
+    m_field->setCourseLetterSink([this](double value, Course course) {
+        Q_EMIT secondsEditedInCourse(value > 0 ? std::optional<double>(value) : std::nullopt, course);
     });
 }
 

@@ -42,9 +42,10 @@ public:
     const TimeFieldModel& model() const { return m_model; }
     // Commits now, as Return does.
     void commit() { m_model.commit(); }
-    // The field takes a course letter after the time ("1:02.34Y"); `sink`
-    // is told the course it names.
-    void setCourseLetterSink(std::function<void(Course)> sink) { m_model.setCourseLetterSink(std::move(sink)); }
+    // The field takes a course letter after the time ("1:02.34Y"): such a
+    // commit gives `sink` the time and the course it names together, to be
+    // written as one edit, instead of `secondsEdited`.
+    void setCourseLetterSink(TimeFieldModel::TimeAndCourseSink sink);
 
 Q_SIGNALS:
     // A commit wrote a new time (0: no time).
@@ -76,9 +77,13 @@ public:
     void setFlow(const std::optional<FlowFieldFocus>& flow) { m_field->setFlow(flow); }
     void setZoom(double zoom) { m_field->setZoom(zoom); }
     TimeField* field() const { return m_field; }
+    // The field takes a course letter after the time ("35.11L"): such a
+    // commit emits `secondsEditedInCourse` instead of `secondsEdited`.
+    void takeCourseLetter();
 
 Q_SIGNALS:
     void secondsEdited(const std::optional<double>& seconds);
+    void secondsEditedInCourse(const std::optional<double>& seconds, Course course);
 
 private:
     TimeField* m_field;

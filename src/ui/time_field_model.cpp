@@ -117,10 +117,10 @@ void TimeFieldModel::commit()
         return;
     }
     const double value = roundedToHundredths(*parsed);
-    if (std::fabs(value - m_seconds()) > 0.0001)
-        m_setSeconds(value);
     if (course)
-        m_courseSink(*course);
+        m_courseSink(value, *course);
+    else if (std::fabs(value - m_seconds()) > 0.0001)
+        m_setSeconds(value);
     setText(displayText(m_seconds()));
 }
 

@@ -56,8 +56,12 @@ public:
     // time ("1:02.34Y") is taken and handed back there.
     static std::optional<double> typedSeconds(const QString& text, std::optional<Course>* course = nullptr);
     // A field whose record has a course takes a course letter after the time,
-    // as files write it, and tells `sink` the course it names on commit.
-    void setCourseLetterSink(std::function<void(Course)> sink) { m_courseSink = std::move(sink); }
+    // as files write it. A commit of a time with a letter gives `sink` the
+    // time and the course together, in place of the time alone, so that the
+    // holder writes both as one edit (one undo step); the time itself is the
+    // holder's to store.
+    using TimeAndCourseSink = std::function<void(double seconds, Course course)>;
+    void setCourseLetterSink(TimeAndCourseSink sink) { m_courseSink = std::move(sink); }
 
     // The field came on screen.
     void appear();
@@ -96,7 +100,7 @@ private:
     std::function<void(const QString&)> m_textSink;
     QString m_problem;
     std::function<void(const QString&)> m_problemSink;
-    std::function<void(Course)> m_courseSink;
+    TimeAndCourseSink m_courseSink;
 };
 
 } // namespace qvl

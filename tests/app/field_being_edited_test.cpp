@@ -1,8 +1,10 @@
 #include "app_fixture.h"
 
+#include "app/main_toolbar.h"
 #include "app/main_window.h"
 #include "app/menu_commands.h"
 #include "model/swim_time.h"
+#include "store/document_reading.h"
 #include "ui/select_all_fields.h"
 #include "ui/time_field.h"
 
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QToolButton>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -180,7 +184,55 @@ QAction* menuItem(QMenuBar* bar, const QString& path)
     return nullptr;
 }
 
-enum class Path { save, saveAs, backUp, quit, close, pageSwitch };
+// The paths that write, back up, replace the database or leave the page.
+enum class Path {
+    save,
+    saveAs,
+    backUp,
+    backUpTo,
+    quit,
+    close,
+    pageSwitch,
+    toolbarSave,
+    toolbarBackup,
+    newDatabase,
+    open,
+    openRecent,
+    restore,
+    drop,
+};
+
+// The database held in a backup archive.
+QString nameInBackup(const QString& file)
+{
+    RestoredBackup restored;
+    readBackupToRestore(file, QString(), restored);
+    return restored.hasDocument ? restored.decoded.name : QStringLiteral("(no backup)");
+}
+
+// A toolbar button clicked as with the mouse: the button takes no focus,
+// so the field being edited keeps it.
+void clickToolbarButton(MainToolbar* toolbar, QAction* action)
+{
+    auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Files dropped on the main window, as from the file manager.
+void dropFiles(QWidget* window, const QStringList& paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    const QPointF at(window->width() / 2.0, window->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+}
 
 } // namespace field_being_edited_test
 
@@ -194,7 +246,8 @@ protected:
     // the page on show and the window holding the keyboard focus.
     QuorvelApp& start()
     {
-        setRecentDatabases({});
+        other = writeDatabase(QStringLiteral("Other.rurozu"), database(QStringLiteral("Other"), 2));
+        setRecentDatabases({other});
         QuorvelApp& a = launch();
         path = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 1));
         a.store().openDatabase(path);
@@ -254,10 +307,63 @@ protected:
             athletes->trigger();
             break;
         }
+        case Path::backUpTo:
+            presenter.saveAnswer = dir.filePath(QStringLiteral("To.qvlbak"));
+            menuItem(bar, QStringLiteral("File/Back Up To\u2026"))->trigger();
+            break;
+        case Path::toolbarSave:
+            clickToolbarButton(a.mainWindow()->mainToolbar(), a.mainWindow()->mainToolbar()->saveAction());
+            break;
+        case Path::toolbarBackup:
+            clickToolbarButton(a.mainWindow()->mainToolbar(), a.mainWindow()->mainToolbar()->backupAction());
+            break;
+        // The database about to be replaced is asked about: "Save".
+        case Path::newDatabase:
+            presenter.answers = {0};
+            menuItem(bar, QStringLiteral("File/New Database"))->trigger();
+            break;
+        case Path::open:
+            presenter.answers = {0};
+            presenter.openAnswer = other;
+            menuItem(bar, QStringLiteral("File/Open\u2026"))->trigger();
+            break;
+        case Path::openRecent: {
+            presenter.answers = {0};
+            QMenu* recent = a.menus()->openRecentMenu();
+            Q_EMIT recent->aboutToShow();
+            QAction* item = nullptr;
+            for (QAction* action : recent->actions())
+                item = action->toolTip() == other ? action : item;
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            break;
+        }
+        case Path::restore:
+            presenter.answers = {0};
+            // The panel is cancelled: the question came before it.
+            presenter.openAnswer.reset();
+            menuItem(bar, QStringLiteral("File/Restore From Backup\u2026"))->trigger();
+            break;
+        case Path::drop:
+            presenter.answers = {0};
+            // The open follows the drop, once its handling is over.
+            dropFiles(a.mainWindow(), {other});
+            break;
         }
     }
 
+    // The row's window goes, its test field first: a field that still held
+    // typed text would hand it in while the page around it is being
+    // destroyed.
+    void finish()
+    {
+        delete host;
+        host = nullptr;
+        app.reset();
+    }
+
     QString path;
+    QString other;
     QString backups;
     int starts = 0;
     QWidget* host = nullptr;
@@ -273,8 +379,20 @@ TEST_F(FieldBeingEditedTest, TheFieldBeingEditedIsCommittedBeforeEachPath)
         const char* name;
         Path path;
     } paths[] = {
-        {"Save", Path::save},   {"Save As", Path::saveAs},       {"Back Up Now", Path::backUp},
-        {"Quit", Path::quit},   {"close the window", Path::close}, {"page switch", Path::pageSwitch},
+        {"Save", Path::save},
+        {"Save As", Path::saveAs},
+        {"Back Up Now", Path::backUp},
+        {"Back Up To", Path::backUpTo},
+        {"Quit", Path::quit},
+        {"close the window", Path::close},
+        {"page switch", Path::pageSwitch},
+        {"toolbar Save", Path::toolbarSave},
+        {"toolbar Backup", Path::toolbarBackup},
+        {"New Database", Path::newDatabase},
+        {"Open", Path::open},
+        {"Open Recent", Path::openRecent},
+        {"Restore From Backup", Path::restore},
+        {"drop of a file", Path::drop},
     };
     for (const Kind kind : {Kind::text, Kind::time, Kind::number, Kind::combo, Kind::date}) {
         for (const auto& p : paths) {
@@ -290,16 +408,47 @@ TEST_F(FieldBeingEditedTest, TheFieldBeingEditedIsCommittedBeforeEachPath)
 
             run(a, p.path);
 
-            EXPECT_EQ(a.store().db().name, field.stored);
             switch (p.path) {
             case Path::save:
+            case Path::toolbarSave:
+                EXPECT_EQ(a.store().db().name, field.stored);
                 EXPECT_EQ(nameInFile(path), field.stored);
                 EXPECT_FALSE(a.store().isDirty());
                 break;
+            case Path::backUpTo:
+                EXPECT_EQ(nameInBackup(dir.filePath(QStringLiteral("To.qvlbak"))), field.stored);
+                break;
+            case Path::toolbarBackup: {
+                const QStringList written = QDir(backups).entryList({QStringLiteral("*.qvlbak")}, QDir::Files);
+                ASSERT_EQ(written.size(), 1);
+                EXPECT_EQ(nameInBackup(QDir(backups).filePath(written.first())), field.stored);
+                break;
+            }
+            case Path::newDatabase:
+            case Path::open:
+            case Path::openRecent:
+            case Path::restore:
+            case Path::drop:
+                if (p.path == Path::drop) {
+                    EXPECT_TRUE(test::waitUntil([&] {
+                        return !presenter.questions.isEmpty() || a.store().db().name == QStringLiteral("Other");
+                    }));
+                }
+                EXPECT_EQ(presenter.questions, QStringList{QStringLiteral("Save changes to this database?")})
+                    << "the database about to be replaced is asked about";
+                EXPECT_EQ(nameInFile(path), field.stored) << "its file holds the value typed";
+                if (p.path == Path::open || p.path == Path::openRecent || p.path == Path::drop) {
+                    EXPECT_TRUE(test::waitUntil([&] { return a.store().db().name == QStringLiteral("Other"); }));
+                } else if (p.path == Path::newDatabase) {
+                    EXPECT_TRUE(a.store().currentPath().isEmpty());
+                }
+                break;
             case Path::saveAs:
+                EXPECT_EQ(a.store().db().name, field.stored);
                 EXPECT_EQ(nameInFile(dir.filePath(QStringLiteral("Copy.rurozu"))), field.stored);
                 break;
             case Path::backUp:
+                EXPECT_EQ(a.store().db().name, field.stored);
                 EXPECT_EQ(QDir(backups).entryList({QStringLiteral("*.qvlbak")}, QDir::Files).size(), 1);
                 break;
             case Path::quit:
@@ -310,11 +459,14 @@ TEST_F(FieldBeingEditedTest, TheFieldBeingEditedIsCommittedBeforeEachPath)
                 EXPECT_EQ(nameInFile(path), field.stored);
                 break;
             case Path::pageSwitch:
+                EXPECT_EQ(a.store().db().name, field.stored);
                 EXPECT_EQ(a.mainWindow()->currentPageItem(), SidebarItem::athletes);
                 break;
             }
             presenter.saveAnswer.reset();
-            app.reset();
+            presenter.openAnswer.reset();
+            presenter.answers.clear();
+            finish();
         }
     }
 }
@@ -331,7 +483,19 @@ TEST_F(FieldBeingEditedTest, ATypoIsToldAndStopsTheSaveOrTheQuit)
     const struct {
         const char* name;
         Path path;
-    } paths[] = {{"Save", Path::save}, {"Quit", Path::quit}, {"page switch", Path::pageSwitch}};
+    } paths[] = {
+        {"Save", Path::save},
+        {"Quit", Path::quit},
+        {"page switch", Path::pageSwitch},
+        {"Back Up To", Path::backUpTo},
+        {"toolbar Save", Path::toolbarSave},
+        {"toolbar Backup", Path::toolbarBackup},
+        {"New Database", Path::newDatabase},
+        {"Open", Path::open},
+        {"Open Recent", Path::openRecent},
+        {"Restore From Backup", Path::restore},
+        {"drop of a file", Path::drop},
+    };
     for (const auto& t : typos) {
         for (const auto& p : paths) {
             SCOPED_TRACE(testing::Message() << kindName(t.kind) << " field \"" << t.typo << "\", " << p.name);
@@ -343,12 +507,19 @@ TEST_F(FieldBeingEditedTest, ATypoIsToldAndStopsTheSaveOrTheQuit)
             a.store().clearLastMessage();
             presenter.questions.clear();
             presenter.savePanels.clear();
+            presenter.openPanels = 0;
             terminations = 0;
 
             run(a, p.path);
+            // What a drop would have opened is queued after it.
+            QCoreApplication::processEvents();
 
             EXPECT_EQ(a.store().db().name, QStringLiteral("Team"));
+            EXPECT_EQ(a.store().currentPath(), path);
             EXPECT_EQ(nameInFile(path), QStringLiteral("Team"));
+            EXPECT_EQ(presenter.openPanels, 0);
+            EXPECT_TRUE(QDir(backups).entryList({QStringLiteral("*.qvlbak")}, QDir::Files).isEmpty());
+            EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("To.qvlbak"))));
             ASSERT_TRUE(a.store().lastMessage().has_value()) << "the typo is told";
             EXPECT_EQ(a.store().lastMessage()->title, QStringLiteral("Change not made"));
             EXPECT_TRUE(a.store().lastMessage()->detail.contains(QString::fromUtf8(t.typo)))
@@ -362,8 +533,110 @@ TEST_F(FieldBeingEditedTest, ATypoIsToldAndStopsTheSaveOrTheQuit)
                 EXPECT_EQ(QApplication::focusWidget(), field.focus) << "the field is shown for the coach to mend";
                 EXPECT_TRUE(presenter.savePanels.isEmpty());
             }
-            app.reset();
+            finish();
         }
+    }
+}
+
+// Every item of the File menu (Open Recent's included) and every toolbar
+// button but those that only show a page or the customizing sheet takes
+// the field being edited with it first: with a typo in the field each is
+// stopped there, the typo told, and nothing is written, asked about, opened
+// or replaced. An item added without the window's database commands fails
+// here, whatever it is called.
+TEST_F(FieldBeingEditedTest, EveryFileItemAndToolbarButtonStopsOnATypo)
+{
+    // The items, found on a first window: menu items by their titles,
+    // toolbar buttons by their place.
+    QStringList menuItems;
+    QList<int> toolbarButtons;
+    {
+        QuorvelApp& a = start();
+        const std::function<void(QMenu*, const QString&)> collect = [&](QMenu* menu, const QString& prefix) {
+            Q_EMIT menu->aboutToShow();
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                if (action->menu())
+                    collect(action->menu(), prefix + action->text() + QLatin1Char('/'));
+                else
+                    menuItems.append(prefix + action->text());
+            }
+        };
+        collect(a.menus()->fileMenu(), QString());
+        MainToolbar* toolbar = a.mainWindow()->mainToolbar();
+        // These only show a page (which commits the field as a page switch
+        // does) or the sheet, whose window takes the focus.
+        const QList<QAction*> showOnly{toolbar->importAction(), toolbar->exportAction(), toolbar->reportsAction(),
+                                       toolbar->customizeAction(), a.mainWindow()->toggleSidebarAction()};
+        const QList<QAction*> actions = toolbar->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            if (qobject_cast<QToolButton*>(toolbar->widgetForAction(actions[i])) && !showOnly.contains(actions[i]))
+                toolbarButtons.append(i);
+        }
+        app.reset();
+    }
+    ASSERT_TRUE(menuItems.contains(QStringLiteral("Open Recent/Other")));
+    ASSERT_EQ(toolbarButtons.size(), 2) << "Save and Backup";
+
+    const auto check = [&](const QString& what, const std::function<void(QuorvelApp&)>& press) {
+        SCOPED_TRACE(what.toStdString());
+        QuorvelApp& a = start();
+        Field field = makeField(Kind::time, host, a.store());
+        field.focus->setFocus();
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == field.focus; }));
+        field.type(QStringLiteral("2:1q"));
+        a.store().clearLastMessage();
+        presenter.questions.clear();
+        presenter.savePanels.clear();
+        presenter.openPanels = 0;
+        presenter.saveAnswer = dir.filePath(QStringLiteral("Any.qvlbak"));
+        presenter.openAnswer = other;
+        terminations = 0;
+
+        press(a);
+        QCoreApplication::processEvents();
+
+        ASSERT_TRUE(a.store().lastMessage().has_value()) << "the typo is told";
+        EXPECT_EQ(a.store().lastMessage()->title, QStringLiteral("Change not made"));
+        EXPECT_EQ(QApplication::focusWidget(), field.focus);
+        EXPECT_TRUE(presenter.questions.isEmpty());
+        EXPECT_TRUE(presenter.savePanels.isEmpty());
+        EXPECT_EQ(presenter.openPanels, 0);
+        EXPECT_EQ(terminations, 0);
+        EXPECT_EQ(a.store().currentPath(), path);
+        EXPECT_EQ(a.store().db().name, QStringLiteral("Team"));
+        EXPECT_TRUE(QDir(backups).entryList({QStringLiteral("*.qvlbak")}, QDir::Files).isEmpty());
+        presenter.saveAnswer.reset();
+        presenter.openAnswer.reset();
+        finish();
+    };
+    for (const QString& item : menuItems) {
+        check(QStringLiteral("File/") + item, [&](QuorvelApp& a) {
+            QMenu* menu = a.menus()->fileMenu();
+            QStringList steps = item.split(QLatin1Char('/'));
+            const QString last = steps.takeLast();
+            for (const QString& step : steps) {
+                Q_EMIT menu->aboutToShow();
+                QMenu* sub = nullptr;
+                for (QAction* action : menu->actions())
+                    sub = action->menu() && action->text() == step ? action->menu() : sub;
+                ASSERT_NE(sub, nullptr) << step.toStdString();
+                menu = sub;
+            }
+            Q_EMIT menu->aboutToShow();
+            QAction* found = nullptr;
+            for (QAction* action : menu->actions())
+                found = action->text() == last ? action : found;
+            ASSERT_NE(found, nullptr) << last.toStdString();
+            found->trigger();
+        });
+    }
+    for (const int place : toolbarButtons) {
+        check(QStringLiteral("toolbar button %1").arg(place), [&](QuorvelApp& a) {
+            MainToolbar* toolbar = a.mainWindow()->mainToolbar();
+            clickToolbarButton(toolbar, toolbar->actions().value(place));
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/user_defaults.h"
 #include "ui/symbol_icon.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
@@ -213,6 +214,25 @@ TEST(SidebarVisibility, TheToggleShortcutAvoidsSaveAs)
     for (const QKeySequence& s : saveAs)
         EXPECT_NE(shortcut, s);
     EXPECT_NE(shortcut, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+}
+
+// The user guide calls the sync page what the sidebar calls it: by the
+// sync folder it uses unless iCloud is chosen.
+TEST(SidebarItem, TheUserGuideNamesTheSyncPageAsTheSidebarDoes)
+{
+    QFile file(QStringLiteral(QVL_FIXTURES_DIR "/../../resources/help/UserGuide.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString guide = QString::fromUtf8(file.readAll());
+    const QString folderPage = syncPageTitle(QStringLiteral("folder"));
+    EXPECT_EQ(folderPage, QStringLiteral("Folder Sync"));
+    EXPECT_TRUE(guide.contains(QStringLiteral("<h2>") + folderPage + QStringLiteral("</h2>")));
+    EXPECT_TRUE(guide.contains(QStringLiteral("Data \u25B8 ") + folderPage));
+    EXPECT_FALSE(guide.contains(QStringLiteral("<h2>") + syncPageTitle(QStringLiteral("cloudkit")) + QStringLiteral("</h2>")));
+    // The Relay Builder's section names its Ages box.
+    const qsizetype relays = guide.indexOf(QStringLiteral("<h2>Relay Builder</h2>"));
+    ASSERT_GE(relays, 0);
+    const qsizetype next = guide.indexOf(QStringLiteral("<h2>"), relays + 1);
+    EXPECT_TRUE(guide.mid(relays, next - relays).contains(QStringLiteral("<b>Ages</b>")));
 }
 
 } // namespace

@@ -192,6 +192,9 @@ TEST_F(AthleteFilterTest, PickerKeepsTheSelectedInactiveAthleteOnlyWhileItMatche
     EXPECT_TRUE(athletePickerCandidates({}, index, {}, {}, {}, std::nullopt).isEmpty());
     Athlete girl = athlete(QStringLiteral("X"), QStringLiteral("Y"), 12, Gender::female);
     EXPECT_EQ(athletePickerDetail(girl), QStringLiteral("F 12"));
+    // No birth date and no typed age: no age, never "0".
+    girl.age = 0;
+    EXPECT_EQ(athletePickerDetail(girl), QStringLiteral("F"));
 }
 
 TEST_F(AthleteFilterTest, FilterBarChoices)

@@ -4,6 +4,7 @@
 #include "ui/alerts.h"
 #include "ui/click_selects_all.h"
 #include "ui/column_widths.h"
+#include "ui/field_problem.h"
 #include "ui/optional_date_picker.h"
 #include "ui/resizable_split.h"
 #include "ui/search_field.h"
@@ -156,6 +157,82 @@ TEST(KitWidgets, OptionalDatePickerStartsFromNowEachTimeItIsSwitchedOn)
     picker.checkBox()->click();
     ASSERT_TRUE(picker.date().has_value());
     EXPECT_GE(*picker.date(), before.addSecs(-1));
+}
+
+// A date typed over the one shown replaces it whole, wherever the click put
+// the cursor, and a day-only picker stores the day (at noon, as every date
+// read from a file), not the time of day of the edit.
+TEST(KitWidgets, ADateTypedOverAnotherReplacesItWhole)
+{
+    const struct {
+        const char* name;
+        int cursor; // where the click left the cursor: -1 the end
+        bool byReturn;
+    } cases[] = {{"at the start", 0, false}, {"in the middle", 3, false}, {"at the end, then Return", -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* picker = new OptionalDatePicker(QStringLiteral("Birth date"), &window);
+        picker->setDayOnly(true);
+        auto* other = new QLineEdit(&window);
+        layout->addWidget(picker);
+        layout->addWidget(other);
+        picker->setDate(QDateTime(QDate(2012, 6, 15), QTime(12, 0)));
+        ASSERT_TRUE(test::showAndActivate(&window));
+        std::vector<std::optional<QDateTime>> edits;
+        QObject::connect(picker, &OptionalDatePicker::dateEdited, picker,
+                         [&](const std::optional<QDateTime>& d) { edits.push_back(d); });
+        QDateEdit* edit = picker->picker();
+        const QString shown = edit->text();
+        // As a click into it.
+        edit->setFocus(Qt::MouseFocusReason);
+        test::processFor(5);
+        ASSERT_TRUE(edit->hasFocus());
+        QLineEdit* line = edit->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        line->setCursorPosition(c.cursor < 0 ? int(line->text().size()) : c.cursor);
+        // The same date form as shown, another day.
+        QString typed = QDate(2011, 3, 5).toString(edit->displayFormat());
+        test::typeText(typed);
+        if (c.byReturn)
+            test::press(Qt::Key_Return);
+        else
+            other->setFocus(Qt::TabFocusReason);
+        test::processFor(5);
+        ASSERT_TRUE(picker->date().has_value()) << shown.toStdString();
+        EXPECT_EQ(picker->date()->date(), QDate(2011, 3, 5)) << "typed " << typed.toStdString() << " over " << shown.toStdString();
+        EXPECT_EQ(picker->date()->time(), QTime(12, 0));
+        ASSERT_FALSE(edits.empty());
+        EXPECT_EQ(edits.back(), picker->date());
+    }
+}
+
+// Text typed over a date that is no date keeps the date and says why.
+TEST(KitWidgets, TextThatIsNoDateKeepsTheDateAndIsTold)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* picker = new OptionalDatePicker(QStringLiteral("Birth date"), &window);
+    picker->setDayOnly(true);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(picker);
+    layout->addWidget(other);
+    const QDateTime birth(QDate(2012, 6, 15), QTime(12, 0));
+    picker->setDate(birth);
+    ASSERT_TRUE(test::showAndActivate(&window));
+    int edits = 0;
+    QObject::connect(picker, &OptionalDatePicker::dateEdited, picker, [&] { ++edits; });
+    picker->picker()->setFocus(Qt::MouseFocusReason);
+    test::processFor(5);
+    test::typeText(QStringLiteral("3/5/20x1"));
+    other->setFocus(Qt::TabFocusReason);
+    test::processFor(5);
+    EXPECT_EQ(picker->date(), birth);
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(picker->picker()->date(), QDate(2012, 6, 15)) << "the kept date is shown again";
+    EXPECT_TRUE(fieldProblem(picker->picker()).contains(QStringLiteral("3/5/20x1")))
+        << fieldProblem(picker->picker()).toStdString();
 }
 
 TEST(KitWidgets, NumberFieldsKeepTheirValueOnUnreadableTextAndSelectAllOnFocus)

@@ -91,13 +91,19 @@ TEST(TimeFieldModel, ATrailingLetterIsATypoUnlessTheFieldTakesACourse)
         BoundTime bound;
         bound.seconds = 72.34;
         std::optional<Course> named;
+        // A time with its course is handed over whole, for one write.
         if (c.takesCourse)
-            bound.model.setCourseLetterSink([&named](Course course) { named = course; });
+            bound.model.setCourseLetterSink([&named, &bound](double seconds, Course course) {
+                named = course;
+                bound.seconds = seconds;
+                ++bound.writes;
+            });
         bound.model.appear();
         bound.model.textChanged(QString::fromUtf8(c.typed), true);
         bound.model.submit();
         if (c.stored) {
             EXPECT_NEAR(bound.seconds, *c.stored, 1e-9);
+            EXPECT_EQ(bound.writes, 1) << "the time and its course are one write";
             EXPECT_TRUE(bound.model.problem().isEmpty()) << bound.model.problem().toStdString();
         } else {
             EXPECT_EQ(bound.writes, 0);

@@ -1,5 +1,6 @@
 #include "views/database/database_page_model.h"
 
+#include "app/database_commands.h"
 #include "model/pluralized_count.h"
 #include "io/database_merge.h"
 #include "io/meet_purge.h"
@@ -73,27 +74,26 @@ QString DatabasePageModel::unsavedWarningText()
                                     "save it to keep it for good."));
 }
 
+// The page's file and backup buttons are the window's database commands:
+// the field being edited (in the active window) is taken with them first.
 void DatabasePageModel::saveDatabase()
 {
-    if (m_store.currentPath().isEmpty())
-        m_store.saveAs();
-    else
-        m_store.save(m_store.currentPath(), false);
+    DatabaseCommands(m_store, nullptr).save();
 }
 
 void DatabasePageModel::saveDatabaseAs()
 {
-    m_store.saveAs();
+    DatabaseCommands(m_store, nullptr).saveAs();
 }
 
 void DatabasePageModel::openDatabase()
 {
-    m_store.openAnotherDatabase();
+    DatabaseCommands(m_store, nullptr).openWithPanel();
 }
 
 void DatabasePageModel::newDatabase()
 {
-    m_store.createNewDatabase();
+    DatabaseCommands(m_store, nullptr).newDatabase();
 }
 
 QList<DatabasePageModel::RecentRow> DatabasePageModel::recentRows() const
@@ -106,7 +106,7 @@ QList<DatabasePageModel::RecentRow> DatabasePageModel::recentRows() const
 
 void DatabasePageModel::openRecent(const QString& path)
 {
-    m_store.open(path);
+    DatabaseCommands(m_store, nullptr).open(path);
 }
 
 // ----- backups -------------------------------------------------------------------------------------------
@@ -156,17 +156,17 @@ QString DatabasePageModel::autoBackupSentence() const
 
 void DatabasePageModel::backUpNow()
 {
-    m_store.backUpNow();
+    DatabaseCommands(m_store, nullptr).backUpNow();
 }
 
 void DatabasePageModel::backUpToFile()
 {
-    m_store.backUpToFile();
+    DatabaseCommands(m_store, nullptr).backUpTo();
 }
 
 void DatabasePageModel::restoreBackup()
 {
-    m_store.restoreFromBackup();
+    DatabaseCommands(m_store, nullptr).restoreFromBackup();
 }
 
 void DatabasePageModel::showAutomaticBackups()

@@ -183,6 +183,13 @@ AthleteEntrySheetRowView* AthleteEntrySheet::makeRowView(const QUuid& eventID)
         if (view->m_entryID)
             m_model.setCustomTime(*view->m_entryID, s);
     });
+    // "35.11L" as the entries grid takes it: the seed and its course.
+    view->m_time->takeCourseLetter();
+    connect(view->m_time, &OptionalTimeField::secondsEditedInCourse, this,
+            [this, view](const std::optional<double>& s, Course course) {
+                if (view->m_entryID)
+                    m_model.setCustomTime(*view->m_entryID, s, course);
+            });
     connect(view, &QWidget::customContextMenuRequested, this, [this, view, eventID](const QPoint& pos) {
         QMenu* menu = makeRowMenu(eventID, this);
         menu->setAttribute(Qt::WA_DeleteOnClose);

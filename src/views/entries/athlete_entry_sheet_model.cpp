@@ -235,9 +235,10 @@ void AthleteEntrySheetModel::setFlag(const QUuid& entryID, EntryFlag which, bool
     writeEntryFlag(m_store, entryID, which, value);
 }
 
-void AthleteEntrySheetModel::setCustomTime(const QUuid& entryID, const std::optional<double>& seconds)
+void AthleteEntrySheetModel::setCustomTime(const QUuid& entryID, const std::optional<double>& seconds,
+                                           const std::optional<Course>& course)
 {
-    writeEntryCustomTime(m_store, entryID, seconds);
+    writeEntryCustomTime(m_store, entryID, seconds, course);
 }
 
 std::vector<MeetEntry> AthleteEntrySheetModel::relayEntries() const

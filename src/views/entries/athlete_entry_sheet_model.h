@@ -74,7 +74,8 @@ public:
     void toggleScratch(const AthleteEntryEventRow& row);
     bool flag(const QUuid& entryID, EntryFlag flag) const;
     void setFlag(const QUuid& entryID, EntryFlag flag, bool value);
-    void setCustomTime(const QUuid& entryID, const std::optional<double>& seconds);
+    void setCustomTime(const QUuid& entryID, const std::optional<double>& seconds,
+                       const std::optional<Course>& course = std::nullopt);
 
     // ----- relays -----
     // The meet's relay entries with the athlete in a leg or prelims leg.

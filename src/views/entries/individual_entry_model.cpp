@@ -423,12 +423,17 @@ void writeEntryEdit(StoreFace& store, const QUuid& entryID, const std::function<
         typingRunOf(entryID, *stored, edited));
 }
 
-void writeEntryCustomTime(StoreFace& store, const QUuid& entryID, const std::optional<double>& seconds)
+void writeEntryCustomTime(StoreFace& store, const QUuid& entryID, const std::optional<double>& seconds,
+                          const std::optional<Course>& course)
 {
     std::optional<double> value;
     if (seconds && std::isfinite(*seconds) && *seconds > 0)
         value = roundedToHundredths(*seconds);
-    writeEntryEdit(store, entryID, [value](MeetEntry& entry) { entry.customTime = value; });
+    writeEntryEdit(store, entryID, [value, course](MeetEntry& entry) {
+        entry.customTime = value;
+        if (value && course)
+            entry.customCourse = course;
+    });
 }
 
 void IndividualEntryModel::setScratched(const QUuid& entryID, bool scratched)
@@ -463,9 +468,10 @@ MeetEntry IndividualEntryModel::storedEntry(const QUuid& entryID) const
     return MeetEntry{};
 }
 
-void IndividualEntryModel::setCustomTime(const QUuid& entryID, const std::optional<double>& seconds)
+void IndividualEntryModel::setCustomTime(const QUuid& entryID, const std::optional<double>& seconds,
+                                         const std::optional<Course>& course)
 {
-    writeEntryCustomTime(m_store, entryID, seconds);
+    writeEntryCustomTime(m_store, entryID, seconds, course);
 }
 
 void IndividualEntryModel::setHeat(const QUuid& entryID, qint64 heat)

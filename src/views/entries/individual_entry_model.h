@@ -82,8 +82,11 @@ void writeEntryScratched(StoreFace& store, const QUuid& entryID, bool scratched)
 // gone or nothing changes.
 void writeEntryEdit(StoreFace& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change);
 // A committed custom time: a time above 0 (rounded to hundredths) sets it,
-// anything else clears it; `customCourse` stays.
-void writeEntryCustomTime(StoreFace& store, const QUuid& entryID, const std::optional<double>& seconds);
+// anything else clears it; `customCourse` stays, unless the time was typed
+// with a course letter ("35.11L", as the entries grid takes it): then that
+// course is the time's, in the same edit.
+void writeEntryCustomTime(StoreFace& store, const QUuid& entryID, const std::optional<double>& seconds,
+                          const std::optional<Course>& course = std::nullopt);
 
 // The report of "Enter all listed": "1 entered · 1 without the qualifying
 // time skipped · 1 with no time skipped", a skipped part only when counted.
@@ -168,7 +171,8 @@ public:
     // it, anything else clears it; `customCourse` stays. Heat and lane are
     // stored as typed. Nothing is written when the entry is gone, so such a
     // write can never empty the redo stack.
-    void setCustomTime(const QUuid& entryID, const std::optional<double>& seconds);
+    void setCustomTime(const QUuid& entryID, const std::optional<double>& seconds,
+                       const std::optional<Course>& course = std::nullopt);
     void setHeat(const QUuid& entryID, qint64 heat);
     void setLane(const QUuid& entryID, qint64 lane);
 

@@ -394,6 +394,13 @@ IndividualEntryRowView* IndividualEntryPane::makeRowView(const QUuid& athleteID)
         if (view->m_entryID)
             m_model.setCustomTime(*view->m_entryID, s);
     });
+    // "35.11L" as the entries grid takes it: the seed and its course.
+    view->m_time->takeCourseLetter();
+    connect(view->m_time, &OptionalTimeField::secondsEditedInCourse, this,
+            [this, view](const std::optional<double>& s, Course course) {
+                if (view->m_entryID)
+                    m_model.setCustomTime(*view->m_entryID, s, course);
+            });
     connect(view->m_heat, &SeedSlotField::valueEdited, this, [this, view](qint64 value) {
         if (view->m_entryID)
             m_model.setHeat(*view->m_entryID, value);

@@ -118,6 +118,10 @@ RelayCardView::RelayCardView(StoreFace& store, const QUuid& meetID, const QUuid&
             [this](int index) { m_model.setLetter(m_letter->itemText(index)); });
     connect(m_seed, &OptionalTimeField::secondsEdited, this,
             [this](const std::optional<double>& seconds) { m_model.setSeed(seconds); });
+    // "1:45.20L" as the entries grid takes it: the seed and its course.
+    m_seed->takeCourseLetter();
+    connect(m_seed, &OptionalTimeField::secondsEditedInCourse, this,
+            [this](const std::optional<double>& seconds, Course course) { m_model.setSeed(seconds, course); });
     connect(m_exhibition, &QCheckBox::clicked, this, [this, row](bool on) {
         FlowBinding<bool> binding{[this] { return m_model.entry().isExhibition; },
                                   [this](const bool& value) { m_model.setExhibition(value); }};

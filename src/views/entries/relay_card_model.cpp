@@ -86,9 +86,9 @@ void RelayCardModel::setLetter(const QString& letter)
     writeEntryEdit(m_store, m_entryID, [&letter](MeetEntry& e) { e.relayLetter = letter; });
 }
 
-void RelayCardModel::setSeed(const std::optional<double>& seconds)
+void RelayCardModel::setSeed(const std::optional<double>& seconds, const std::optional<Course>& course)
 {
-    writeEntryCustomTime(m_store, m_entryID, seconds);
+    writeEntryCustomTime(m_store, m_entryID, seconds, course);
 }
 
 void RelayCardModel::setExhibition(bool on)

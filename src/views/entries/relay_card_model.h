@@ -71,7 +71,7 @@ public:
     void writeEntry(const MeetEntry& changed);
     void setLetter(const QString& letter);
     // A cleared seed or one of 0 stores none; the seed's course stays.
-    void setSeed(const std::optional<double>& seconds);
+    void setSeed(const std::optional<double>& seconds, const std::optional<Course>& course = std::nullopt);
     void setExhibition(bool on);
     void setHeat(qint64 heat);
     void setLane(qint64 lane);

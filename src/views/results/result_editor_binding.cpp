@@ -26,6 +26,72 @@ qsizetype positionOf(const SharedList<SwimResult>& results, const QUuid& id, qsi
     return hint;
 }
 
+// What an edit of the swim changed, in the editor's words: "Edit Result
+// Time", "Edit Result Time and Course"; "Edit Result" for more than two
+// things or for something the editor does not name.
+QString actionName(const SwimResult& a, const SwimResult& b)
+{
+    const struct {
+        bool changed;
+        const char* word;
+    } parts[] = {
+        {a.time != b.time, "Time"},
+        {a.course != b.course, "Course"},
+        {a.status != b.status, "Status"},
+        {a.dqCode != b.dqCode, "DQ Code"},
+        {a.isExhibition != b.isExhibition, "Exhibition"},
+        {a.place != b.place, "Place"},
+        {a.points != b.points, "Points"},
+        {a.heat != b.heat, "Heat"},
+        {a.lane != b.lane, "Lane"},
+        {a.reactionTime != b.reactionTime || a.reactionTimes != b.reactionTimes, "Reaction Time"},
+        {a.splits != b.splits, "Splits"},
+        {a.strokeRates != b.strokeRates, "Stroke Rates"},
+        {a.relayLegs != b.relayLegs || a.relayLegNames != b.relayLegNames || a.relayLegSplits != b.relayLegSplits,
+         "Relay Legs"},
+        {a.legType != b.legType, "Leg Type"},
+        {a.ageAtMeet != b.ageAtMeet, "Age"},
+        {a.swimDate != b.swimDate, "Swim Date"},
+        {a.judgesDecision != b.judgesDecision, "Judges' Decision"},
+        {a.divePointsTotal != b.divePointsTotal, "Dive Points"},
+        {a.athleteID != b.athleteID || a.teamID != b.teamID, "Swimmer"},
+    };
+    QStringList words;
+    for (const auto& part : parts) {
+        if (part.changed)
+            words.append(localized(QString::fromUtf8(part.word)));
+    }
+    // Anything else changed as well: the step is named as a whole.
+    SwimResult named = a;
+    named.time = b.time;
+    named.course = b.course;
+    named.status = b.status;
+    named.dqCode = b.dqCode;
+    named.isExhibition = b.isExhibition;
+    named.place = b.place;
+    named.points = b.points;
+    named.heat = b.heat;
+    named.lane = b.lane;
+    named.reactionTime = b.reactionTime;
+    named.reactionTimes = b.reactionTimes;
+    named.splits = b.splits;
+    named.strokeRates = b.strokeRates;
+    named.relayLegs = b.relayLegs;
+    named.relayLegNames = b.relayLegNames;
+    named.relayLegSplits = b.relayLegSplits;
+    named.legType = b.legType;
+    named.ageAtMeet = b.ageAtMeet;
+    named.swimDate = b.swimDate;
+    named.judgesDecision = b.judgesDecision;
+    named.divePointsTotal = b.divePointsTotal;
+    named.athleteID = b.athleteID;
+    named.teamID = b.teamID;
+    const QString edit = localized(QStringLiteral("Edit Result"));
+    if (words.isEmpty() || words.size() > 2 || !(named == b))
+        return edit;
+    return edit + QLatin1Char(' ') + words.join(localized(QStringLiteral(" and ")));
+}
+
 } // namespace
 } // namespace result_editor_binding
 
@@ -68,7 +134,7 @@ void ResultSwimBinding::write(const SwimResult& swim) const
     if (before == swim)
         return;
     (void)m_store.mutate(
-        localized(QStringLiteral("Edit Result")),
+        result_editor_binding::actionName(before, swim),
         [&](TeamDatabase& db) {
             // Found read-only, so that only the written result leaves the
             // records it shares with the undo snapshots.

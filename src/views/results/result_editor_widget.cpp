@@ -193,8 +193,14 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
         });
     });
     // A result typed as a results file writes it ("1:02.34Y") says its
-    // course too.
-    m_time->setCourseLetterSink([this](Course course) { edit([course](SwimResult& r) { r.course = course; }); });
+    // course too: the time and the course are one edit.
+    m_time->setCourseLetterSink([this](double seconds, Course course) {
+        edit([seconds, course](SwimResult& r) {
+            if (std::abs(r.time - seconds) > 0.0001)
+                r.time = seconds;
+            r.course = course;
+        });
+    });
     row1->addWidget(m_time);
     m_divePoints = new QWidget(m_mainCard);
     auto* diveRow = new QHBoxLayout(m_divePoints);

@@ -150,8 +150,10 @@ QString AthleteEditorModel::caption() const
 {
     const Athlete shown = athlete();
     const DatabaseIndex& index = m_store.index();
+    // An age nobody knows (no birth date, none typed) is left out, not "age 0".
     QString text = localized(genderWord(shown.gender, m_store.db().preferences.genderDesignation))
-        + localized(QStringLiteral(" · age ")) + QString::number(shown.age) + QStringLiteral(" · ");
+        + (shown.age >= 1 ? localized(QStringLiteral(" · age ")) + QString::number(shown.age) : QString())
+        + QStringLiteral(" · ");
     if (const Team* team = index.team(shown.teamID))
         text += team->code;
     if (shown.isInactive)
@@ -242,7 +244,8 @@ void AthleteEditorModel::setJoinedDate(const std::optional<QDateTime>& date)
 
 QString AthleteEditorModel::ageLabel(qint64 age)
 {
-    return localized(QStringLiteral("Age ")) + QString::number(age);
+    // Unknown: the box reads "Age" with no number.
+    return age >= 1 ? localized(QStringLiteral("Age ")) + QString::number(age) : localized(QStringLiteral("Age"));
 }
 
 void AthleteEditorModel::setTypedAge(qint64 age)

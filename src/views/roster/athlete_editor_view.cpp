@@ -249,6 +249,9 @@ OptionalDatePicker* AthleteEditor::addDate(QWidget* parent, const QString& title
                                            std::function<void(const std::optional<QDateTime>&)> set)
 {
     auto* picker = new OptionalDatePicker(title, parent);
+    // The athlete's dates (birth, joined, registered, seasonal until) are
+    // days, not the moment of the edit.
+    picker->setDayOnly(true);
     connect(picker, &OptionalDatePicker::dateEdited, this,
             [set = std::move(set)](const std::optional<QDateTime>& date) { set(date); });
     m_dates.push_back({title, picker, std::move(get)});

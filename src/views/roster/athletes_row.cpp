@@ -259,7 +259,7 @@ AthleteRow::AthleteRow(const Athlete& athlete, const DatabaseIndex& index, NameC
 QString AthleteRow::text(const QString& key) const
 {
     if (key == QLatin1String("age"))
-        return QString::number(age);
+        return knownAgeText(age);
     if (key == QLatin1String("swims"))
         return QString::number(swims);
     QString AthleteRow::*member = athletes_row::textMember(key);

@@ -695,6 +695,30 @@ TEST_F(IndividualEntryModelTest, TimeHeatAndLaneAreNamedStepsThatChangeOneField)
     EXPECT_EQ(store.db().entries[0].lane, 6);
 }
 
+// A seed typed with its course letter sets the seed's course in the same
+// step; one typed without keeps the course it had; a cleared seed keeps it
+// too.
+TEST_F(IndividualEntryModelTest, ASeedTypedWithACourseLetterSetsItsCourse)
+{
+    f.db.entries[0].customCourse = Course::scy;
+    load();
+    IndividualEntryModel m = model(girls100().id);
+    const QUuid id = f.db.entries[0].id;
+    const qsizetype steps = undoDepth();
+    m.setCustomTime(id, 35.11, Course::lcm);
+    EXPECT_EQ(store.db().entries[0].customTime, std::optional<double>(35.11));
+    EXPECT_EQ(store.db().entries[0].customCourse, std::optional<Course>(Course::lcm));
+    EXPECT_EQ(undoDepth(), steps + 1);
+    store.undo();
+    EXPECT_EQ(store.db().entries[0].customCourse, std::optional<Course>(Course::scy));
+    m.setCustomTime(id, 36.0, Course::lcm);
+    m.setCustomTime(id, 37.0);
+    EXPECT_EQ(store.db().entries[0].customCourse, std::optional<Course>(Course::lcm));
+    m.setCustomTime(id, std::nullopt, Course::scm);
+    EXPECT_FALSE(store.db().entries[0].customTime.has_value());
+    EXPECT_EQ(store.db().entries[0].customCourse, std::optional<Course>(Course::lcm));
+}
+
 TEST_F(IndividualEntryModelTest, AWriteForAnEntryTakenBackByUndoKeepsItsRedo)
 {
     load();

@@ -251,6 +251,51 @@ TEST_F(IndividualEntryPaneTest, AClickIntoAnotherRowsTimeFieldGoesIntoThatField)
     }
 }
 
+// The seed field takes a course letter where the entries grid does: the
+// seed and its course are one edit; a letter that is no course, or one
+// after an unfinished time, is still a typo.
+TEST_F(IndividualEntryPaneTest, TheSeedFieldTakesACourseLetter)
+{
+    const struct {
+        const char* typed;
+        std::optional<double> stored;
+        std::optional<Course> course;
+        const char* shown;
+    } cases[] = {
+        {"35.11L", 35.11, Course::lcm, "35.11L"},
+        {"1:02.30S", 62.3, Course::scm, "1:02.30S"},
+        {"1:02.3x", std::nullopt, std::nullopt, nullptr},
+        {"1:1L", std::nullopt, std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NE(storedEntry(athlete(1)), nullptr);
+        const std::optional<double> before = storedEntry(athlete(1))->customTime;
+        const std::optional<Course> courseBefore = storedEntry(athlete(1))->customCourse;
+        const qsizetype steps = store.undoStack().size();
+        QLineEdit* seed = pane->rowView(athlete(1))->timeField()->field()->lineEdit();
+        QTest::mouseClick(seed, Qt::LeftButton, Qt::NoModifier, seed->rect().center());
+        test::processFor(30);
+        ASSERT_TRUE(seed->hasFocus());
+        seed->selectAll();
+        test::typeText(QString::fromUtf8(c.typed));
+        test::press(Qt::Key_Return);
+        test::processFor(30);
+        if (c.stored) {
+            EXPECT_EQ(storedEntry(athlete(1))->customTime, c.stored);
+            EXPECT_EQ(storedEntry(athlete(1))->customCourse, c.course);
+            EXPECT_EQ(store.undoStack().size(), steps + 1) << "the seed and its course are one step";
+            EXPECT_EQ(pane->rowView(athlete(1))->seedLabel()->text(), QString::fromUtf8(c.shown));
+        } else {
+            EXPECT_EQ(storedEntry(athlete(1))->customTime, before);
+            EXPECT_EQ(storedEntry(athlete(1))->customCourse, courseBefore);
+            EXPECT_EQ(store.undoStack().size(), steps);
+        }
+        view->focusEventList();
+        test::processFor(30);
+    }
+}
+
 TEST_F(IndividualEntryPaneTest, HeaderSwitchesMenuAndFooterButtons)
 {
     EXPECT_EQ(pane->titleLabel()->text(), QStringLiteral("Women Open 100 Freestyle"));

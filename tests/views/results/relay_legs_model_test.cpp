@@ -80,7 +80,7 @@ TEST_F(RelayLegsCard, TypedNamesAreStoredAsTypedAndLinkToOneRosterMatch)
     legs->setLegAthlete(1, legs->linkSuggestion(1)->id);
     EXPECT_EQ(relay().relayLegs, (RelayLegs{std::nullopt, mary.id, std::nullopt, std::nullopt}));
     EXPECT_EQ(relay().relayLegNames.at(1), QString());
-    EXPECT_TRUE(!store.undoActionName() || *store.undoActionName() == QLatin1String("Edit Result")) << "field writes are \"Edit Result\" steps";
+    EXPECT_TRUE(!store.undoActionName() || store.undoActionName()->startsWith(QLatin1String("Edit Result"))) << "field writes are \"Edit Result\" steps";
     // Her own option comes last, marked inactive.
     EXPECT_EQ(legs->pickerOptions(1).back().text, QStringLiteral("Smith, Mary J (inactive)"));
 
@@ -128,7 +128,7 @@ TEST_F(RelayLegsCard, KeysStepThroughCandidatesNotOnOtherLegs)
     EXPECT_NE(relay().relayLegs.at(2), mary.id);
     for (const auto& option : legs->keyOptions(2))
         EXPECT_NE(option.athlete, mary.id);
-    EXPECT_TRUE(!store.undoActionName() || *store.undoActionName() == QLatin1String("Edit Result")) << "field writes are \"Edit Result\" steps";
+    EXPECT_TRUE(!store.undoActionName() || store.undoActionName()->startsWith(QLatin1String("Edit Result"))) << "field writes are \"Edit Result\" steps";
 }
 
 TEST_F(RelayLegsCard, LeadOffBecomesTheSwimmersOwnSwim)

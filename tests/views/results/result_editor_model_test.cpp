@@ -108,7 +108,7 @@ TEST_F(ResultEditor, FieldWritesTakeNoUndoStepAndKeepHiddenDQTexts)
     EXPECT_EQ(stored(individual).dqCode, QStringLiteral("4L"));
     EXPECT_EQ(stored(individual).judgesDecision, QStringLiteral("Flutter kick"));
     model->binding().edit([](SwimResult& r) { r.dqCode = QStringLiteral("6B"); });
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Result"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Result DQ Code"));
 
     // An undo of the earlier edit takes the field writes back with it.
     store.undo();
@@ -175,7 +175,7 @@ TEST_F(ResultEditor, StatusKeysStepTypeAndClear)
     // Leg cells of an individual swim do nothing.
     model->act(ResultEditorColumn::firstLeg, FlowAction::makeStep(1));
     EXPECT_TRUE(stored(individual).relayLegs.empty());
-    EXPECT_TRUE(!store.undoActionName() || *store.undoActionName() == QLatin1String("Edit Result")) << "field writes are \"Edit Result\" steps";
+    EXPECT_TRUE(!store.undoActionName() || store.undoActionName()->startsWith(QLatin1String("Edit Result"))) << "field writes are \"Edit Result\" steps";
 }
 
 TEST_F(ResultEditor, ReturnOnAnEmptiedRowAsksBeforeClearing)
@@ -338,7 +338,7 @@ TEST_F(ResultEditor, StrokeRatesAreWrittenOnlyOnceShownAndEnabled)
     model->setRatesText(QStringLiteral("42.5 40 38.25 42,5 nan"));
     model->focusedCellChanged(FlowFocus{individual, ResultEditorColumn::rates});
     EXPECT_EQ(stored(individual).strokeRates, (std::vector<double>{42.5, 40, 38.25}));
-    EXPECT_TRUE(!store.undoActionName() || *store.undoActionName() == QLatin1String("Edit Result")) << "field writes are \"Edit Result\" steps";
+    EXPECT_TRUE(!store.undoActionName() || store.undoActionName()->startsWith(QLatin1String("Edit Result"))) << "field writes are \"Edit Result\" steps";
     model->loadRatesText();
     EXPECT_EQ(model->ratesText(), QStringLiteral("42.5 40 38.25"));
 

@@ -128,7 +128,7 @@ TEST_F(ResultEditorKeys, ChoiceAndToggleKeysWriteWithoutUndoSteps)
     EXPECT_TRUE(stored(id).isExhibition);
     test::press(Qt::Key_Backspace);
     EXPECT_TRUE(stored(id).isExhibition);
-    EXPECT_TRUE(!store.undoActionName() || *store.undoActionName() == QLatin1String("Edit Result")) << "field writes are \"Edit Result\" steps";
+    EXPECT_TRUE(!store.undoActionName() || store.undoActionName()->startsWith(QLatin1String("Edit Result"))) << "field writes are \"Edit Result\" steps";
 }
 
 TEST_F(ResultEditorKeys, AWholeEventIsKeyedFromTheKeyboard)
@@ -148,6 +148,49 @@ TEST_F(ResultEditorKeys, AWholeEventIsKeyedFromTheKeyboard)
     EXPECT_DOUBLE_EQ(stored(firstKeyed).time, 58.12);
     // Two editors of eleven cells each, and the step from one to the next.
     EXPECT_EQ(presses, 22);
+}
+
+// A time typed with its course letter ("1:02.11L") is one edit: one undo
+// gives back the time and course before it, not a swim with the new time
+// in the old course; the step says what it changed.
+TEST_F(ResultEditorKeys, ATimeTypedWithItsCourseIsOneUndoStep)
+{
+    const struct {
+        const char* typed;
+        double time;
+        Course course;
+        const char* name;
+    } cases[] = {
+        {"1:02.11L", 62.11, Course::lcm, "Edit Result Time and Course"},
+        {"1:00.00L", 60.0, Course::lcm, "Edit Result Course"},
+        {"59.5", 59.5, Course::scy, "Edit Result Time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto view = startKeying();
+        ResultEditorWidget* editor = editorOf(*view);
+        ASSERT_TRUE(editor);
+        const QUuid id = editor->resultID();
+        const SwimResult before = stored(id);
+        ASSERT_EQ(before.course, Course::scy);
+        const qsizetype steps = store.undoStack().size();
+        QLineEdit* time = editor->timeField()->lineEdit();
+        ASSERT_EQ(QApplication::focusWidget(), time);
+        time->selectAll();
+        test::typeText(QString::fromUtf8(c.typed));
+        editor->timeField()->commit();
+
+        EXPECT_DOUBLE_EQ(stored(id).time, c.time);
+        EXPECT_EQ(stored(id).course, c.course);
+        EXPECT_EQ(store.undoStack().size(), steps + 1) << "one step";
+        EXPECT_EQ(store.undoActionName(), QString::fromUtf8(c.name));
+        store.undo();
+        EXPECT_DOUBLE_EQ(stored(id).time, before.time);
+        EXPECT_EQ(stored(id).course, before.course);
+        EXPECT_EQ(store.undoStack().size(), steps);
+        view.reset();
+        test::loadInto(store, f.db);
+    }
 }
 
 TEST_F(ResultEditorKeys, LeavingStoresWhatTheRowsHold)
@@ -248,7 +291,7 @@ TEST_F(ResultEditorKeys, RelayLegKeysSkipOtherLegsAndClearTheTypedName)
     test::press(Qt::Key_Right);
     EXPECT_EQ(stored(relay.id).relayLegs.at(0), f.girls[2].id) << "Doe swims leg 2: Kim comes first";
     EXPECT_EQ(stored(relay.id).relayLegNames.at(0), QString());
-    EXPECT_TRUE(!store.undoActionName() || *store.undoActionName() == QLatin1String("Edit Result")) << "field writes are \"Edit Result\" steps";
+    EXPECT_TRUE(!store.undoActionName() || store.undoActionName()->startsWith(QLatin1String("Edit Result"))) << "field writes are \"Edit Result\" steps";
 
     // Names from files are text: "&" shows as itself on the buttons.
     Athlete pat = test::resultsAthlete("O&Brien", "Pat", Gender::female, 2011, f.rays);

@@ -104,6 +104,21 @@ TEST_F(AthleteEditorModelTest, CaptionNamesGenderAgeFirstTeamAndInactivity)
     }
 }
 
+// An athlete without a birth date and without a typed age has no known
+// age: the header and the age box leave it out rather than saying 0.
+TEST_F(AthleteEditorModelTest, AnUnknownAgeIsBlankInTheHeaderAndTheAgeBox)
+{
+    db.athletes[0].birthDate.reset();
+    db.athletes[0].age = 0;
+    db.athletes[0].manualAge.reset();
+    load();
+    EXPECT_EQ(model().caption(), QStringLiteral("Women · ABC"));
+    EXPECT_EQ(AthleteEditorModel::ageLabel(stored().age), QStringLiteral("Age"));
+    model().setTypedAge(7);
+    EXPECT_EQ(model().caption(), QStringLiteral("Women · age 7 · ABC"));
+    EXPECT_EQ(AthleteEditorModel::ageLabel(stored().age), QStringLiteral("Age 7"));
+}
+
 // ----- info tab ----------------------------------------------------------------------------------
 
 TEST_F(AthleteEditorModelTest, TypedAgeSetsManualAgeFromOneOn)

@@ -39,7 +39,7 @@ TEST(AthleteRowTest, BaseFields)
     EXPECT_EQ(row.id, a.id);
     EXPECT_EQ(row.name, "Lee, Ann B");
     EXPECT_EQ(row.gender, "X");
-    EXPECT_EQ(row.text(QStringLiteral("age")), "0");
+    EXPECT_EQ(row.text(QStringLiteral("age")), "") << "an age of 0 is not known";
     EXPECT_EQ(row.birth, "3/4/2012");
     EXPECT_EQ(row.team, "SHK");
     EXPECT_EQ(row.year, "JR");

@@ -263,6 +263,10 @@ TEST_F(PracticeGroupEditorTest, VisibleAthletesFollowTeamStatusSearchAndMembersO
     // inactive non-member does not.
     EXPECT_EQ(visible(editor), (QStringList{"Adams", "baker", "Cole", "Ellis"}));
     EXPECT_EQ(editor.athleteDetail(ellis), QStringLiteral("M 14 LIO AG"));
+    Athlete ageless = ellis;
+    ageless.age = 0;
+    ageless.birthDate.reset();
+    EXPECT_EQ(editor.athleteDetail(ageless), QStringLiteral("M LIO AG")) << "an unknown age is left out";
 
     markUndo(store);
     ASSERT_TRUE(editor.setTeamID(std::nullopt));

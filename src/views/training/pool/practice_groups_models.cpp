@@ -1,6 +1,7 @@
 #include "views/training/pool/practice_groups_models.h"
 
 #include "model/database_index.h"
+#include "model/dates.h"
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "model/team_database.h"
@@ -216,7 +217,7 @@ QString PracticeGroupEditorModel::athleteDetail(const Athlete& athlete) const
     case Gender::mixed: gender = QStringLiteral("X"); break;
     }
     const Team* team = m_store.index().team(athlete.teamID);
-    return gender + QLatin1Char(' ') + QString::number(athlete.age) + QLatin1Char(' ')
+    return gender + knownAgeSuffix(athlete.age) + QLatin1Char(' ')
            + (team ? team->code : QString()) + QLatin1Char(' ') + athlete.groupCode;
 }
 

@@ -1,0 +1,70 @@
+#include "app/database_commands.h"
+
+#include "store/database_store.h"
+#include "ui/field_commit.h"
+
+#include <QWidget>
+
+namespace qvl {
+
+DatabaseCommands::DatabaseCommands(DatabaseStore& store, QWidget* window)
+    : m_store(store), m_window(window)
+{
+}
+
+bool DatabaseCommands::run(const std::function<void()>& command) const
+{
+    // Without a window (before it exists, or once it is gone) there is no
+    // field to commit.
+    if (!commitFieldBeingEdited(m_window.data()))
+        return false;
+    command();
+    return true;
+}
+
+void DatabaseCommands::save() const
+{
+    run([this] {
+        if (!m_store.currentPath().isEmpty())
+            m_store.save(m_store.currentPath(), false);
+        else
+            m_store.saveAs();
+    });
+}
+
+void DatabaseCommands::saveAs() const
+{
+    run([this] { m_store.saveAs(); });
+}
+
+void DatabaseCommands::backUpNow() const
+{
+    run([this] { m_store.backUpNow(); });
+}
+
+void DatabaseCommands::backUpTo() const
+{
+    run([this] { m_store.backUpToFile(); });
+}
+
+void DatabaseCommands::restoreFromBackup() const
+{
+    run([this] { m_store.restoreFromBackup(); });
+}
+
+void DatabaseCommands::newDatabase() const
+{
+    run([this] { m_store.createNewDatabase(); });
+}
+
+void DatabaseCommands::openWithPanel() const
+{
+    run([this] { m_store.openAnotherDatabase(); });
+}
+
+void DatabaseCommands::open(const QString& path) const
+{
+    run([this, path] { m_store.open(path); });
+}
+
+} // namespace qvl
