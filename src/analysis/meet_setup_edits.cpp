@@ -77,6 +77,23 @@ bool adoptAgeGroupSystem(Meet& meet, const QString& systemID, bool heldBandedEve
     return true;
 }
 
+void followAgeUpRule(const Meet& before, Meet& meet)
+{
+    if (!meet.ageSettings || meet.ageSettings->ageUpRule == AgeUpRule::specificDate)
+        return;
+    const AgeUpRule rule = meet.ageSettings->ageUpRule;
+    const auto ruleDate = [rule](const Meet& m) -> std::optional<QDateTime> {
+        if (rule == AgeUpRule::meetStart)
+            return std::nullopt;
+        return ageUpRuleAgeUpDate(rule, m.startDate, m.endDate, m.course());
+    };
+    if (before.ageUpDate != ruleDate(before))
+        return;
+    meet.ageUpDate = ruleDate(meet);
+    if (meet.ambrelSetup)
+        meet.ambrelSetup->ageUpDate = meet.ageUpDate;
+}
+
 void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs,
                   std::optional<qint64> lowAge, std::optional<qint64> highAge)
 {

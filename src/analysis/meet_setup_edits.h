@@ -42,6 +42,13 @@ bool hasBandedEvents(const Meet& meet);
 // the settings changed.
 bool adoptAgeGroupSystem(Meet& meet, const QString& systemID, bool heldBandedEvents);
 
+// After a change of the meet's dates or course (`before` is the meet as it
+// was): an age-up date its rule worked out is worked out again from the
+// new dates, so that a meet moved to another year counts ages in that year.
+// A date typed by hand (one the rule did not give), the rule "Specific
+// date" and a meet without settings are left as they are.
+void followAgeUpRule(const Meet& before, Meet& meet);
+
 // Sets the age band of the meet's events whose IDs are in the set: an absent
 // lowest age gives 0, an absent highest age 109 (open).
 void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs,
