@@ -18,6 +18,32 @@ qint64 ageAtMeet(const Athlete& athlete, const Meet& meet)
     return athlete.ageOn(meetReferenceDay(meet));
 }
 
+std::optional<qint64> ageAtSwim(const Athlete* athlete, const SwimResult& swim, const Meet* meet)
+{
+    if (athlete && athlete->birthDate && meet)
+        return wholeYears(*athlete->birthDate, meetReferenceDay(*meet));
+    if (swim.ageAtMeet >= 1)
+        return swim.ageAtMeet;
+    if (athlete && athlete->birthDate && swim.swimDate)
+        return wholeYears(*athlete->birthDate, *swim.swimDate);
+    return std::nullopt;
+}
+
+std::optional<qint64> ageAtBestTime(const Athlete& athlete, const std::optional<QUuid>& resultID,
+                                    const DatabaseIndex& index)
+{
+    if (!resultID)
+        return std::nullopt;
+    const auto swims = index.resultsByAthlete.constFind(athlete.id);
+    if (swims == index.resultsByAthlete.cend())
+        return std::nullopt;
+    for (const SwimResult& swim : *swims) {
+        if (swim.id == *resultID)
+            return ageAtSwim(&athlete, swim, index.meet(swim.meetID));
+    }
+    return std::nullopt;
+}
+
 qint64 recomputeAgesAtMeet(TeamDatabase& database, const QUuid& meetID, bool onlyMissing)
 {
     const auto meet = std::find_if(database.meets.cbegin(), database.meets.cend(),

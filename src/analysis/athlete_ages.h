@@ -8,10 +8,14 @@
 #include <QUuid>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace qvl {
 
+class DatabaseIndex;
 struct Athlete;
 struct Meet;
+struct SwimResult;
 struct TeamDatabase;
 
 // The day ages are counted on for the meet: its age-up date, else its start.
@@ -21,6 +25,17 @@ QDateTime meetReferenceDay(const Meet& meet);
 // date when there is one (0 for a birth after that day), else the manual age
 // whatever its value, else the stored age.
 qint64 ageAtMeet(const Athlete& athlete, const Meet& meet);
+
+// The swimmer's age at a swim: whole years from the birth date to the age-up
+// day of the swim's meet (its start without one) when both are known; else
+// the age the swim was stored with, as its file gave it; else, with a birth
+// date, whole years to the day of the swim. None when nothing tells: the
+// athlete's age today says nothing about a swim of an earlier season.
+std::optional<qint64> ageAtSwim(const Athlete* athlete, const SwimResult& swim, const Meet* meet);
+// The same for the swim behind a best time of the athlete (by its result ID
+// among the athlete's swims in the index); none when it is not found.
+std::optional<qint64> ageAtBestTime(const Athlete& athlete, const std::optional<QUuid>& resultID,
+                                    const DatabaseIndex& index);
 
 // Writes, into every result of the meet whose athlete has a birth date, the
 // whole years from that birth date to the meet's reference day; with

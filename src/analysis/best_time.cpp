@@ -1,5 +1,7 @@
 #include "analysis/best_time.h"
 
+#include "analysis/athlete_ages.h"
+
 #include "model/course_conversion.h"
 #include "model/team_database.h"
 
@@ -82,6 +84,13 @@ bool BestTimeOptions::accepts(const SwimResult& swim, Stroke stroke, qint64 dist
         return false;
     if (meetID && swim.meetID != *meetID)
         return false;
+    // A swim counts for the age group it was swum in, not the one its
+    // swimmer is in today.
+    if (agesAtSwim && (lowAge >= 1 || highAge < 99)) {
+        const std::optional<qint64> age = ageAtSwim(index.athlete(swim.athleteID), swim, index.meet(swim.meetID));
+        if (!age || (lowAge >= 1 && *age < lowAge) || (highAge < 99 && *age > highAge))
+            return false;
+    }
     // The meet is looked up only for a filter that needs it: a search over a
     // long history asks this of every swim of the event.
     if (!since && !until && meetTypeCode.isEmpty())

@@ -33,9 +33,14 @@ struct BestTimeOptions {
     bool includeRelayLeadOff = false;
     bool includeNonLeadOff = false;
     bool includeExhibition = false;
-    // Carried for the callers; the search does not filter by age.
+    // With `agesAtSwim`, only swims at which the swimmer was lowAge to
+    // highAge (`ageAtSwim`: on the swim's meet's age-up day, else the age the
+    // file gave; a swim whose age is not known fails); a low age below 1 and
+    // a high age of 99 or more are open. Without it they are carried for the
+    // callers and the search does not filter by age.
     qint64 lowAge = 0;
     qint64 highAge = 109;
+    bool agesAtSwim = false;
     std::optional<Round> roundFilter;
 
     bool operator==(const BestTimeOptions&) const = default;

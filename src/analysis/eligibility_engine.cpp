@@ -4,6 +4,8 @@
 #include "model/age_group_system.h"
 #include "model/database_index.h"
 #include "model/dates.h"
+#include "model/meet.h"
+#include "model/meet_event.h"
 #include "model/team_database.h"
 
 #include <algorithm>
@@ -205,10 +207,15 @@ bool EligibilityEngine::isAgeEligible(const Athlete& athlete, const MeetEvent& e
     return age >= lowest && age <= highest;
 }
 
-AgeGroupCheck EligibilityEngine::ageGroupCheck(const Athlete& athlete, const MeetEvent& event, const Meet& meet,
-                                               bool swimUp)
+namespace eligibility_engine {
+namespace {
+
+// The check of an event's band with the swim-up rules given; `filter` off
+// checks nothing.
+AgeGroupCheck checkBand(const Athlete& athlete, const MeetEvent& event, const Meet& meet, const MeetAgeSettings& rules,
+                        bool swimUp)
 {
-    if (!meet.ageSettings || !meet.ageSettings->filterEntries)
+    if (!rules.filterEntries)
         return AgeGroupCheck::notChecked;
     const AgeRange band = AgeRange::forEvent(event.lowAge, event.highAge);
     if (!band.min && !band.max)
@@ -235,8 +242,83 @@ AgeGroupCheck EligibilityEngine::ageGroupCheck(const Athlete& athlete, const Mee
         return AgeGroupCheck::inBand;
     if (band.max && age > *band.max)
         return AgeGroupCheck::tooOld;
-    const bool meetAllowsSwimUp = event.isRelay ? meet.ageSettings->swimUpRelays : meet.ageSettings->swimUpIndividual;
+    const bool meetAllowsSwimUp = event.isRelay ? rules.swimUpRelays : rules.swimUpIndividual;
     return swimUp || meetAllowsSwimUp ? AgeGroupCheck::swimsUp : AgeGroupCheck::tooYoung;
+}
+
+// The age `checkBand` reads; none when it is not known.
+std::optional<qint64> bandAge(const Athlete& athlete, const Meet& meet)
+{
+    if (athlete.birthDate)
+        return wholeYears(*athlete.birthDate, meetReferenceDay(meet));
+    if (athlete.manualAge && *athlete.manualAge >= 1)
+        return *athlete.manualAge;
+    if (athlete.age >= 1)
+        return athlete.age;
+    return std::nullopt;
+}
+
+} // namespace
+} // namespace eligibility_engine
+
+AgeGroupCheck EligibilityEngine::ageGroupCheck(const Athlete& athlete, const MeetEvent& event, const Meet& meet,
+                                               bool swimUp)
+{
+    if (!meet.ageSettings)
+        return AgeGroupCheck::notChecked;
+    return eligibility_engine::checkBand(athlete, event, meet, *meet.ageSettings, swimUp);
+}
+
+AgeGroupCheck EligibilityEngine::bandCheck(const Athlete& athlete, const MeetEvent& event, const Meet& meet)
+{
+    MeetAgeSettings rules = meet.ageSettings.value_or(MeetAgeSettings{});
+    rules.filterEntries = true;
+    return eligibility_engine::checkBand(athlete, event, meet, rules, false);
+}
+
+std::vector<AgeBandMiss> EligibilityEngine::ageBandMisses(const Meet& meet,
+                                                          const std::vector<const MeetEntry*>& entries,
+                                                          const DatabaseIndex& index)
+{
+    std::vector<AgeBandMiss> misses;
+    const auto add = [&](const MeetEntry* entry, const MeetEvent* event, const std::optional<QUuid>& athleteID) {
+        const Athlete* athlete = index.athlete(athleteID);
+        if (!athlete)
+            return;
+        const AgeGroupCheck check = bandCheck(*athlete, *event, meet);
+        if (check == AgeGroupCheck::tooYoung || check == AgeGroupCheck::tooOld)
+            misses.push_back({entry, event, athlete, check, eligibility_engine::bandAge(*athlete, meet).value_or(0)});
+    };
+    for (const MeetEntry* entry : entries) {
+        if (!entry || !entry->eventID)
+            continue;
+        const MeetEvent* event = eligibility_engine::eventOfMeet(meet, *entry->eventID);
+        if (!event)
+            continue;
+        if (!entry->isRelay) {
+            add(entry, event, entry->athleteID);
+            continue;
+        }
+        const size_t swimmers = std::min<size_t>(entry->relayLegs.size(), 4);
+        for (size_t i = 0; i < swimmers; ++i) {
+            const std::optional<QUuid>& leg = entry->relayLegs[i];
+            // A swimmer on two legs is told once.
+            if (leg && std::find(entry->relayLegs.cbegin(), entry->relayLegs.cbegin() + qsizetype(i), leg)
+                           == entry->relayLegs.cbegin() + qsizetype(i))
+                add(entry, event, leg);
+        }
+    }
+    return misses;
+}
+
+QString EligibilityEngine::ageBandMissText(const AgeBandMiss& miss, GenderDesignation genderDesignation)
+{
+    const QString band = AgeRange::forEvent(miss.event->lowAge, miss.event->highAge).label();
+    return miss.athlete->displayName() + QStringLiteral(" (") + QString::number(miss.age) + QStringLiteral(") in #")
+        + QString::number(miss.event->number) + miss.event->letter + QLatin1Char(' ')
+        + miss.event->title(genderDesignation, OpenDesignation::open) + QStringLiteral(": ")
+        + (miss.check == AgeGroupCheck::tooOld ? QStringLiteral("too old for ") : QStringLiteral("too young for "))
+        + band;
 }
 
 bool EligibilityEngine::genderMatches(const Athlete& athlete, const MeetEvent& event)

@@ -7,6 +7,7 @@
 // inactive counts of a team. Pure functions of the values given.
 
 #include "model/athlete.h"
+#include "model/enums.h"
 #include "model/json_coding.h"
 #include "model/shared_list.h"
 
@@ -60,6 +61,17 @@ enum class AgeGroupCheck {
 
 // Every answer but `tooYoung` and `tooOld` lets the athlete swim.
 bool isEligible(AgeGroupCheck check);
+
+// An entry whose swimmer's age on the meet's age-up day lies outside its
+// event's band: an individual entry's athlete, or one of a relay's first
+// four swimmers. The pointers are the caller's.
+struct AgeBandMiss {
+    const MeetEntry* entry = nullptr;
+    const MeetEvent* event = nullptr;
+    const Athlete* athlete = nullptr;
+    AgeGroupCheck check = AgeGroupCheck::tooOld; // `tooYoung` or `tooOld`
+    qint64 age = 0;
+};
 
 struct AthleteStatusCounts {
     qint64 active = 0;
@@ -126,6 +138,24 @@ public:
     // The check of the meet's age settings; `notChecked` for a meet without.
     static AgeGroupCheck ageGroupCheck(const Athlete& athlete, const MeetEvent& event, const Meet& meet,
                                        bool swimUp);
+
+    // The event's band against the athlete's age on the meet's age-up day,
+    // read as `ageGroupCheck` reads it, whether or not the meet filters its
+    // lists by age (a meet without age settings counts with the default
+    // swim-up rules): a host refuses an entry outside the band printed on
+    // its event whatever this meet's lists offered.
+    static AgeGroupCheck bandCheck(const Athlete& athlete, const MeetEvent& event, const Meet& meet);
+
+    // The entries among `entries` (entries of `meet`) whose athlete, or a
+    // swimmer of whose first four relay legs, is too young or too old for the
+    // event's band by `bandCheck`, in the order given (a relay once per such
+    // swimmer). Entries of events the meet lacks and athletes the index lacks
+    // are passed over.
+    static std::vector<AgeBandMiss> ageBandMisses(const Meet& meet, const std::vector<const MeetEntry*>& entries,
+                                                  const DatabaseIndex& index);
+    // One line per miss: "Doe, Jane (17) in #5 Girls 9-10 50 Free: too old
+    // for 9-10".
+    static QString ageBandMissText(const AgeBandMiss& miss, GenderDesignation genderDesignation);
 
     // A mixed event admits every gender; any other only its own.
     static bool genderMatches(const Athlete& athlete, const MeetEvent& event);

@@ -2,6 +2,8 @@
 
 #include "model/team_database.h"
 
+#include <algorithm>
+
 namespace qvl {
 
 namespace {
@@ -34,6 +36,62 @@ void applyAgeSettings(TeamDatabase& database, const QUuid& meetID, const MeetAge
         if (meet.ambrelSetup)
             meet.ambrelSetup->ageUpDate = ageUpDate;
     });
+}
+
+bool hasBandedEvents(const Meet& meet)
+{
+    return std::any_of(meet.events.cbegin(), meet.events.cend(), [](const MeetEvent& event) {
+        const AgeRange band = AgeRange::forEvent(event.lowAge, event.highAge);
+        return band.min || band.max;
+    });
+}
+
+bool adoptAgeGroupSystem(Meet& meet, const QString& systemID, bool heldBandedEvents)
+{
+    const AgeGroupSystem& system = AgeGroupSystem::system(systemID);
+    // Banded events never make a meet "every event is open".
+    if (!system.usesAgeGroups)
+        return false;
+    if (meet.ageSettings && AgeGroupSystem::system(meet.ageSettings->systemID).usesAgeGroups && heldBandedEvents)
+        return false;
+    // A date chosen on purpose stays: the meet's own, or one its rule says
+    // was picked.
+    const bool keepDate
+        = meet.ageUpDate && (!meet.ageSettings || meet.ageSettings->ageUpRule == AgeUpRule::specificDate);
+    MeetAgeSettings next;
+    next.systemID = system.id;
+    next.ageUpRule = keepDate ? AgeUpRule::specificDate : system.ageUpRule;
+    next.filterEntries = system.usesAgeGroups;
+    next.swimUpIndividual = system.swimUpIndividual;
+    next.swimUpRelays = system.swimUpRelays;
+    if (meet.ageSettings == next)
+        return false;
+    meet.ageSettings = next;
+    if (!keepDate) {
+        meet.ageUpDate = next.ageUpRule == AgeUpRule::meetStart
+            ? std::nullopt
+            : ageUpRuleAgeUpDate(next.ageUpRule, meet.startDate, meet.endDate, meet.course());
+        if (meet.ambrelSetup)
+            meet.ambrelSetup->ageUpDate = meet.ageUpDate;
+    }
+    return true;
+}
+
+void followAgeUpRule(const Meet& before, Meet& meet)
+{
+    if (!meet.ageSettings || meet.ageSettings->ageUpRule == AgeUpRule::specificDate)
+        return;
+    const AgeUpRule rule = meet.ageSettings->ageUpRule;
+    const auto ruleDate = [rule](const Meet& m) -> std::optional<QDateTime> {
+        if (rule == AgeUpRule::meetStart)
+            return std::nullopt;
+        return ageUpRuleAgeUpDate(rule, m.startDate, m.endDate, m.course());
+    };
+    if (before.ageUpDate != ruleDate(before))
+        return;
+    meet.ageUpDate = ruleDate(meet);
+    if (meet.ambrelSetup)
+        meet.ambrelSetup->ageUpDate = meet.ageUpDate;
 }
 
 void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs,

@@ -28,6 +28,27 @@ void updateMeet(TeamDatabase& database, const QUuid& id, const std::function<voi
 void applyAgeSettings(TeamDatabase& database, const QUuid& meetID, const MeetAgeSettings& settings,
                       const std::optional<QDateTime>& ageUpDate);
 
+// Whether some event of the meet (of either kind) has an age band.
+bool hasBandedEvents(const Meet& meet);
+
+// Makes the meet follow the age-group system that events just added to it
+// were banded by (a template's, or the meet's they were copied from): its
+// bands, swim-up customs and age-up rule, with the age-up date that rule
+// gives; a date the meet was given on purpose (no settings stored, or the
+// rule "Specific date") is kept. A meet that follows a system with age
+// groups and held banded events before (`heldBandedEvents`) keeps its own;
+// one that follows "every event is open", or held no banded events, takes the
+// new system. A system without age groups changes nothing. Returns whether
+// the settings changed.
+bool adoptAgeGroupSystem(Meet& meet, const QString& systemID, bool heldBandedEvents);
+
+// After a change of the meet's dates or course (`before` is the meet as it
+// was): an age-up date its rule worked out is worked out again from the
+// new dates, so that a meet moved to another year counts ages in that year.
+// A date typed by hand (one the rule did not give), the rule "Specific
+// date" and a meet without settings are left as they are.
+void followAgeUpRule(const Meet& before, Meet& meet);
+
 // Sets the age band of the meet's events whose IDs are in the set: an absent
 // lowest age gives 0, an absent highest age 109 (open).
 void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs,

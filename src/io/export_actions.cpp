@@ -1,5 +1,6 @@
 #include "io/export_actions.h"
 
+#include "analysis/eligibility_engine.h"
 #include "formats/export/all_tables_csv.h"
 #include "formats/export/export_packages.h"
 #include "formats/export/export_save.h"
@@ -66,6 +67,22 @@ QString ExportActions::entriesBaseName(const Meet& meet, const Team& team) const
         + exportDateStamp(m_now);
 }
 
+QStringList ExportActions::entriesAgeNotes(const Meet& meet, const Team& team) const
+{
+    // Held while the pointers into it are.
+    const SharedList<MeetEntry> entries = m_index.entriesByMeet.value(meet.id);
+    std::vector<const MeetEntry*> written;
+    for (const MeetEntry& entry : entries) {
+        if (entry.eventID && (!entry.isRelay || m_choices.includeRelays) && isUnscratched(entry, team, m_index))
+            written.push_back(&entry);
+    }
+    QStringList notes;
+    for (const AgeBandMiss& miss : EligibilityEngine::ageBandMisses(meet, written, m_index))
+        notes << QStringLiteral("Entered outside the event's age band: ")
+                + EligibilityEngine::ageBandMissText(miss, m_db.preferences.genderDesignation) + QLatin1Char('.');
+    return notes;
+}
+
 std::optional<ExportPackage> ExportActions::entriesZip() const
 {
     const Meet* m = meet();
@@ -81,7 +98,8 @@ std::optional<ExportPackage> ExportActions::entriesZip() const
         zip.add(base + QStringLiteral(".cl2"),
                 hytekFileBytes(writeSDIFEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
                                                 m_choices.includeEntryTimes, m_now)));
-    return ExportPackage{base + QStringLiteral(".zip"), zip.archiveData(m_now), QStringLiteral("Meet Entries")};
+    return ExportPackage{base + QStringLiteral(".zip"), zip.archiveData(m_now), QStringLiteral("Meet Entries"),
+                         entriesAgeNotes(*m, *t)};
 }
 
 bool ExportActions::hasEntriesToExport() const
@@ -102,7 +120,11 @@ std::optional<ExportPackage> ExportActions::entriesHY3Only() const
     const Team* t = m ? team() : nullptr;
     if (!m || !t)
         return std::nullopt;
-    return hy3EntriesPackage(*m, *t, m_db, m_index, m_choices.includeRelays, m_choices.includeEntryTimes, m_now);
+    std::optional<ExportPackage> package
+        = hy3EntriesPackage(*m, *t, m_db, m_index, m_choices.includeRelays, m_choices.includeEntryTimes, m_now);
+    if (package)
+        package->notes << entriesAgeNotes(*m, *t);
+    return package;
 }
 
 std::optional<std::vector<QUuid>> ExportActions::resultsTeamIDs() const

@@ -91,6 +91,9 @@ private:
     const Meet* meet() const;
     const Team* team() const;
     QString entriesBaseName(const Meet& meet, const Team& team) const;
+    // The notes of an entries file: every swimmer written outside the band of
+    // the event, for the host's program refuses or swims them.
+    QStringList entriesAgeNotes(const Meet& meet, const Team& team) const;
 
     const TeamDatabase& m_db;
     const DatabaseIndex& m_index;

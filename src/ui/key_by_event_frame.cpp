@@ -25,18 +25,31 @@ namespace key_by_event_frame {
 namespace {
 
 // Drawn rather than built of labels so that the selected row's colours
-// reach every part of it.
+// reach every part of it. A title that does not fit its row's width goes on
+// as many lines as its words need, so that no part of it (the stroke, at the
+// end) is cut away in a narrow list.
 class EventRowDelegate : public QStyledItemDelegate {
 public:
-    EventRowDelegate(QWidget* view, EventRowMark mark) : QStyledItemDelegate(view), m_view(view), m_mark(mark) {}
+    EventRowDelegate(QAbstractItemView* view, EventRowMark mark) : QStyledItemDelegate(view), m_view(view), m_mark(mark)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        // Rows are as wide as the list, never wider: the title is cut to the
-        // row in paint(), and a row wider than a narrow list would put its
-        // mark past the list's side.
+        // Rows are as wide as the list, never wider: a row wider than a
+        // narrow list would put its mark past the list's side.
         const QSize base = QStyledItemDelegate::sizeHint(option, index);
-        return QSize(std::min(base.width(), kit::zoomedPixels(120, ZoomEnvironment::zoom(m_view))), std::max(base.height(), kit::zoomedPixels(24, ZoomEnvironment::zoom(m_view))));
+        const double zoom = ZoomEnvironment::zoom(m_view);
+        const int width = m_view->viewport()->width();
+        const QRect row(0, 0, std::max(width, kit::zoomedPixels(120, zoom)), base.height());
+        const QRect title = titleRect(row, index, option.font, zoom);
+        const int textHeight = QFontMetrics(option.font)
+                                   .boundingRect(QRect(0, 0, std::max(title.width(), 1), 100000),
+                                                 Qt::AlignLeft | Qt::TextWordWrap, index.data(Qt::DisplayRole).toString())
+                                   .height();
+        const int pad = kit::zoomedPixels(4, zoom);
+        return QSize(std::min(base.width(), kit::zoomedPixels(120, zoom)),
+                     std::max({base.height(), kit::zoomedPixels(24, zoom), textHeight + 2 * pad}));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -81,9 +94,35 @@ public:
             break;
         }
         painter->setPen(text);
-        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(opt.font).elidedText(title, Qt::ElideRight, rect.width()));
+        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, title);
         painter->restore();
+    }
+
+    // Where the title of a row drawn in `row` goes: after the number, before
+    // the mark.
+    QRect titleRect(const QRect& row, const QModelIndex& index, const QFont& font, double zoom) const
+    {
+        const int gap = kit::zoomedPixels(6, zoom);
+        QRect rect = row.adjusted(gap, 0, -gap, 0);
+        rect.setLeft(rect.left() + kit::zoomedPixels(40, zoom) + gap);
+        const QVariant mark = index.data(KeyByEventFrame::markRole);
+        switch (m_mark) {
+        case EventRowMark::count:
+            if (const qint64 count = mark.toLongLong(); count >= 1) {
+                const QFontMetrics metrics(kit::font(10, zoom));
+                const int height = metrics.height() + 2;
+                const int width
+                    = std::max(height, metrics.horizontalAdvance(QString::number(count)) + 2 * kit::zoomedPixels(5, zoom));
+                rect.setRight(rect.right() - width - gap);
+            }
+            break;
+        case EventRowMark::check:
+            if (mark.toBool())
+                rect.setRight(rect.right() - kit::zoomedPixels(12, zoom) - gap);
+            break;
+        }
+        (void)font;
+        return rect;
     }
 
 private:
@@ -112,7 +151,7 @@ private:
         return badge.left();
     }
 
-    QWidget* m_view;
+    QAbstractItemView* m_view;
     EventRowMark m_mark;
 };
 
@@ -164,7 +203,11 @@ FlowEventList KeyByEventFrame::flowEventList()
 void KeyByEventFrame::useEventRows(EventRowMark mark)
 {
     m_list->setItemDelegate(new key_by_event_frame::EventRowDelegate(m_list, mark));
-    m_list->setUniformItemSizes(true);
+    // A long title takes a second line: the rows are as tall as their
+    // titles need at the list's width, worked out again as it changes.
+    m_list->setUniformItemSizes(false);
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
 }
 
 QListWidget* KeyByEventFrame::makeList(QWidget* above)
@@ -217,6 +260,27 @@ void KeyByEventFrame::fillEventRows(const std::vector<EventRow>& rows, const std
             m_list->clearSelection();
         }
     });
+}
+
+QStringList KeyByEventFrame::cutEventRows() const
+{
+    QStringList cut;
+    auto* delegate = dynamic_cast<key_by_event_frame::EventRowDelegate*>(m_list->itemDelegate());
+    if (!delegate)
+        return cut;
+    const double zoom = ZoomEnvironment::zoom(m_list);
+    const QFontMetrics metrics(m_list->font());
+    for (int i = 0; i < m_list->count(); ++i) {
+        const QListWidgetItem* item = m_list->item(i);
+        const QModelIndex index = m_list->model()->index(i, 0);
+        const QString title = item->data(Qt::DisplayRole).toString();
+        const QRect room = delegate->titleRect(m_list->visualItemRect(item), index, m_list->font(), zoom);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, std::max(room.width(), 1), 100000),
+                                                  Qt::AlignLeft | Qt::TextWordWrap, title);
+        if (needed.height() > room.height() || needed.width() > room.width())
+            cut << title;
+    }
+    return cut;
 }
 
 std::optional<QUuid> KeyByEventFrame::listChoice() const

@@ -63,6 +63,8 @@ public:
     void focusList();
     // The list as the keyboard flow of a pane on the right sees it.
     FlowEventList flowEventList();
+    // The titles of event rows that their rows cannot show whole.
+    QStringList cutEventRows() const;
 
 protected:
     // `store`'s changes redraw the pane. The list is 330 points wide at

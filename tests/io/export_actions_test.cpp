@@ -78,6 +78,35 @@ TEST_F(ExportActionsTest, EntriesZipHoldsHY3ThenCL2OnTheZipsBaseName)
     EXPECT_FALSE(hy3->data.startsWith("PK"));
 }
 
+TEST_F(ExportActionsTest, EntriesFilesNoteEverySwimmerOutsideTheEventsBand)
+{
+    // Anna is 14 on the meet's first day, Ben 15: she is in the 10 & Under
+    // 100 free and both swim the 11-12 relay.
+    chooseSpringAndSharks();
+    const std::optional<ExportPackage> zip = actions().entriesZip();
+    ASSERT_TRUE(zip);
+    ASSERT_EQ(zip->notes.size(), 3) << zip->notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(zip->notes[0].contains(QStringLiteral("(14) in #1 ")));
+    EXPECT_TRUE(zip->notes[0].endsWith(QStringLiteral("too old for 10 & Under.")));
+    EXPECT_TRUE(zip->notes[1].endsWith(QStringLiteral("too old for 11-12.")));
+    EXPECT_TRUE(zip->notes[2].contains(QStringLiteral("(15) in #2A ")));
+    const std::optional<ExportPackage> hy3 = actions().entriesHY3Only();
+    ASSERT_TRUE(hy3);
+    EXPECT_EQ(hy3->notes, zip->notes);
+
+    // Relays left out of the file are left out of its notes.
+    choices.includeRelays = false;
+    EXPECT_EQ(actions().entriesZip()->notes, QStringList{zip->notes[0]});
+
+    // In the band, nothing to tell.
+    for (MeetEvent& event : f.db.meets[0].events) {
+        event.lowAge = 0;
+        event.highAge = 109;
+    }
+    choices.includeRelays = true;
+    EXPECT_TRUE(actions().entriesZip()->notes.isEmpty());
+}
+
 TEST_F(ExportActionsTest, UnzipListsTheEntriesMembersInOrder)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())

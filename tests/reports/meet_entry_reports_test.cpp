@@ -459,6 +459,44 @@ TEST(EntriesEventReport, RanksByTimeKeepingEntryOrderAndCountsTotals)
     EXPECT_FALSE(off.contains(QStringLiteral("Signature")));
 }
 
+TEST(EntriesEventReport, MarksSwimmersOutsideTheBandAndSaysSoAboveTheStatement)
+{
+    TeamDatabase db = baseDatabase();
+    db.preferences.officialStatement = QStringLiteral("We certify these entries.");
+    for (const int id : {kFree, kMedley}) {
+        eventOf(db, id).lowAge = 11;
+        eventOf(db, id).highAge = 12;
+    }
+    db.athletes[2].age = 17; // Cara
+    db.athletes.append(makeAthlete(14, "Ely", "Eve", Gender::female, 9, kABC));
+    addEntry(db, kAmy, kFree).customTime = 60.0;
+    addEntry(db, kCara, kFree).customTime = 61.0;
+    addEntry(db, 14, kFree).customTime = 62.0;
+    addEntry(db, kCara, kBack); // an open event takes every age
+    addRelay(db, kMedley, "A", {leg(kAmy), leg(kCara), leg(kBeth), leg(kAmy)}).teamID = uid(kABC);
+
+    const HTMLReport report = entriesEventReport(contextOf(db));
+    const QString freeTitle = QStringLiteral("#1 Women 11-12 100 Freestyle");
+    const QString medleyTitle = QStringLiteral("#2 Women 11-12 200 Medley Relay");
+    ASSERT_EQ(headingsOf(report), (QStringList{freeTitle, medleyTitle, kBackTitle}));
+    const auto free = rowsUnder(report, freeTitle);
+    ASSERT_EQ(free.size(), 3u);
+    EXPECT_EQ(column(free, 9), (QStringList{"", "Outside 11-12", "Outside 11-12"}));
+    EXPECT_EQ(rowsUnder(report, kBackTitle).at(0).at(9), QString());
+    EXPECT_EQ(rowsUnder(report, medleyTitle).at(0).at(4), QStringLiteral("Outside 11-12: Cole, Cara"));
+    const QString text = html(report);
+    const qsizetype note = text.indexOf(QStringLiteral("3 swimmers are entered outside their event's age band"));
+    ASSERT_GE(note, 0) << text.toStdString();
+    EXPECT_LT(note, text.indexOf(QStringLiteral("We certify these entries.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Cole, Cara (17) in #1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("too young for 11-12")));
+
+    // With every swimmer in the band there is nothing to tell.
+    db.athletes[2].age = 12;
+    db.athletes.last().age = 11;
+    EXPECT_FALSE(html(entriesEventReport(contextOf(db))).contains(QStringLiteral("outside")));
+}
+
 TEST(EntriesEventReport, MeetWithoutEntriesHasOnlyTheTotals)
 {
     TeamDatabase db = baseDatabase();

@@ -334,8 +334,9 @@ TEST(TopTimesEvent, SectionsRankingAndRelays)
     EXPECT_FALSE(text.contains(QStringLiteral("Dunn")));
     const QStringList lines = csvLines(report);
     EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("#|Athlete|Age|Team|Time|Std|Meet|Date|Splits"),
-                                            QStringLiteral("1|Ames, Ann|12|LION|1:00.00Y||Winter Open|1/10/2025|"),
-                                            QStringLiteral("2|Bell, Bea|12|LION|1:00.00Y||Winter Open|1/10/2025|")}));
+                                            QStringLiteral("1|Ames, Ann||LION|1:00.00Y||Winter Open|1/10/2025|"),
+                                            QStringLiteral("2|Bell, Bea||LION|1:00.00Y||Winter Open|1/10/2025|")}))
+        << "without a birth date or a file's age the age at the swim is not known";
     EXPECT_TRUE(lines.contains(QStringLiteral("2| 'A'|1:51.00|Ames, Ann, Leg 2 \u2014 not named, Leg 3 \u2014 not "
                                               "named, Leg 4 \u2014 not named|Winter Open|1/10/2025")));
 
@@ -355,6 +356,44 @@ TEST(TopTimesEvent, SectionsRankingAndRelays)
     EXPECT_TRUE(body(report2).contains(QStringLiteral("<h3>100 Freestyle</h3>")));
     for (const ReportCSVSection& section : report2.csvSections)
         EXPECT_TRUE(section.rows.empty());
+}
+
+TEST(TopTimesEvent, AnAgeWindowRanksSwimsByTheAgeTheyWereSwumAt)
+{
+    // Both girls are 12 now. At the Winter Open of 10 January 2025 Ann was
+    // 10 by her birth date and Bea 11 by the file.
+    TeamDatabase db = database();
+    db.athletes[0].birthDate = QDateTime(QDate(2014, 6, 1), QTime(0, 0));
+    SwimResult bea = swim(id::bea, 0, 59);
+    bea.ageAtMeet = 11;
+    db.results = {swim(id::ann, 0, 60), bea};
+    ReportContext c = contextFor(db);
+    c.strokeFilter = {Stroke::free};
+    c.distanceFilter = {100};
+    c.relayFilter = ReportRelayMode::individual;
+    const struct {
+        const char* name;
+        qint64 low, high;
+        QStringList rows;
+    } cases[] = {
+        {"every age", 0, 109,
+         {"1|Bell, Bea|11|LION|59.00Y||Winter Open|1/10/2025|", "2|Ames, Ann|10|LION|1:00.00Y||Winter Open|1/10/2025|"}},
+        {"9-10", 9, 10, {"1|Ames, Ann|10|LION|1:00.00Y||Winter Open|1/10/2025|"}},
+        {"11-12", 11, 12, {"1|Bell, Bea|11|LION|59.00Y||Winter Open|1/10/2025|"}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        c.lowAge = cs.low;
+        c.highAge = cs.high;
+        const QStringList lines = csvLines(topTimesEventReport(c));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.mid(1), cs.rows);
+        // The lists by name and the grid take the same swims.
+        const QString byName = body(topTimesNameReport(c));
+        EXPECT_EQ(byName.contains(QStringLiteral("Ames")), cs.low < 11);
+        EXPECT_EQ(byName.contains(QStringLiteral("Bell")), cs.high > 10);
+        EXPECT_EQ(csvLines(topTimesSheetReport(c)).size(), cs.rows.size() + 1);
+    }
 }
 
 TEST(TopTimesEvent, RelaySwimsOfVanishedMeetsCountOnlyWithoutDates)

@@ -12,6 +12,7 @@
 #include "analysis/eligibility_engine.h"
 #include "analysis/entry_time.h"
 #include "analysis/relay_seed.h"
+#include "model/age_group_system.h"
 #include "model/dates.h"
 #include "model/json_coding.h"
 #include "model/swim_time.h"
@@ -201,9 +202,21 @@ struct RankedEntryRow {
     std::vector<ReportCell> cells;
 };
 
+// The marks of entries whose swimmers are outside their event's age band,
+// by entry: "Outside 9-10" (a relay names its swimmers).
+using AgeMarks = QHash<QUuid, QStringList>;
+
+QString withAgeMark(QString flags, const AgeMarks& marks, const QUuid& entryID)
+{
+    const auto found = marks.constFind(entryID);
+    if (found == marks.cend())
+        return flags;
+    return flags.isEmpty() ? found->join(QLatin1Char(' ')) : flags + QLatin1Char(' ') + found->join(QLatin1Char(' '));
+}
+
 void addEntriesEventIndividualTable(HTMLReport& report, const ReportContext& context,
                                     const std::vector<const MeetEntry*>& entries, const MeetEvent& event,
-                                    const Meet& meet, qint64& individualRows)
+                                    const Meet& meet, const AgeMarks& ageMarks, qint64& individualRows)
 {
     std::vector<RankedEntryRow> rows;
     for (const MeetEntry* listed : entries) {
@@ -217,7 +230,7 @@ void addEntriesEventIndividualTable(HTMLReport& report, const ReportContext& con
                         {QString(), athlete->displayName(context.db.preferences.nameCase), knownAgeText(context.age(*athlete)),
                          team ? team->code : QString(), athlete->birthDate ? slashDate(*athlete->birthDate) : QString(),
                          athlete->registrationID, entryTimeSeedText(e), e.proof, heatLaneText(entry),
-                         entryFlagsText(entry)}});
+                         withAgeMark(entryFlagsText(entry), ageMarks, entry.id)}});
         ++individualRows;
     }
     std::stable_sort(rows.begin(), rows.end(),
@@ -237,7 +250,7 @@ void addEntriesEventIndividualTable(HTMLReport& report, const ReportContext& con
 
 void addEntriesEventRelayTable(HTMLReport& report, const ReportContext& context,
                                std::vector<const MeetEntry*> entries, const MeetEvent& event, const Meet& meet,
-                               qint64& relayEntries)
+                               const AgeMarks& ageMarks, qint64& relayEntries)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const MeetEntry* a, const MeetEntry* b) {
         return plainOrderLess(a->relayLetter, b->relayLetter);
@@ -249,7 +262,7 @@ void addEntriesEventRelayTable(HTMLReport& report, const ReportContext& context,
         const double seed = entry.customTime ? *entry.customTime : fastestRelaySwimTime(context, entry, event, meet);
         rows.push_back({relayTeamLabel(context, entry), displaySwimTime(seed > 0 ? seed : 0), heatLaneText(entry),
                         context.entryRelayLegNames(entry.relayLegs, event),
-                        entry.isExhibition ? QStringLiteral("X") : QString()});
+                        withAgeMark(entry.isExhibition ? QStringLiteral("X") : QString(), ageMarks, entry.id)});
     }
     report.addTable(texts({"Relay", "Entry time", "Heat/Lane", "Swimmers", ""}), std::move(rows),
                     align({"l", "r", "c", "l", "c"}), QStringLiteral("compact"), std::nullopt,
@@ -271,15 +284,43 @@ HTMLReport entriesEventReport(const ReportContext& context)
     const SharedList<MeetEntry> entries = context.meetEntries(meet->id);
     qint64 individualRows = 0;
     qint64 relayEntries = 0;
+    // Entries made outside their event's band are marked where they are
+    // listed and told again above the statement the coach signs.
+    std::vector<const MeetEntry*> listed;
+    for (const MeetEvent& event : meet->entryEvents()) {
+        const std::vector<const MeetEntry*> ofEvent = entriesOfEvent(entries, event);
+        listed.insert(listed.end(), ofEvent.begin(), ofEvent.end());
+    }
+    const std::vector<AgeBandMiss> misses = EligibilityEngine::ageBandMisses(*meet, listed, context.index);
+    meet_entry_reports::AgeMarks ageMarks;
+    for (const AgeBandMiss& miss : misses) {
+        const QString band = AgeRange::forEvent(miss.event->lowAge, miss.event->highAge).label();
+        ageMarks[miss.entry->id] << (miss.entry->isRelay
+                                         ? QStringLiteral("Outside ") + band + QStringLiteral(": ")
+                                               + miss.athlete->displayName(context.db.preferences.nameCase)
+                                         : QStringLiteral("Outside ") + band);
+    }
     for (const MeetEvent& event : meet->entryEvents()) {
         const std::vector<const MeetEntry*> ofEvent = entriesOfEvent(entries, event);
         if (ofEvent.empty())
             continue;
         report.addHeading3(reportEventLabel(event, context.db));
         if (event.isRelay)
-            meet_entry_reports::addEntriesEventRelayTable(report, context, ofEvent, event, *meet, relayEntries);
+            meet_entry_reports::addEntriesEventRelayTable(report, context, ofEvent, event, *meet, ageMarks,
+                                                          relayEntries);
         else
-            meet_entry_reports::addEntriesEventIndividualTable(report, context, ofEvent, event, *meet, individualRows);
+            meet_entry_reports::addEntriesEventIndividualTable(report, context, ofEvent, event, *meet, ageMarks,
+                                                               individualRows);
+    }
+    if (!misses.empty()) {
+        QStringList lines;
+        for (const AgeBandMiss& miss : misses)
+            lines << EligibilityEngine::ageBandMissText(miss, context.db.preferences.genderDesignation);
+        report.addNote((misses.size() == 1 ? QStringLiteral("1 swimmer is entered outside the event's age band: ")
+                                           : QString::number(qint64(misses.size()))
+                                                 + QStringLiteral(" swimmers are entered outside their event's age "
+                                                                  "band: "))
+                       + lines.join(QStringLiteral("; ")) + QLatin1Char('.'));
     }
     if (context.columnOn(QStringLiteral("Summary"))) {
         meet_entry_reports::IdList athletes;

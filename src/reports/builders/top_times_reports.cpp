@@ -3,6 +3,7 @@
 
 #include "reports/builders/performance_reports.h"
 
+#include "analysis/athlete_ages.h"
 #include "analysis/meet_prediction.h"
 #include "analysis/nisca_table.h"
 #include "analysis/personal_bests.h"
@@ -75,13 +76,14 @@ struct RankedBest {
 std::vector<ReportCell> topTimesEventRow(const ReportContext& context, qsizetype position, const RankedBest& line,
                                          Gender gender, const EventKey& key)
 {
+    const std::optional<qint64> age = ageAtBestTime(line.athlete, line.best.resultID, context.index);
     return {
         QString::number(position + 1),
         line.athlete.displayName(context.db.preferences.nameCase),
-        knownAgeText(line.athlete.age),
+        age ? knownAgeText(*age) : QString(),
         performance_report_helpers::teamCodeOf(context, line.athlete.teamID),
         topTimeText(line.best),
-        context.topTimeStandardCode(line.best.time, gender, key.stroke, key.distance, line.athlete.age),
+        context.topTimeStandardCode(line.best.time, gender, key.stroke, key.distance, age.value_or(line.athlete.age)),
         line.best.meetName,
         topTimeDateText(line.best),
         context.topTimeSplitsCell(line.best),
@@ -122,8 +124,9 @@ HTMLReport topTimesNameReport(const ReportContext& context)
     HTMLReport report = startReport(context, QStringLiteral("Top Times by Name \u2014 ") +
                                                  reportCourseWord(performance_report_helpers::reportCourse(context)));
     const std::vector<EventKey> events = performance_report_helpers::individualEventKeys(context);
-    const BestTimeOptions options = context.topTimesOptions();
-    for (const Athlete& athlete : context.athletes()) {
+    // An age window takes the swims swum at those ages.
+    const BestTimeOptions options = context.swimAgeOptions();
+    for (const Athlete& athlete : context.athletesOfAnyAge()) {
         std::vector<std::vector<ReportCell>> rows;
         for (const EventKey& key : events)
             if (const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options))
@@ -170,9 +173,11 @@ HTMLReport topTimesEventReport(const ReportContext& context)
 {
     HTMLReport report = startReport(context, QStringLiteral("Top Times by Event \u2014 ") +
                                                  reportCourseWord(performance_report_helpers::reportCourse(context)));
-    const BestTimeOptions options = context.topTimesOptions();
+    // Each swim is ranked in the age group it was swum in, and shows the
+    // age it was swum at.
+    const BestTimeOptions options = context.swimAgeOptions();
     const std::vector<EventKey> keys = context.resultEventKeys();
-    const QList<Athlete> athletes = context.athletes();
+    const QList<Athlete> athletes = context.athletesOfAnyAge();
     const qsizetype limit = top_times_reports::listLimit(context.topN);
     std::vector<Gender> genders;
     if (context.gender)
@@ -243,7 +248,7 @@ HTMLReport topTimesSheetReport(const ReportContext& context)
                                         reportCourseWord(performance_report_helpers::reportCourse(context)),
                                     true);
     const std::vector<EventKey> events = performance_report_helpers::individualEventKeys(context);
-    const BestTimeOptions options = context.topTimesOptions();
+    const BestTimeOptions options = context.swimAgeOptions();
     QStringList headers{QStringLiteral("Athlete"), QStringLiteral("Age"), QStringLiteral("Team"),
                         QStringLiteral("Group")};
     QStringList keys = headers;
@@ -254,19 +259,26 @@ HTMLReport topTimesSheetReport(const ReportContext& context)
         align << QStringLiteral("r");
     }
     std::vector<std::vector<ReportCell>> rows;
-    for (const Athlete& athlete : context.athletes()) {
+    // With an age window, an athlete is listed for the swims swum at those
+    // ages, and only with one.
+    const bool bySwimAge = context.hasAgeWindow();
+    for (const Athlete& athlete : bySwimAge ? context.athletesOfAnyAge() : context.athletes()) {
         std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase), knownAgeText(athlete.age),
                                     performance_report_helpers::teamCodeOf(context, athlete.teamID), athlete.groupCode};
+        bool anyTime = false;
         for (const EventKey& key : events) {
             const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options);
             QString cell;
             if (best) {
+                anyTime = true;
                 cell = displaySwimTime(best->time);
                 if (best->converted)
                     cell += QLatin1Char('\'');
             }
             row.push_back(cell);
         }
+        if (bySwimAge && !anyTime)
+            continue;
         rows.push_back(std::move(row));
     }
     report.addTable(headers, std::move(rows), align, QStringLiteral("compact"), std::nullopt, keys);

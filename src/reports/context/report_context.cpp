@@ -82,6 +82,16 @@ QString ReportContext::filterDescription() const
 
 QList<Athlete> ReportContext::athletes() const
 {
+    return listedAthletes(true);
+}
+
+QList<Athlete> ReportContext::athletesOfAnyAge() const
+{
+    return listedAthletes(false);
+}
+
+QList<Athlete> ReportContext::listedAthletes(bool byStoredAge) const
+{
     const QList<Athlete> roster = EligibilityEngine::rosterAthletes(db.athletes, teamID, includeInactive, {});
     QList<Athlete> kept;
     for (const Athlete& a : roster) {
@@ -95,7 +105,7 @@ QList<Athlete> ReportContext::athletes() const
             continue;
         // The roster lists filter on the stored age; only the meet reports
         // use the report age.
-        if (!ageInWindow(a.age, lowAge, highAge))
+        if (byStoredAge && !ageInWindow(a.age, lowAge, highAge))
             continue;
         kept.append(a);
     }

@@ -101,6 +101,15 @@ struct ReportContext {
     // window (below 1: no lower bound; above 98: no upper bound), in
     // `athleteSort` order.
     QList<Athlete> athletes() const;
+    // The same with any stored age, for the lists that place each swim by
+    // the age it was swum at (`swimAgeOptions`).
+    QList<Athlete> athletesOfAnyAge() const;
+    // `topTimesOptions` taking only swims swum at an age in the age window
+    // (`BestTimeOptions::agesAtSwim`).
+    BestTimeOptions swimAgeOptions() const;
+    // Whether the age window is set (a low age above 0 or a high age below
+    // 109).
+    bool hasAgeWindow() const { return lowAge > 0 || highAge < 109; }
 
     // Whether the athlete matches every athlete filter of the context, the
     // team on any of the athlete's three teams and the age by `age(of:)` (the
@@ -157,6 +166,9 @@ struct ReportContext {
     // The best swim's own splits (also for a converted time), in the split
     // style; empty with splits off or when the swim has none.
     ReportCell topTimeSplitsCell(const BestTime& best) const;
+
+private:
+    QList<Athlete> listedAthletes(bool byStoredAge) const;
 };
 
 // A top-times time cell: the time (decimal comma where used), the course

@@ -19,6 +19,15 @@ BestTimeOptions ReportContext::topTimesOptions() const
     return options;
 }
 
+BestTimeOptions ReportContext::swimAgeOptions() const
+{
+    BestTimeOptions options = topTimesOptions();
+    options.lowAge = lowAge;
+    options.highAge = highAge;
+    options.agesAtSwim = true;
+    return options;
+}
+
 std::optional<BestTime> ReportContext::topTime(const Athlete& athlete, Stroke stroke, qint64 distance,
                                                const BestTimeOptions& options) const
 {

@@ -234,9 +234,16 @@ std::optional<IndividualEntryRow> IndividualEntryModel::makeRow(const Athlete& a
     if (individual_entry_model::bonusRuleIsOn(l.meet))
         row.bonus = BonusEntryEngine::bonusStatus(athlete.id, l.meet.id, entries, *l.db, *l.index);
     row.cut = bonusCutCheck(row.entryTime, l.event, athlete, l.meet, *l.db);
-    if (l.meet.ageSettings)
-        row.ageNote
-            = individual_entry_model::ageNoteOf(EligibilityEngine::ageGroupCheck(athlete, l.event, l.meet, m_swimUp));
+    AgeGroupCheck check = l.meet.ageSettings ? EligibilityEngine::ageGroupCheck(athlete, l.event, l.meet, m_swimUp)
+                                             : AgeGroupCheck::notChecked;
+    // An entry made outside the event's band is told here as the entries
+    // report and files tell it, also where the meet's lists do not filter.
+    if (check == AgeGroupCheck::notChecked && row.entry) {
+        const AgeGroupCheck band = EligibilityEngine::bandCheck(athlete, l.event, l.meet);
+        if (band == AgeGroupCheck::tooYoung || band == AgeGroupCheck::tooOld)
+            check = band;
+    }
+    row.ageNote = individual_entry_model::ageNoteOf(check);
     return row;
 }
 

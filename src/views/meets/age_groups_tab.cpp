@@ -24,7 +24,10 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -76,7 +79,8 @@ AgeGroupsTab::AgeGroupsTab(StoreFace& store, const QUuid& meetID, double zoom, Q
     m_cardsArea = new QScrollArea(this);
     m_cardsArea->setFrameShape(QFrame::NoFrame);
     m_cardsArea->setWidgetResizable(true);
-    m_cardsArea->setFixedHeight(age_groups_tab::px(300, zoom));
+    // The cards take the height they need, up to a share of the tab that
+    // leaves the events table its rows (`fitCards`).
     m_cardsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_cardsArea);
     column->addWidget(age_groups_tab::divider(this));
@@ -112,9 +116,13 @@ AgeGroupsTab::AgeGroupsTab(StoreFace& store, const QUuid& meetID, double zoom, Q
     headerRow->addWidget(segments);
     m_count = age_groups_tab::caption(QString(), zoom, header);
     m_count->setObjectName(QStringLiteral("ageGroupCount"));
-    m_count->setWordWrap(false);
-    headerRow->addWidget(m_count);
-    headerRow->addStretch(1);
+    // The count gives way (on two lines) before the row grows past a narrow
+    // window.
+    m_count->setWordWrap(true);
+    QSizePolicy countPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    countPolicy.setHeightForWidth(true);
+    m_count->setSizePolicy(countPolicy);
+    headerRow->addWidget(m_count, 1);
     m_set = new QPushButton(localized(QStringLiteral("Set age group for selected events…")), header);
     m_set->setObjectName(QStringLiteral("setAgeGroup"));
     m_set->setFont(kit::font(kit::smallControlSize, zoom));
@@ -134,10 +142,14 @@ AgeGroupsTab::AgeGroupsTab(StoreFace& store, const QUuid& meetID, double zoom, Q
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int widths[] = {44, 220, 80, 80, 160};
+    // The event's name takes what the other columns leave, so the table is
+    // as wide as the tab and never scrolls sideways.
+    const int widths[] = {44, 220, 80, 80, 140};
     for (int c = 0; c < 5; ++c)
         m_table->setColumnWidth(c, age_groups_tab::px(widths[c], zoom));
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setMinimumSectionSize(age_groups_tab::px(40, zoom));
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &AgeGroupsTab::takeSelection);
     column->addWidget(m_table, 1);
 
@@ -179,21 +191,26 @@ void AgeGroupsTab::rebuildCards()
     connect(picker, &QComboBox::activated, this,
         [this, picker](int index) { m_model.setSystem(picker->itemData(index).toString()); });
     systemRow->addWidget(picker, 1);
+    systemRow->addStretch(1);
+    systemCard->contentLayout()->addLayout(systemRow);
     if (m_model.showsUseForNewMeets()) {
         auto* use = new QPushButton(age_groups_tab::menuText(m_model.useForNewMeetsTitle()), systemCard);
         use->setObjectName(QStringLiteral("useForNewMeets"));
         use->setFont(kit::font(kit::smallControlSize, zoom));
         connect(use, &QPushButton::clicked, this, [this] { m_model.useForNewMeets(); });
-        systemRow->addWidget(use);
+        auto* useRow = new QHBoxLayout;
+        useRow->addWidget(use);
+        useRow->addStretch(1);
+        systemCard->contentLayout()->addLayout(useRow);
     }
-    systemRow->addStretch(1);
-    systemCard->contentLayout()->addLayout(systemRow);
     systemCard->contentLayout()->addWidget(age_groups_tab::caption(system.summary, zoom, systemCard));
     if (const QString bands = m_model.bandsLine(); !bands.isEmpty())
         systemCard->contentLayout()->addWidget(age_groups_tab::caption(bands, zoom, systemCard));
     column->addWidget(systemCard);
 
-    auto* pair = new QHBoxLayout;
+    // One card above the other: side by side they are wider than the tab
+    // leaves them beside the meets list in a laptop's window.
+    auto* pair = new QVBoxLayout;
     pair->setSpacing(age_groups_tab::px(12, zoom));
 
     // ----- Age-up date -----
@@ -243,7 +260,7 @@ void AgeGroupsTab::rebuildCards()
         localized(QStringLiteral("USA Swimming uses the first day of the meet; World Aquatics and Swim England "
                                  "December 31; YMCA leagues December 1; many summer leagues June 1.")),
         zoom, dateCard));
-    pair->addWidget(dateCard, 1, Qt::AlignTop);
+    pair->addWidget(dateCard);
 
     // ----- Entering athletes -----
     auto* enterCard = new FormCard(QStringLiteral("Entering athletes"), QString(), cards);
@@ -269,7 +286,7 @@ void AgeGroupsTab::rebuildCards()
                                  "any without a birth date or age). The entry screen's Swim up switch allows "
                                  "exceptions.")),
         zoom, enterCard));
-    pair->addWidget(enterCard, 1, Qt::AlignTop);
+    pair->addWidget(enterCard);
     column->addLayout(pair);
     column->addStretch(1);
 
@@ -281,6 +298,24 @@ void AgeGroupsTab::rebuildCards()
         old->deleteLater();
     }
     m_cardsArea->setWidget(cards);
+    fitCards();
+}
+
+void AgeGroupsTab::fitCards()
+{
+    if (!m_cards)
+        return;
+    const int width = m_cardsArea->viewport()->width() > 0 ? m_cardsArea->viewport()->width() : this->width();
+    const int content = m_cards->hasHeightForWidth() ? m_cards->heightForWidth(width) : m_cards->sizeHint().height();
+    // Up to half the tab: the rest is the table's.
+    const int room = std::max(age_groups_tab::px(200, m_zoom), height() / 2);
+    m_cardsArea->setFixedHeight(std::min(std::max(content, 0), room));
+}
+
+void AgeGroupsTab::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitCards();
 }
 
 void AgeGroupsTab::fillTable()

@@ -37,8 +37,13 @@ public:
     AgeBandPopover* openPopover();
     AgeBandPopover* popover() const { return m_popover; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuildCards();
+    // The cards' box as tall as they are, at most half the tab.
+    void fitCards();
     void fillTable();
     void takeSelection();
 

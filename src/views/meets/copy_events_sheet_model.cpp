@@ -1,5 +1,7 @@
 #include "views/meets/copy_events_sheet_model.h"
 
+#include "analysis/meet_setup_edits.h"
+
 #include "model/database_index.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -18,6 +20,8 @@ void copyEvents(TeamDatabase& database, const std::vector<MeetEvent>& events, Ev
     if (at == meets.end())
         return;
     Meet& target = database.meets[at - meets.begin()];
+    const bool heldBands = hasBandedEvents(target);
+    bool copiedBands = false;
     for (const MeetEvent& event : events) {
         MeetEvent copy = event;
         copy.id = QUuid::createUuid();
@@ -27,9 +31,14 @@ void copyEvents(TeamDatabase& database, const std::vector<MeetEvent>& events, Ev
         const bool present = std::any_of(target.events.begin(), target.events.end(), [&](const MeetEvent& other) {
             return other.kind == copy.kind && other.number == copy.number && other.letter == copy.letter;
         });
-        if (!present)
+        if (!present) {
+            copiedBands = copiedBands || AgeRange::forEvent(copy.lowAge, copy.highAge) != AgeRange{};
             target.events.push_back(copy);
+        }
     }
+    // Banded events keep the system they were banded by.
+    if (copiedBands && source.ageSettings)
+        adoptAgeGroupSystem(target, source.ageSettings->systemID, heldBands);
     for (const Session& session : source.sessions) {
         const bool present = std::any_of(target.sessions.begin(), target.sessions.end(),
                                          [&](const Session& other) { return other.number == session.number; });

@@ -1,5 +1,6 @@
 #include "views/meets/event_templates_edits.h"
 
+#include "analysis/meet_setup_edits.h"
 #include "model/saturating_arithmetic.h"
 #include "model/team_database.h"
 #include "views/meets/event_list_edits.h"
@@ -208,6 +209,32 @@ std::optional<ScoringFormat> presetTemplateScoringFormat(PresetMeetTemplate pres
     return std::nullopt;
 }
 
+std::optional<QString> presetTemplateAgeSystemID(PresetMeetTemplate preset)
+{
+    switch (preset) {
+    case PresetMeetTemplate::usaSwimmingAgeGroup:
+        return QStringLiteral("usa-swimming");
+    case PresetMeetTemplate::summerLeague:
+        return QStringLiteral("summer-league");
+    case PresetMeetTemplate::masters:
+        return QStringLiteral("us-masters");
+    case PresetMeetTemplate::nfhsDual:
+    case PresetMeetTemplate::nfhsChampionship:
+    case PresetMeetTemplate::ncaaDualShort:
+    case PresetMeetTemplate::ncaaDualLong:
+    case PresetMeetTemplate::ncaaChampionship:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> quickTemplateAgeSystemID(QuickEventTemplate list)
+{
+    if (list == QuickEventTemplate::ageGroup)
+        return QStringLiteral("usa-swimming");
+    return std::nullopt;
+}
+
 QString quickTemplateActionName()
 {
     return QStringLiteral("Add Event Template");
@@ -229,7 +256,10 @@ void addQuickTemplateEvents(TeamDatabase& database, QuickEventTemplate list, Eve
     if (!meet)
         return;
     const std::vector<MeetEvent> events = quickTemplateEvents(list, kind, nextEventNumber(*meet, kind));
+    const bool heldBands = hasBandedEvents(*meet);
     meet->events.insert(meet->events.end(), events.begin(), events.end());
+    if (const auto system = quickTemplateAgeSystemID(list))
+        adoptAgeGroupSystem(*meet, *system, heldBands);
 }
 
 void addPresetEvents(TeamDatabase& database, PresetMeetTemplate preset, EventKind kind, const QUuid& meetID)
@@ -239,7 +269,13 @@ void addPresetEvents(TeamDatabase& database, PresetMeetTemplate preset, EventKin
         return;
     const std::vector<MeetEvent> events
         = makePresetMeetEvents(preset, {Gender::female, Gender::male}, kind, nextEventNumber(*meet, kind));
+    const bool heldBands = hasBandedEvents(*meet);
     meet->events.insert(meet->events.end(), events.begin(), events.end());
+    // The bands on the events are what the meet's lists, reports and files
+    // go by: a meet left on "every event is open" would take any age into
+    // them.
+    if (const auto system = presetTemplateAgeSystemID(preset))
+        adoptAgeGroupSystem(*meet, *system, heldBands);
     meet->templateName = rawValue(preset);
     if (!meet->scoring) {
         if (const auto format = presetTemplateScoringFormat(preset))

@@ -41,19 +41,28 @@ std::vector<MeetEvent> quickTemplateEvents(QuickEventTemplate list, EventKind ki
 QString presetTemplateHelp(PresetMeetTemplate preset);
 std::optional<ScoringFormat> presetTemplateScoringFormat(PresetMeetTemplate preset);
 
+// The age-group system whose bands a list's events carry: "summer-league"
+// for Summer League, "usa-swimming" for USA Swimming Age Group and the quick
+// age-group list, "us-masters" for Masters; none for the school and college
+// lists, whose events are all open.
+std::optional<QString> presetTemplateAgeSystemID(PresetMeetTemplate preset);
+std::optional<QString> quickTemplateAgeSystemID(QuickEventTemplate list);
+
 // Undo names: "Add Event Template"; "Add " + display name + " Events";
 // "Copy Events".
 QString quickTemplateActionName();
 QString presetActionName(PresetMeetTemplate preset);
 QString copyEventsActionName();
 
-// Appends the list's events of `kind` after the kind's highest number. No
-// change when the meet is missing.
+// Appends the list's events of `kind` after the kind's highest number, and
+// makes the meet follow the list's age-group system (`adoptAgeGroupSystem`).
+// No change when the meet is missing.
 void addQuickTemplateEvents(TeamDatabase& database, QuickEventTemplate list, EventKind kind, const QUuid& meetID);
 
 // Appends the preset's events of `kind` (female and male alternating) after
 // the kind's highest number, sets the meet's template name to the preset's
-// display name, and gives a meet without scoring settings the preset's
+// display name, makes the meet follow the preset's age-group system
+// (`adoptAgeGroupSystem`), and gives a meet without scoring settings the preset's
 // format with the defaults of `MeetScoringModel::defaultSettings`. No change when the meet is missing.
 void addPresetEvents(TeamDatabase& database, PresetMeetTemplate preset, EventKind kind, const QUuid& meetID);
 

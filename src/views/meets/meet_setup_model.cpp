@@ -1,5 +1,7 @@
 #include "views/meets/meet_setup_model.h"
 
+#include "analysis/meet_setup_edits.h"
+
 #include "model/enums.h"
 #include "model/reference_lists.h"
 #include "store/store_face.h"
@@ -97,12 +99,20 @@ void MeetSetupModel::setMasters(bool on)
 
 void MeetSetupModel::setStartDay(const QDate& day)
 {
-    m_editor.editMeet([&](Meet& meet) { meet.startDate = withDay(meet.startDate, day); });
+    m_editor.editMeet([&](Meet& meet) {
+        const Meet before = meet;
+        meet.startDate = withDay(meet.startDate, day);
+        followAgeUpRule(before, meet);
+    });
 }
 
 void MeetSetupModel::setEndDay(const QDate& day)
 {
-    m_editor.editMeet([&](Meet& meet) { meet.endDate = withDay(meet.endDate, day); });
+    m_editor.editMeet([&](Meet& meet) {
+        const Meet before = meet;
+        meet.endDate = withDay(meet.endDate, day);
+        followAgeUpRule(before, meet);
+    });
 }
 
 void MeetSetupModel::setAgeUpDate(const std::optional<QDateTime>& date)
@@ -117,7 +127,11 @@ void MeetSetupModel::setEntryDeadline(const std::optional<QDateTime>& date)
 
 void MeetSetupModel::setCourse(const QString& code)
 {
-    m_editor.editMeet([&](Meet& meet) { meet.courseMode.raw = code; });
+    m_editor.editMeet([&](Meet& meet) {
+        const Meet before = meet;
+        meet.courseMode.raw = code;
+        followAgeUpRule(before, meet);
+    });
 }
 
 void MeetSetupModel::setMeetType(const QString& code)

@@ -1,6 +1,7 @@
 #include "views/performance/relay_builder_model.h"
 
 #include "analysis/athlete_ages.h"
+#include "model/database_index.h"
 #include "model/dates.h"
 #include "model/json_coding.h"
 #include "model/meet_event.h"
@@ -170,24 +171,89 @@ QString RelayBuilderModel::ageGroupText() const
     return m_ageGroup ? ageRangeLabel(m_ageGroup->low, m_ageGroup->high) : allAgesText();
 }
 
-QDateTime RelayBuilderModel::ageDay() const
+void RelayBuilderModel::setClock(std::function<QDateTime()> clock)
 {
-    // The meet the band was taken from says how old its swimmers are; of
-    // several, the latest, as the next one is nearest to it.
-    const Meet* latest = nullptr;
-    if (m_ageGroup) {
-        for (const Meet& meet : m_store.db().meets) {
-            const bool holds = std::any_of(meet.events.cbegin(), meet.events.cend(), [this](const MeetEvent& e) {
-                return e.isRelay && std::max<qint64>(e.lowAge, 0) == m_ageGroup->low
-                    && (e.highAge >= 99 ? 109 : e.highAge) == m_ageGroup->high;
-            });
-            if (holds && (!latest || meet.startDate > latest->startDate))
-                latest = &meet;
-        }
-    }
-    return latest ? meetReferenceDay(*latest) : QDateTime::currentDateTime();
+    m_clock = std::move(clock);
+    Q_EMIT changed();
 }
 
+std::vector<RelayBuilderModel::AgeDayChoice> RelayBuilderModel::ageDayChoices() const
+{
+    const QDateTime today = m_clock ? m_clock() : QDateTime::currentDateTime();
+    std::vector<AgeDayChoice> choices{{std::nullopt, QStringLiteral("Today (") + screenDateText(today) + QLatin1Char(')')}};
+    std::vector<const Meet*> meets;
+    for (const Meet& meet : m_store.db().meets)
+        meets.push_back(&meet);
+    std::stable_sort(meets.begin(), meets.end(),
+                     [](const Meet* a, const Meet* b) { return a->startDate > b->startDate; });
+    for (const Meet* meet : meets)
+        choices.push_back({meet->id, meet->name + QStringLiteral(" \u00B7 ") + screenDateText(meetReferenceDay(*meet))});
+    return choices;
+}
+
+void RelayBuilderModel::setAgeMeetID(const std::optional<QUuid>& meetID)
+{
+    if (m_ageMeet == std::optional<std::optional<QUuid>>(meetID) && !m_pickedDay)
+        return;
+    m_ageMeet = meetID;
+    m_pickedDay.reset();
+    Q_EMIT changed();
+}
+
+void RelayBuilderModel::setAgeDayPicked(const QDate& day)
+{
+    if (!day.isValid() || m_pickedDay == day)
+        return;
+    m_pickedDay = day;
+    m_ageMeet = std::optional<QUuid>();
+    Q_EMIT changed();
+}
+
+std::optional<QUuid> RelayBuilderModel::ageMeetID() const
+{
+    if (m_pickedDay)
+        return std::nullopt;
+    const DatabaseIndex& index = m_store.index();
+    if (m_ageMeet) {
+        // A picked meet that has gone counts on today, as the picker shows.
+        if (*m_ageMeet && index.meet(**m_ageMeet))
+            return *m_ageMeet;
+        return std::nullopt;
+    }
+    // Relays are built for the meet ahead: of the meets from today on, the
+    // soonest.
+    const QDateTime today = m_clock ? m_clock() : QDateTime::currentDateTime();
+    const QDateTime startOfToday = today.date().startOfDay();
+    const Meet* next = nullptr;
+    for (const Meet& meet : m_store.db().meets) {
+        if (meet.startDate >= startOfToday && (!next || meet.startDate < next->startDate))
+            next = &meet;
+    }
+    return next ? std::optional<QUuid>(next->id) : std::nullopt;
+}
+
+QDateTime RelayBuilderModel::ageDay() const
+{
+    if (m_pickedDay)
+        return QDateTime(*m_pickedDay, QTime(12, 0));
+    if (const std::optional<QUuid> id = ageMeetID()) {
+        if (const Meet* meet = m_store.index().meet(*id))
+            return meetReferenceDay(*meet);
+    }
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+QString RelayBuilderModel::ageDayLine() const
+{
+    const QString day = screenDateText(ageDay());
+    if (m_pickedDay)
+        return QStringLiteral("Ages on ") + day;
+    if (const std::optional<QUuid> id = ageMeetID()) {
+        if (const Meet* meet = m_store.index().meet(*id))
+            return QStringLiteral("Ages on ") + day + QStringLiteral(", the age-up day of ") + meet->name;
+    }
+    return QStringLiteral("Ages on today, ") + day;
+}
 
 void RelayBuilderModel::chooseFirstTeam()
 {

@@ -7,12 +7,14 @@
 
 #include "analysis/relay_candidates.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -92,10 +94,36 @@ public:
 
     // The event the build searches for (never stored).
     MeetEvent relayEvent() const;
-    // The day the age group is counted on: the age-up day of the latest meet
-    // whose relay events hold the chosen band, else today.
-    // With a group, a swimmer whose age is not known is left out.
+
+    // ----- the day ages are counted on -----
+    // One item of the "Ages on" picker: today (no meet), or a meet's age-up
+    // day.
+    struct AgeDayChoice {
+        std::optional<QUuid> meetID;
+        QString title;
+    };
+    // "Today (Jan 2, 2027)", then every meet, the latest first, as "Summer
+    // Invite · Jun 1, 2026" with its age-up day.
+    std::vector<AgeDayChoice> ageDayChoices() const;
+    // A meet picked, the picked day cleared; none counts on today.
+    void setAgeMeetID(const std::optional<QUuid>& meetID);
+    // A day the coach picks; it stands until a meet or today is picked.
+    void setAgeDayPicked(const QDate& day);
+    const std::optional<QDate>& pickedAgeDay() const { return m_pickedDay; }
+    // The meet whose age-up day counts: the picked one while it exists;
+    // until one is picked, the next meet from today on (the soonest); none
+    // for today or a picked day.
+    std::optional<QUuid> ageMeetID() const;
+    // The day the age group is counted on, for a typed group as for a picked
+    // one: the picked day, else the meet's age-up day (its start without
+    // one), else today. With a group, a swimmer whose age is not known is
+    // left out.
     QDateTime ageDay() const;
+    // "Ages on Jun 1, 2026, the age-up day of Summer Invite", "Ages on
+    // today, Jan 2, 2027" or "Ages on Mar 3, 2027".
+    QString ageDayLine() const;
+    // The clock that says what today is; the system's until set.
+    void setClock(std::function<QDateTime()> clock);
     // Replaces the lineups; none found shows "Not enough times" through the
     // store's error alert.
     void build();
@@ -126,6 +154,10 @@ private:
     bool m_mixed = false;
     bool m_useSplits = true;
     std::optional<RelayAgeGroup> m_ageGroup;
+    // Nothing picked: the default meet; a null ID: today.
+    std::optional<std::optional<QUuid>> m_ageMeet;
+    std::optional<QDate> m_pickedDay;
+    std::function<QDateTime()> m_clock;
     std::vector<RelayLineup> m_lineups;
 };
 

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +82,23 @@ RelayBuilderView::RelayBuilderView(StoreFace& store, UIScale* scale, QWidget* pa
     m_build = new QPushButton(kit::symbol(QStringLiteral("wand.and.stars"), palette().buttonText().color()),
                               localized(QStringLiteral("Build A/B/C")), bar);
     choices.line()->addWidget(m_build);
+    // The day the ages count on, said in words beside the picker: a relay
+    // of 8 & Under swimmers is another relay a birthday later.
+    choices.newLine();
+    m_ageDay = new QComboBox(bar);
+    m_ageDay->setObjectName(QStringLiteral("relayAgeDayPicker"));
+    m_ageDay->setFixedWidth(kit::zoomedPixels(240, zoom));
+    m_ageDay->setToolTip(localized(QStringLiteral("The day the swimmers' ages are counted on: a meet's age-up day, "
+                                                  "today, or a day you pick")));
+    choices.addLabelled(localized(QStringLiteral("Ages on")), m_ageDay);
+    m_pickedDay = new QDateEdit(bar);
+    m_pickedDay->setObjectName(QStringLiteral("relayAgeDayEdit"));
+    m_pickedDay->setCalendarPopup(true);
+    choices.line()->addWidget(m_pickedDay);
+    m_ageDayLine = new QLabel(bar);
+    m_ageDayLine->setObjectName(QStringLiteral("relayAgeDayLine"));
+    m_ageDayLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    choices.line()->addWidget(m_ageDayLine, 1);
     m_content = choices.finish(m_contentLayout);
 
     connect(m_team, &QComboBox::activated, this, [this](int i) {
@@ -94,6 +112,17 @@ RelayBuilderView::RelayBuilderView(StoreFace& store, UIScale* scale, QWidget* pa
     connect(m_ages, &QComboBox::activated, this, [this](int i) { m_model.setAgeGroupText(m_ages->itemText(i)); });
     connect(m_ages->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { m_model.setAgeGroupText(m_ages->currentText()); });
+    connect(m_ageDay, &QComboBox::activated, this, [this](int i) {
+        const auto days = m_model.ageDayChoices();
+        if (i >= 0 && size_t(i) < days.size())
+            m_model.setAgeMeetID(days[size_t(i)].meetID);
+        else if (size_t(i) == days.size())
+            m_model.setAgeDayPicked(m_pickedDay->date());
+    });
+    connect(m_pickedDay, &QDateEdit::dateChanged, this, [this](const QDate& day) {
+        if (m_model.pickedAgeDay())
+            m_model.setAgeDayPicked(day);
+    });
     connect(m_kind, &QComboBox::activated, this, [this](int i) { m_model.setMedley(i == 0); });
     connect(m_distance, &QComboBox::activated, this,
             [this](int i) { m_model.setDistance(m_distance->itemData(i).toLongLong()); });
@@ -141,6 +170,26 @@ void RelayBuilderView::refresh()
         m_ages->setCurrentIndex(age);
     else
         m_ages->setEditText(m_model.ageGroupText());
+    {
+        const QSignalBlocker blockDay(m_ageDay);
+        const QSignalBlocker blockPicked(m_pickedDay);
+        const auto days = m_model.ageDayChoices();
+        const std::optional<QUuid> meet = m_model.ageMeetID();
+        m_ageDay->clear();
+        int shown = 0;
+        for (size_t i = 0; i < days.size(); ++i) {
+            m_ageDay->addItem(days[i].title);
+            if (days[i].meetID == meet)
+                shown = int(i);
+        }
+        m_ageDay->addItem(localized(QStringLiteral("Another day\u2026")));
+        if (m_model.pickedAgeDay())
+            shown = int(days.size());
+        m_ageDay->setCurrentIndex(shown);
+        m_pickedDay->setVisible(m_model.pickedAgeDay().has_value());
+        m_pickedDay->setDate(m_model.ageDay().date());
+        m_ageDayLine->setText(localized(m_model.ageDayLine()));
+    }
     m_gender->setEnabled(m_model.genderEnabled());
     m_mixed->setChecked(m_model.mixed());
     m_kind->setCurrentIndex(m_model.medley() ? 0 : 1);

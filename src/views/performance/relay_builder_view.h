@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -28,6 +30,8 @@ public:
     QComboBox* genderPicker() const { return m_gender; }
     QCheckBox* mixedToggle() const { return m_mixed; }
     QComboBox* ageGroupPicker() const { return m_ages; }
+    QComboBox* ageDayPicker() const { return m_ageDay; }
+    QLabel* ageDayLine() const { return m_ageDayLine; }
     QPushButton* buildButton() const { return m_build; }
 
 private:
@@ -40,6 +44,9 @@ private:
     QComboBox* m_gender = nullptr;
     QCheckBox* m_mixed = nullptr;
     QComboBox* m_ages = nullptr;
+    QComboBox* m_ageDay = nullptr;
+    QDateEdit* m_pickedDay = nullptr;
+    QLabel* m_ageDayLine = nullptr;
     QComboBox* m_kind = nullptr;
     QComboBox* m_distance = nullptr;
     QComboBox* m_course = nullptr;

@@ -1,5 +1,6 @@
 #include "views/performance/top_times_list.h"
 
+#include "analysis/athlete_ages.h"
 #include "analysis/best_time.h"
 #include "analysis/personal_bests.h"
 #include "model/dates.h"
@@ -129,7 +130,13 @@ QList<TopTimesRow> individualRows(const TopTimesState& state, const TeamDatabase
     };
     std::vector<Ranked> ranked;
     const EventKey& event = state.eventKey;
-    const std::vector<const Athlete*> athletes = state.filter.matching(database.athletes, index);
+    // The age range places each swim by the age it was swum at, not the
+    // athlete by today's age: last summer's 9-10 list is of the swims swum
+    // at 9 and 10.
+    AthleteFilter anyAge = state.filter;
+    anyAge.lowAge = 0;
+    anyAge.highAge = 109;
+    const std::vector<const Athlete*> athletes = anyAge.matching(database.athletes, index);
     // Every athlete's group first, so that the next one's swims can be asked
     // for while this one's are searched.
     std::vector<const SharedList<SwimResult>*> groups;
@@ -194,12 +201,14 @@ QList<TopTimesRow> individualRows(const TopTimesState& state, const TeamDatabase
         TopTimesRow row;
         row.rank = rows.size() + 1;
         row.name = r.athlete->displayName();
-        row.age = QString::number(r.athlete->age);
+        // The age at the swim, as the swim's own list counts it.
+        const std::optional<qint64> age = ageAtBestTime(*r.athlete, r.best.resultID, index);
+        row.age = age ? QString::number(*age) : QString();
         row.team = r.athlete->teamID && index.team(r.athlete->teamID) ? index.team(r.athlete->teamID)->code : QString();
         row.time = individualTimeText(r.best);
         if (standards) {
             row.tag = achievedDesignator(*standards, r.best.time, state.course, r.athlete->gender, event.stroke,
-                                         event.distance, event.isRelay, r.athlete->age)
+                                         event.distance, event.isRelay, age.value_or(r.athlete->age))
                           .value_or(QString());
         }
         row.meet = r.best.meetName;
@@ -337,7 +346,11 @@ QList<TopTimesRow> topTimesRows(const TopTimesState& state, const TeamDatabase& 
             }
         }
     }
-    return individualRows(state, database, index, searchOptions(database, since, until), standards, topN);
+    BestTimeOptions options = searchOptions(database, since, until);
+    options.lowAge = state.filter.lowAge;
+    options.highAge = state.filter.highAge;
+    options.agesAtSwim = true;
+    return individualRows(state, database, index, options, standards, topN);
 }
 
 } // namespace qvl

@@ -171,7 +171,12 @@ AthleteResultsView::AthleteResultsView(StoreFace& store, DataWindowStore& dataWi
     const double widths[] = {80, 220, 110, 28, 90, 30, 40};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_table->setColumnWidth(c, kit::zoomedPixels(widths[c], zoom));
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The two text columns share what the others leave: the table is as
+    // wide as the inspector and never scrolls sideways.
+    m_table->horizontalHeader()->setMinimumSectionSize(kit::zoomedPixels(24, zoom));
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_table->verticalHeader()->setDefaultSectionSize(kit::zoomedPixels(22, zoom));
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QTableView::customContextMenuRequested, this, [this](const QPoint& position) {

@@ -8,6 +8,7 @@
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
+#include "ui/folding_bar_row.h"
 #include "ui/resizable_split.h"
 #include "ui/roster_merge_actions.h"
 #include "ui/search_field.h"
@@ -59,21 +60,6 @@ QFrame* divider(QFrame::Shape shape, QWidget* parent)
     line->setFrameShadow(QFrame::Plain);
     kit::setTextColor(line, kit::separator(parent->palette()));
     return line;
-}
-
-// A row of controls that scrolls sideways when the page is too narrow for it.
-QScrollArea* scrollingBar(QWidget* bar, QWidget* parent)
-{
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(bar);
-    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    area->setMinimumHeight(bar->sizeHint().height());
-    area->setMaximumHeight(bar->sizeHint().height() + area->horizontalScrollBar()->sizeHint().height());
-    return area;
 }
 
 // The one athlete in the inspector while no editor is installed.
@@ -187,13 +173,18 @@ void AthletesView::build()
     // Room for a name or two: the bar scrolls rather than squeeze the field.
     // No wider, so that the bar is whole in a 1280-pixel window.
     m_search->setMinimumWidth(kit::zoomedPixels(130, z));
-    topRow->addWidget(m_filters);
-    topRow->addWidget(m_search, 0, Qt::AlignVCenter);
-    topRow->addStretch(1);
-    topRow->addWidget(m_columns);
-    topRow->addWidget(m_inspectorToggle);
-    topRow->addWidget(m_lockButton);
-    pane->addWidget(athletes_view::scrollingBar(top, m_tablePane));
+    // Beside an open athlete the pane is narrow: the buttons at the end go
+    // onto a line of their own rather than make the bar scroll sideways.
+    auto* topFold = new FoldingBarRow(top, topRow);
+    topFold->pickers()->setSpacing(pad);
+    topFold->controls()->setSpacing(pad);
+    topFold->pickers()->addWidget(m_filters);
+    topFold->pickers()->addWidget(m_search, 0, Qt::AlignVCenter);
+    topFold->controls()->addStretch(1);
+    topFold->controls()->addWidget(m_columns);
+    topFold->controls()->addWidget(m_inspectorToggle);
+    topFold->controls()->addWidget(m_lockButton);
+    pane->addWidget(top);
     pane->addWidget(athletes_view::divider(QFrame::HLine, m_tablePane));
 
     // ----- table -----
@@ -312,15 +303,19 @@ void AthletesView::build()
         m_delete->setPalette(pal);
     }
     connect(m_delete, &QPushButton::clicked, this, [this] { m_model.confirmAndDelete(m_model.selection()); });
-    bottomRow->addWidget(m_rosterMenu);
-    bottomRow->addWidget(m_status);
-    bottomRow->addWidget(m_delete);
-    bottomRow->addStretch(1);
+    auto* bottomFold = new FoldingBarRow(bottom, bottomRow);
+    bottomFold->pickers()->setSpacing(pad);
+    bottomFold->controls()->setSpacing(pad);
+    bottomFold->pickers()->addWidget(m_rosterMenu);
+    bottomFold->pickers()->addWidget(m_status);
+    bottomFold->pickers()->addWidget(m_delete);
     // The counts sit below the table, where the row has room for them: in
-    // the bar above they would push it past the side of a narrow pane.
+    // the bar above they would push it past the side of a narrow pane. In a
+    // narrow pane they go below the buttons.
     m_counts->setParent(bottom);
-    bottomRow->addWidget(m_counts);
-    pane->addWidget(athletes_view::scrollingBar(bottom, m_tablePane));
+    bottomFold->controls()->addStretch(1);
+    bottomFold->controls()->addWidget(m_counts);
+    pane->addWidget(bottom);
 
     // ----- inspector -----
     m_inspectorHolder = new QWidget(this);

@@ -13,6 +13,7 @@
 #include "views/roster/athletes_filters_popover.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +82,9 @@ private:
     void layoutBody();
     void applyColumns();
     void fitColumns(int kept = -1);
+    // The width the column's widest value (or its title) needs, margins
+    // included.
+    int widestText(int logical) const;
     void refreshRows();
     void refreshBars();
     void refreshInspector();
@@ -100,6 +104,8 @@ private:
     bool m_syncingSelection = false;
     bool m_takingTableSelection = false;
     bool m_applyingColumns = false;
+    // Shown columns that `fitColumns` left out for want of room.
+    QSet<int> m_foldedColumns;
     bool m_refreshPending = false;
 
     QWidget* m_tablePane = nullptr;

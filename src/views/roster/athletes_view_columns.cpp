@@ -3,10 +3,14 @@
 
 #include "views/roster/athletes_view.h"
 
+#include "ui/kit_style.h"
+#include "views/roster/athletes_row.h"
 #include "views/roster/athletes_table.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +65,15 @@ void AthletesView::fitColumns(int kept)
         return;
     QHeaderView* header = m_table->horizontalHeader();
     const QList<AthleteColumn>& columns = m_tableModel->columns();
+    // Columns left out for want of room last time are tried again: the
+    // table may be wider now.
+    m_applyingColumns = true;
+    for (const int logical : std::as_const(m_foldedColumns)) {
+        if (logical < header->count())
+            header->setSectionHidden(logical, false);
+    }
+    m_foldedColumns.clear();
+    m_applyingColumns = false;
     QList<int> logicals;
     QList<int> chosen;
     QList<int> least;
@@ -74,12 +87,50 @@ void AthletesView::fitColumns(int kept)
         const int width = logical == kept ? header->sectionSize(logical)
                                           : int(std::lround(std::max(stored ? *stored * m_zoom : column.idealWidth,
                                                                      column.minWidth)));
-        const int floor = logical == kept ? width : std::min(width, int(std::ceil(column.minWidth)));
+        // A short column (a date, a code) gives way no further than its
+        // widest value: shortened, a date says nothing. The Athlete column
+        // may shorten its longer names.
+        int floor = std::min(width, int(std::ceil(column.minWidth)));
+        if (logical == kept)
+            floor = width;
+        else if (column.key != kAthleteNameColumn)
+            floor = std::min(width, std::max(floor, widestText(logical)));
         logicals << logical;
         chosen << width;
         least << floor;
         total += width;
         slack += width - floor;
+    }
+    // Even at their least the columns are wider than the table (an athlete
+    // open beside it in a small window): the last ones in the header's order
+    // are left out until the rest fit, rather than make the table scroll
+    // sideways. The Athlete column always stays. Nothing is stored.
+    int leastTotal = 0;
+    for (const int width : least)
+        leastTotal += width;
+    const int nameLogical = m_tableModel->columnOf(kAthleteNameColumn);
+    while (leastTotal > m_table->viewport()->width() && logicals.size() > 1) {
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < logicals.size(); ++i) {
+            if (logicals[i] != nameLogical && logicals[i] != kept
+                && (last < 0 || header->visualIndex(logicals[i]) > header->visualIndex(logicals[last])))
+                last = i;
+        }
+        if (last < 0)
+            break;
+        m_foldedColumns.insert(logicals[last]);
+        leastTotal -= least[last];
+        total -= chosen[last];
+        slack -= chosen[last] - least[last];
+        logicals.removeAt(last);
+        chosen.removeAt(last);
+        least.removeAt(last);
+    }
+    if (!m_foldedColumns.isEmpty()) {
+        m_applyingColumns = true;
+        for (const int logical : std::as_const(m_foldedColumns))
+            header->setSectionHidden(logical, true);
+        m_applyingColumns = false;
     }
     const int over = total - m_table->viewport()->width();
     QList<int> widths = chosen;
@@ -95,12 +146,44 @@ void AthletesView::fitColumns(int kept)
             takenSoFar = taken;
         }
     }
+    // Room left over goes to the name column, as far as its longest name
+    // needs: a long name is not cut beside empty space.
+    int shown = 0;
+    for (const int width : widths)
+        shown += width;
+    const int room = m_table->viewport()->width() - shown;
+    const int nameColumn = nameLogical;
+    const qsizetype at = logicals.indexOf(nameColumn);
+    if (room > 0 && at >= 0 && nameColumn != kept) {
+        const QFontMetrics metrics(m_table->font());
+        int widest = 0;
+        for (int row = 0; row < m_tableModel->rowCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(
+                                          m_tableModel->data(m_tableModel->index(row, nameColumn), Qt::DisplayRole).toString()));
+        // The cell's margins on either side of the text.
+        const int wanted = widest + 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table)
+            + kit::zoomedPixels(8, m_zoom);
+        if (wanted > widths[at])
+            widths[at] += std::min(room, wanted - widths[at]);
+    }
     m_applyingColumns = true;
     for (qsizetype i = 0; i < logicals.size(); ++i) {
         if (header->sectionSize(logicals[i]) != widths[i])
             header->resizeSection(logicals[i], widths[i]);
     }
     m_applyingColumns = false;
+}
+
+int AthletesView::widestText(int logical) const
+{
+    const QFontMetrics cells(m_table->font());
+    const QFontMetrics titles(m_table->horizontalHeader()->font());
+    int widest = titles.horizontalAdvance(m_tableModel->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (int row = 0; row < m_tableModel->rowCount(); ++row)
+        widest = std::max(widest,
+                          cells.horizontalAdvance(m_tableModel->data(m_tableModel->index(row, logical), Qt::DisplayRole).toString()));
+    // The cell's margins on either side of the text.
+    return widest + kit::zoomedPixels(12, m_zoom);
 }
 
 bool AthletesView::eventFilter(QObject* watched, QEvent* event)

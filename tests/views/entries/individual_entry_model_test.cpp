@@ -118,12 +118,26 @@ TEST_F(IndividualEntryModelTest, EnteredAthletesStayListedWhateverTheirStatusGen
     EXPECT_EQ(rowOf(rows, f.athletes[0].id)->ageNote, QStringLiteral("swim-up"));
     ASSERT_NE(rowOf(rows, f.athletes[2].id), nullptr);
 
-    // Without age settings there is no note, and the band test alone decides.
+    // Without age settings the band test alone decides who is offered; an
+    // entry made outside the band is still told, as the entries report and
+    // files tell it. So it is where the meet's lists do not filter.
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.meets[1].ageSettings.reset(); }));
     m.setSwimUp(false);
     rows = m.rows();
     ASSERT_NE(rowOf(rows, f.athletes[1].id), nullptr);
-    EXPECT_TRUE(rowOf(rows, f.athletes[1].id)->ageNote.isEmpty());
+    EXPECT_EQ(rowOf(rows, f.athletes[1].id)->ageNote, QStringLiteral("too old"));
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
+        MeetAgeSettings open;
+        open.systemID = QStringLiteral("school");
+        open.filterEntries = false;
+        db.meets[1].ageSettings = open;
+    }));
+    rows = m.rows();
+    ASSERT_NE(rowOf(rows, f.athletes[1].id), nullptr);
+    EXPECT_EQ(rowOf(rows, f.athletes[1].id)->ageNote, QStringLiteral("too old"));
+    // Offered while not entered (nothing filters), Nakamura carries no note.
+    ASSERT_NE(rowOf(rows, f.athletes[2].id), nullptr);
+    EXPECT_TRUE(rowOf(rows, f.athletes[2].id)->ageNote.isEmpty());
 }
 
 TEST_F(IndividualEntryModelTest, OnlyQualifiedHidesNobodyWithoutQualifyingValuesAndNeverAnEnteredAthlete)

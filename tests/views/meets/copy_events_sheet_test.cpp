@@ -112,6 +112,43 @@ TEST_F(CopyEventsTest, WithoutCutsEveryQualifyingValueIsZero)
     EXPECT_EQ(db.meets[1].events[1].qualifying, source.events[0].qualifying);
 }
 
+TEST_F(CopyEventsTest, BandedEventsBringTheSourcesAgeGroupSystemToAnOpenMeet)
+{
+    MeetAgeSettings league;
+    league.systemID = QStringLiteral("summer-league");
+    league.ageUpRule = AgeUpRule::june1;
+    MeetAgeSettings open;
+    open.systemID = QStringLiteral("school");
+    open.ageUpRule = AgeUpRule::meetStart;
+    open.filterEntries = false;
+    MeetEvent nineTen = cutEvent(EventKind::result, 3);
+    nineTen.lowAge = 9;
+    nineTen.highAge = 10;
+    struct Case {
+        const char* name;
+        std::optional<MeetAgeSettings> sourceSettings;
+        MeetEvent copied;
+        QString targetSystem;
+    };
+    const Case cases[] = {
+        {"banded from a league meet", league, nineTen, QStringLiteral("summer-league")},
+        {"open events change nothing", league, source.events[0], QStringLiteral("school")},
+        {"a source without age groups changes nothing", open, nineTen, QStringLiteral("school")},
+        {"a source without settings changes nothing", std::nullopt, nineTen, QStringLiteral("school")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase db = store.db();
+        Meet from = source;
+        from.ageSettings = c.sourceSettings;
+        db.meets[1].ageSettings = open;
+        copyEvents(db, {c.copied}, EventKind::entry, true, from, target.id);
+        ASSERT_TRUE(db.meets[1].ageSettings.has_value());
+        EXPECT_EQ(db.meets[1].ageSettings->systemID, c.targetSystem);
+        EXPECT_EQ(db.meets[1].ageSettings->filterEntries, c.targetSystem != QStringLiteral("school"));
+    }
+}
+
 TEST_F(CopyEventsTest, MissingSessionsArriveEvenWhenNoEventIsCopied)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include "ui/widget_test_support.h"
 #include "ui/windowed_meet_picker.h"
 
+#include "analysis/eligibility_engine.h"
 #include "views/meets/event_templates_edits.h"
 #include "views/meets/event_templates_menu.h"
 #include "views/meets/meet_events_editor.h"
@@ -283,6 +284,164 @@ TEST_F(EventTemplatesTest, EntryEventsCopiedToResultsOnceBesideOtherLetters)
 
     edit([&](TeamDatabase& db) { copyEntryEventsToResultEvents(db, meet.id); });
     EXPECT_EQ(current().events, events);
+}
+
+// A meet as "Add Meet" makes it in a database whose default system is
+// High School / College: every event open, nothing filtered.
+MeetAgeSettings schoolSettings()
+{
+    MeetAgeSettings settings;
+    settings.systemID = QStringLiteral("school");
+    settings.ageUpRule = AgeUpRule::meetStart;
+    settings.filterEntries = false;
+    settings.swimUpIndividual = false;
+    settings.swimUpRelays = false;
+    return settings;
+}
+
+Athlete girlBorn(const QDate& birth)
+{
+    Athlete athlete;
+    athlete.firstName = QStringLiteral("Ava");
+    athlete.lastName = QString::number(birth.year());
+    athlete.gender = Gender::female;
+    athlete.birthDate = QDateTime(birth, QTime(0, 0));
+    return athlete;
+}
+
+// The first female individual event of the meet with exactly this band.
+const MeetEvent* femaleEventBanded(const Meet& meet, qint64 low, qint64 high)
+{
+    for (const MeetEvent& event : meet.events) {
+        if (event.gender == Gender::female && !event.isRelay && event.lowAge == low && event.highAge == high)
+            return &event;
+    }
+    return nullptr;
+}
+
+TEST_F(EventTemplatesTest, EveryTemplateLeavesTheMeetOnTheSystemItsBandsComeFrom)
+{
+    // The meet starts on 10 June 2025. A girl of 17 and one of 9 on that day
+    // (and on 1 June), and one who turns 9 between 1 June and 10 June.
+    const Athlete seventeen = girlBorn(QDate(2008, 1, 5));
+    const Athlete nine = girlBorn(QDate(2016, 3, 1));
+    const Athlete turnsNineJune5 = girlBorn(QDate(2016, 6, 5));
+    struct Case {
+        std::optional<PresetMeetTemplate> preset;
+        std::optional<QuickEventTemplate> quick;
+        QString system;     // after the template
+        AgeUpRule rule;
+        std::optional<QDate> ageUpDay;
+        bool bandOfNineToTen; // the list has a 9-10 (or 0-10) event
+    };
+    const Case cases[] = {
+        {PresetMeetTemplate::nfhsDual, {}, QStringLiteral("school"), AgeUpRule::meetStart, {}, false},
+        {PresetMeetTemplate::nfhsChampionship, {}, QStringLiteral("school"), AgeUpRule::meetStart, {}, false},
+        {PresetMeetTemplate::ncaaDualShort, {}, QStringLiteral("school"), AgeUpRule::meetStart, {}, false},
+        {PresetMeetTemplate::ncaaDualLong, {}, QStringLiteral("school"), AgeUpRule::meetStart, {}, false},
+        {PresetMeetTemplate::ncaaChampionship, {}, QStringLiteral("school"), AgeUpRule::meetStart, {}, false},
+        {PresetMeetTemplate::usaSwimmingAgeGroup, {}, QStringLiteral("usa-swimming"), AgeUpRule::meetStart, {},
+         true},
+        {PresetMeetTemplate::summerLeague, {}, QStringLiteral("summer-league"), AgeUpRule::june1, QDate(2025, 6, 1),
+         true},
+        {PresetMeetTemplate::masters, {}, QStringLiteral("us-masters"), AgeUpRule::mastersByCourse,
+         QDate(2025, 6, 10), false},
+        {{}, QuickEventTemplate::highSchoolDual, QStringLiteral("school"), AgeUpRule::meetStart, {}, false},
+        {{}, QuickEventTemplate::collegeDual, QStringLiteral("school"), AgeUpRule::meetStart, {}, false},
+        {{}, QuickEventTemplate::ageGroup, QStringLiteral("usa-swimming"), AgeUpRule::meetStart, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset ? rawValue(*c.preset).toStdString()
+                              : quickEventTemplateTitle(*c.quick).toStdString());
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+            db.meets[0].events.clear();
+            db.meets[0].ageSettings = schoolSettings();
+            db.meets[0].ageUpDate.reset();
+            db.athletes = {seventeen, nine, turnsNineJune5};
+        }));
+        edit([&](TeamDatabase& db) {
+            if (c.preset)
+                addPresetEvents(db, *c.preset, EventKind::entry, meet.id);
+            else
+                addQuickTemplateEvents(db, *c.quick, EventKind::entry, meet.id);
+        });
+        const Meet& after = current();
+        ASSERT_TRUE(after.ageSettings.has_value());
+        EXPECT_EQ(after.ageSettings->systemID, c.system);
+        EXPECT_EQ(after.ageSettings->ageUpRule, c.rule);
+        EXPECT_EQ(after.ageSettings->filterEntries, c.system != QStringLiteral("school"));
+        EXPECT_EQ(after.ageUpDate ? std::optional<QDate>(after.ageUpDate->toLocalTime().date()) : std::nullopt,
+                  c.ageUpDay);
+        if (!c.bandOfNineToTen)
+            continue;
+        const MeetEvent* young = femaleEventBanded(after, 9, 10);
+        if (!young)
+            young = femaleEventBanded(after, 0, 10);
+        ASSERT_NE(young, nullptr);
+        const QList<Athlete> offered
+            = EligibilityEngine::eligibleAthletes(*young, after, std::nullopt, store.db(), false, false, {});
+        QSet<QUuid> ids;
+        for (const Athlete& athlete : offered)
+            ids.insert(athlete.id);
+        EXPECT_FALSE(ids.contains(seventeen.id));
+        EXPECT_TRUE(ids.contains(nine.id));
+        // Summer League counts on 1 June, before her birthday: she is 8 there
+        // and swims up only where the meet lets her.
+        EXPECT_EQ(ids.contains(turnsNineJune5.id), c.rule != AgeUpRule::june1);
+        EXPECT_EQ(EligibilityEngine::ageGroupCheck(seventeen, *young, after, false), AgeGroupCheck::tooOld);
+    }
+}
+
+TEST_F(EventTemplatesTest, TemplateKeepsTheMeetsOwnBandedSystemAndAPickedDate)
+{
+    MeetAgeSettings ymca;
+    ymca.systemID = QStringLiteral("ymca");
+    ymca.ageUpRule = AgeUpRule::ymcaDecember1;
+    MeetEvent banded = eventOf(EventKind::entry, 1);
+    banded.lowAge = 11;
+    banded.highAge = 12;
+    const QDateTime picked(QDate(2025, 5, 20), QTime(12, 0));
+    struct Case {
+        const char* name;
+        std::optional<MeetAgeSettings> settings;
+        std::optional<QDateTime> ageUpDate;
+        std::vector<MeetEvent> events;
+        QString system;
+        AgeUpRule rule;
+        std::optional<QDateTime> ageUpAfter;
+    };
+    MeetAgeSettings picking = schoolSettings();
+    picking.ageUpRule = AgeUpRule::specificDate;
+    const Case cases[] = {
+        // A banded system that already bands events stays, date and all.
+        {"ymca with banded events", ymca, picked, {banded}, QStringLiteral("ymca"), AgeUpRule::ymcaDecember1,
+         picked},
+        // With no banded event yet the meet was never set up by age.
+        {"ymca without events", ymca, std::nullopt, {}, QStringLiteral("summer-league"), AgeUpRule::june1,
+         QDateTime(QDate(2025, 6, 1), QTime(12, 0))},
+        // "Every event is open" never stands beside banded events.
+        {"school with banded events", schoolSettings(), std::nullopt, {banded}, QStringLiteral("summer-league"),
+         AgeUpRule::june1, QDateTime(QDate(2025, 6, 1), QTime(12, 0))},
+        // A date given on purpose stays the day ages count on.
+        {"no settings, a date", std::nullopt, picked, {}, QStringLiteral("summer-league"), AgeUpRule::specificDate,
+         picked},
+        {"a specific date", picking, picked, {}, QStringLiteral("summer-league"), AgeUpRule::specificDate, picked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+            db.meets[0].events = c.events;
+            db.meets[0].ageSettings = c.settings;
+            db.meets[0].ageUpDate = c.ageUpDate;
+        }));
+        edit([&](TeamDatabase& db) {
+            addPresetEvents(db, PresetMeetTemplate::summerLeague, EventKind::entry, meet.id);
+        });
+        ASSERT_TRUE(current().ageSettings.has_value());
+        EXPECT_EQ(current().ageSettings->systemID, c.system);
+        EXPECT_EQ(current().ageSettings->ageUpRule, c.rule);
+        EXPECT_EQ(current().ageUpDate, c.ageUpAfter);
+    }
 }
 
 TEST_F(EventTemplatesTest, MissingMeetChangesNothing)

@@ -172,6 +172,53 @@ TEST_F(MeetEditorModelTest, SetupWritesNamedStepsAndStoresTextAsTyped)
     EXPECT_EQ(store.db().meets.first().name, QStringLiteral("Before"));
 }
 
+TEST_F(MeetEditorModelTest, AMeetMovedToAnotherYearCountsAgesByItsRuleInThatYear)
+{
+    const QDateTime june1(QDate(2027, 6, 1), QTime(12, 0));
+    const QDateTime typed(QDate(2027, 5, 20), QTime(12, 0));
+    struct Case {
+        const char* name;
+        AgeUpRule rule;
+        std::optional<QDateTime> ageUpDate; // before the move
+        std::optional<QDateTime> after;
+    };
+    const Case cases[] = {
+        {"June 1 follows the year", AgeUpRule::june1, june1, QDateTime(QDate(2026, 6, 1), QTime(12, 0))},
+        {"December 31 follows the year", AgeUpRule::december31, QDateTime(QDate(2027, 12, 31), QTime(12, 0)),
+         QDateTime(QDate(2026, 12, 31), QTime(12, 0))},
+        {"a date typed by hand stays", AgeUpRule::june1, typed, typed},
+        {"a specific date stays", AgeUpRule::specificDate, typed, typed},
+        {"the first day needs no date", AgeUpRule::meetStart, std::nullopt, std::nullopt},
+    };
+    MeetSetupModel setup(*editor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit([&](Meet& m) {
+            m.startDate = m.endDate = QDateTime(QDate(2027, 6, 26), QTime(9, 0));
+            MeetAgeSettings settings;
+            settings.systemID = QStringLiteral("summer-league");
+            settings.ageUpRule = c.rule;
+            m.ageSettings = settings;
+            m.ageUpDate = c.ageUpDate;
+        });
+        setup.setStartDay(QDate(2026, 6, 27));
+        setup.setEndDay(QDate(2026, 6, 27));
+        EXPECT_EQ(current().ageUpDate, c.after);
+    }
+    // Masters by course: the course decides the date.
+    edit([&](Meet& m) {
+        m.startDate = m.endDate = QDateTime(QDate(2026, 4, 5), QTime(9, 0));
+        m.courseMode.raw = QStringLiteral("Y");
+        MeetAgeSettings settings;
+        settings.systemID = QStringLiteral("us-masters");
+        settings.ageUpRule = AgeUpRule::mastersByCourse;
+        m.ageSettings = settings;
+        m.ageUpDate = m.endDate;
+    });
+    setup.setCourse(QStringLiteral("L"));
+    EXPECT_EQ(current().ageUpDate, QDateTime(QDate(2026, 12, 31), QTime(12, 0)));
+}
+
 TEST_F(MeetEditorModelTest, SetupSteppersStopAtTheirEnds)
 {
     MeetSetupModel setup(*editor);

@@ -40,6 +40,8 @@
 #include "views/database/import_view.h"
 #include "views/entries/entries_by_event.h"
 #include "views/entries/entries_view.h"
+#include "ui/key_by_event_frame.h"
+#include "views/meets/event_templates_edits.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/top_times_view.h"
@@ -1699,6 +1701,115 @@ TEST_F(PageSizesTest, RelayHeaderTabsSwimPickerEventsAndMeetNamesAreWholeAtEvery
             EXPECT_EQ(cutControlsIn(&sheet), QStringList()) << "ages run past the picker's side";
             EXPECT_EQ(rows->horizontalScrollBar()->maximum(), 0) << "the picker scrolls sideways";
             test::saveScreenshot(sheet, QStringLiteral("pages/whole/add-swim-%1").arg(QString::fromLatin1(size.name)));
+        }
+    }
+}
+
+// A meet built from the Summer League template, and the imported meet's
+// results, from the smallest window to a full-HD screen: every event row of
+// the Results and Entries lists shows its whole title (the stroke at its end
+// too), the pages are whole, the Athletes page with an athlete open and the
+// meet's Age Groups tab never scroll sideways. Pictures under
+// $QVL_SHOTS_DIR/pages/template/.
+TEST_F(PageSizesTest, TemplateMeetListsAthletesAndAgeGroupsAreWholeAtEverySize)
+{
+    Meet league;
+    league.name = QStringLiteral("Summer League Meet 1");
+    league.startDate = league.endDate = QDateTime(QDate(2026, 6, 27), QTime(9, 0));
+    QUuid butterflyID;
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+        db.meets.append(league);
+        addPresetEvents(db, PresetMeetTemplate::summerLeague, EventKind::entry, league.id);
+        const Meet& made = db.meets.last();
+        for (const MeetEvent& event : made.events) {
+            if (event.gender == Gender::female && event.stroke == Stroke::fly && event.lowAge == 9) {
+                butterflyID = event.id;
+                break;
+            }
+        }
+        Athlete longName;
+        longName.teamID = teamID;
+        longName.lastName = QStringLiteral("Vanderhoeven-Castellanos");
+        longName.firstName = QStringLiteral("Maximiliana Josephine");
+        longName.gender = Gender::female;
+        longName.birthDate = QDateTime(QDate(2016, 8, 1), QTime(0, 0));
+        longName.age = 9;
+        db.athletes.append(longName);
+        MeetEntry entry;
+        entry.meetID = league.id;
+        entry.eventID = butterflyID;
+        entry.athleteID = longName.id;
+        entry.teamID = teamID;
+        db.entries.append(entry);
+    }));
+    ASSERT_FALSE(butterflyID.isNull());
+    const auto rowsWhole = [&](const char* where) {
+        bool any = false;
+        for (KeyByEventFrame* frame : window->currentPage()->findChildren<KeyByEventFrame*>()) {
+            if (!frame->isVisible())
+                continue;
+            any = true;
+            const QStringList cut = frame->cutEventRows();
+            EXPECT_TRUE(cut.isEmpty()) << where << ": " << cut.join(QStringLiteral(" | ")).toStdString();
+        }
+        EXPECT_TRUE(any) << where << ": no event list shown";
+    };
+    const Size sizes[] = {{"1366x768", QSize(1366, 768), 1.0},
+                          {"1920x1080", QSize(1920, 1080), 1.0},
+                          {"1280x800", QSize(1280, 800), 1.0},
+                          {"1080x700", QSize(1080, 700), 1.0}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.name);
+        {
+            SCOPED_TRACE("results by event");
+            open(size, false, SidebarItem::results);
+            auto* page = qobject_cast<ResultsView*>(window->currentPage());
+            ASSERT_TRUE(page && page->keyByEvent());
+            page->keyByEvent()->chooseEvent(eventID);
+            test::settle(200);
+            rowsWhole("results");
+            expectWhole(QStringLiteral("template/results"), size);
+        }
+        {
+            SCOPED_TRACE("entries of the league meet");
+            nav.setMeetID(league.id);
+            open(size, false, SidebarItem::entries);
+            nav.setMeetID(league.id);
+            auto* page = qobject_cast<EntriesView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->setMode(EntriesMode::byEvent);
+            test::settle(100);
+            ASSERT_TRUE(page->byEvent());
+            page->byEvent()->selectEvent(butterflyID);
+            test::settle(200);
+            rowsWhole("entries");
+            expectWhole(QStringLiteral("template/entries"), size);
+        }
+        {
+            SCOPED_TRACE("athletes with one open");
+            nav.setMeetID(meetID);
+            open(size, false, SidebarItem::athletes);
+            auto* page = qobject_cast<AthletesView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().setInspectorShown(true);
+            page->model().setSelection({athleteID});
+            test::waitForLayouts();
+            expectWhole(QStringLiteral("template/athletes"), size);
+        }
+        {
+            SCOPED_TRACE("the league meet's age groups");
+            nav.setMeetID(league.id);
+            open(size, false, SidebarItem::meets);
+            auto* page = qobject_cast<MeetsView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().selectOnly({league.id});
+            test::settle(200);
+            ASSERT_TRUE(page->editor() && page->editor()->tabButton(4));
+            page->editor()->tabButton(4)->click();
+            test::waitForLayouts();
+            ASSERT_TRUE(page->findChild<QWidget*>(QStringLiteral("ageGroupsTab")));
+            expectWhole(QStringLiteral("template/age-groups"), size);
+            nav.setMeetID(meetID);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "performance_fixture.h"
 
 #include "app/navigation_state.h"
+#include "model/dates.h"
 #include "model/swim_time.h"
 #include "platform/user_defaults.h"
 #include "ui/data_window_store.h"
@@ -365,12 +366,14 @@ TEST(RelayBuilder, AnAgeGroupsRelayTakesOnlyThatGroupsSwimmers)
 
     PerformanceStore store(f.db);
     RelayBuilderModel model(store);
+    // Mid-January: the dual meet is the one ahead.
+    model.setClock([] { return QDateTime(QDate(2025, 1, 15), QTime(10, 0)); });
     model.chooseFirstTeam();
     model.setMedley(false);
     model.setDistance(100);
     EXPECT_EQ(model.ageGroupChoices(), (QStringList{"All ages", "8 & Under", "9-10"}));
     ASSERT_TRUE(model.setAgeGroupText(QStringLiteral("9-10")));
-    EXPECT_EQ(model.ageDay(), *f.db.meets[0].ageUpDate) << "ages count on the day of the meet the group is from";
+    EXPECT_EQ(model.ageDay(), *f.db.meets[0].ageUpDate) << "ages count on the age-up day of the meet ahead";
     model.build();
     ASSERT_EQ(model.lineups().size(), 1u);
     QList<QUuid> swimmers;
@@ -397,6 +400,126 @@ TEST(RelayBuilder, AnAgeGroupsRelayTakesOnlyThatGroupsSwimmers)
     for (const RelayLineupLeg& leg : model.lineups()[0].legs)
         open << leg.athleteID;
     EXPECT_TRUE(open.contains(eleven.id) && open.contains(eight.id) && open.contains(unknown.id));
+}
+
+TEST(RelayBuilder, AgesCountOnTheChosenMeetsDayOrTodayWhateverGroupIsTyped)
+{
+    // Last summer's meet counted ages on 1 June 2026; it is now 2 January
+    // 2027. Four girls were 8 then; three of them have turned 9 since. Two
+    // faster girls were 9 already.
+    DualFixture f;
+    Meet summer;
+    summer.name = QStringLiteral("Summer Invite");
+    summer.startDate = QDateTime(QDate(2026, 6, 20), QTime(9, 0));
+    summer.ageUpDate = QDateTime(QDate(2026, 6, 1), QTime(12, 0));
+    MeetEvent eightUnder;
+    eightUnder.gender = Gender::female;
+    eightUnder.isRelay = true;
+    eightUnder.distance = 100;
+    eightUnder.lowAge = 0;
+    eightUnder.highAge = 8;
+    summer.events = {eightUnder};
+    f.db.meets.append(summer);
+    const auto born = [](int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(0, 0)); };
+    QList<QUuid> eightLastJune;
+    const QDate births[] = {QDate(2017, 7, 1), QDate(2017, 9, 1), QDate(2017, 12, 1), QDate(2018, 3, 1)};
+    for (int i = 0; i < 4; ++i) {
+        Athlete& a = f.swimmer(f.lions, QStringLiteral("Eight%1").arg(i), 0, 0);
+        a.birthDate = born(births[i].year(), births[i].month(), births[i].day());
+        eightLastJune << a.id;
+    }
+    QList<QUuid> nineThen;
+    for (int i = 0; i < 2; ++i) {
+        Athlete& a = f.swimmer(f.lions, QStringLiteral("Nine%1").arg(i), 0, 0);
+        a.birthDate = born(2017, 3, 1 + i);
+        nineThen << a.id;
+    }
+    const auto swim25 = [&](const QUuid& id, double time) {
+        SwimResult r;
+        r.meetID = summer.id;
+        r.athleteID = id;
+        r.teamID = f.lions.id;
+        r.gender = Gender::female;
+        r.distance = 25;
+        r.time = time;
+        f.db.results.append(r);
+    };
+    for (qsizetype i = 0; i < eightLastJune.size(); ++i)
+        swim25(eightLastJune[i], 20 + double(i));
+    swim25(nineThen[0], 15);
+    swim25(nineThen[1], 16);
+
+    PerformanceStore store(f.db);
+    RelayBuilderModel model(store);
+    model.setClock([] { return QDateTime(QDate(2027, 1, 2), QTime(10, 0)); });
+    model.chooseFirstTeam();
+    model.setMedley(false);
+    model.setDistance(100);
+    const auto swimmers = [&] {
+        QList<QUuid> ids;
+        if (!model.lineups().empty()) {
+            for (const RelayLineupLeg& leg : model.lineups()[0].legs)
+                ids << leg.athleteID;
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    std::sort(eightLastJune.begin(), eightLastJune.end());
+
+    // No meet ahead: today, and the page says so. Of the four only one is
+    // still 8: a typed "8U" finds no relay.
+    EXPECT_EQ(model.ageMeetID(), std::nullopt);
+    EXPECT_EQ(model.ageDayLine(), QStringLiteral("Ages on today, ") + screenDateText(model.ageDay()));
+    ASSERT_TRUE(model.setAgeGroupText(QStringLiteral("8U")));
+    model.build();
+    EXPECT_TRUE(model.lineups().empty());
+
+    // Last summer's meet picked: its age-up day, for the typed group as for
+    // the picked one; the nine-year-olds of then stay out.
+    const auto choices = model.ageDayChoices();
+    ASSERT_EQ(choices.size(), 4u);
+    EXPECT_EQ(choices[0].meetID, std::nullopt);
+    EXPECT_EQ(choices[1].meetID, summer.id) << "the latest meet first";
+    EXPECT_EQ(choices[1].title, QStringLiteral("Summer Invite \u00B7 ") + screenDateText(*summer.ageUpDate));
+    model.setAgeMeetID(summer.id);
+    EXPECT_EQ(model.ageDay(), *summer.ageUpDate);
+    EXPECT_EQ(model.ageDayLine(), QStringLiteral("Ages on ") + screenDateText(*summer.ageUpDate)
+                                      + QStringLiteral(", the age-up day of Summer Invite"));
+    model.build();
+    EXPECT_EQ(swimmers(), eightLastJune);
+    ASSERT_TRUE(model.setAgeGroupText(QStringLiteral("8 & Under")));
+    model.build();
+    EXPECT_EQ(swimmers(), eightLastJune);
+
+    // 9-10 today takes the three who have turned 9 and the two older girls;
+    // counted on last June it would take only the two.
+    ASSERT_TRUE(model.setAgeGroupText(QStringLiteral("9-10")));
+    model.build();
+    EXPECT_TRUE(model.lineups().empty());
+    model.setAgeMeetID(std::nullopt);
+    model.build();
+    const QList<QUuid> today = swimmers();
+    ASSERT_EQ(today.size(), 4);
+    EXPECT_TRUE(today.contains(nineThen[0]) && today.contains(nineThen[1]));
+
+    // A day picked stands until a meet or today is picked again.
+    model.setAgeDayPicked(QDate(2026, 6, 1));
+    EXPECT_EQ(model.ageDay().date(), QDate(2026, 6, 1));
+    EXPECT_EQ(model.ageDayLine(), QStringLiteral("Ages on ") + screenDateText(model.ageDay()));
+    model.build();
+    EXPECT_TRUE(model.lineups().empty());
+
+    // A meet ahead is the one counted on until another is picked.
+    Meet next = summer;
+    next.id = QUuid::createUuid();
+    next.name = QStringLiteral("Summer Invite 2027");
+    next.startDate = QDateTime(QDate(2027, 6, 19), QTime(9, 0));
+    next.ageUpDate = QDateTime(QDate(2027, 6, 1), QTime(12, 0));
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets.append(next); }));
+    RelayBuilderModel fresh(store);
+    fresh.setClock([] { return QDateTime(QDate(2027, 1, 2), QTime(10, 0)); });
+    EXPECT_EQ(fresh.ageMeetID(), next.id);
+    EXPECT_EQ(fresh.ageDay(), *next.ageUpDate);
 }
 
 TEST(RelayBuilder, GenderWordsAreTheDatabases)

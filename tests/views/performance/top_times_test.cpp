@@ -98,7 +98,9 @@ TEST(TopTimesList, IndividualRowsRankBestTimesInFilterOrder)
     EXPECT_EQ(namesOf(rows), (QStringList{QStringLiteral("1 Lindqvist, Ada 1:02.34Y"),
                                           QStringLiteral("2 Moreau, Eve 1:02.34Y"), QStringLiteral("3 Abbott, Zed 1:10.00Y")}));
     EXPECT_EQ(rows[0].team, QStringLiteral("RVA"));
-    EXPECT_EQ(rows[0].age, QStringLiteral("14"));
+    // The age the swim was swum at (the file's, without a birth date), not
+    // today's.
+    EXPECT_EQ(rows[0].age, QStringLiteral("15"));
     EXPECT_EQ(rows[0].meet, QStringLiteral("Spring Invite"));
     EXPECT_EQ(rows[0].date, QStringLiteral("3/1/2025"));
     EXPECT_EQ(rows[1].meet, QStringLiteral("Summer Champs"));
@@ -106,6 +108,75 @@ TEST(TopTimesList, IndividualRowsRankBestTimesInFilterOrder)
 
     state.topN = 2;
     EXPECT_EQ(rowsOf(f.db, state).size(), 2);
+}
+
+// Last summer's meet counted ages on 1 June 2026. Ava was 8 there and is 9
+// now; Bea was 10 there and is 11 now; Cal, without a birth date, was 9 by
+// the file and is 12 now; Dee, with neither, is 10 now.
+TEST(TopTimesList, AnAgeRangePlacesEachSwimByTheAgeItWasSwumAt)
+{
+    SwimFixture f = makeSwimFixture();
+    Meet league;
+    league.name = QStringLiteral("League Champs");
+    league.startDate = at(2026, 7, 10);
+    league.ageUpDate = at(2026, 6, 1, 12);
+    f.db.meets.append(league);
+    const auto girl = [&](const char* last, std::optional<QDate> birth, qint64 storedAge) {
+        Athlete a;
+        a.lastName = QString::fromUtf8(last);
+        a.firstName = QStringLiteral("Jo");
+        a.gender = Gender::female;
+        a.teamID = f.team.id;
+        a.age = storedAge;
+        if (birth)
+            a.birthDate = QDateTime(*birth, QTime(0, 0));
+        f.db.athletes.append(a);
+        return a;
+    };
+    const Athlete ava = girl("Ava", QDate(2017, 8, 1), 9);
+    const Athlete bea = girl("Bea", QDate(2015, 9, 1), 11);
+    const Athlete cal = girl("Cal", std::nullopt, 12);
+    const Athlete dee = girl("Dee", std::nullopt, 10);
+    const auto swim = [&](const Athlete& a, double time, qint64 fileAge) {
+        SwimResult r = swimOf(league, a, Stroke::free, 25, time);
+        r.ageAtMeet = fileAge;
+        return r;
+    };
+    // Ava's file age is wrong on purpose: a birth date and the meet's day
+    // say more than a file.
+    f.db.results = {swim(ava, 15.0, 9), swim(bea, 16.0, 0), swim(cal, 17.0, 9), swim(dee, 14.0, 0)};
+
+    TopTimesState state;
+    state.eventKey = EventKey{Stroke::free, 25, false};
+    state.convert = false;
+    state.filter.gender = Gender::female;
+    const struct {
+        const char* name;
+        qint64 low, high;
+        QStringList rows; // name, then the age shown
+    } cases[] = {
+        {"every age", 0, 109, {"Dee, Jo ", "Ava, Jo 8", "Bea, Jo 10", "Cal, Jo 9"}},
+        {"9-10", 9, 10, {"Bea, Jo 10", "Cal, Jo 9"}},
+        {"8 & Under", 0, 8, {"Ava, Jo 8"}},
+        {"11-12, where three of them are now", 11, 12, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.filter.lowAge = c.low;
+        state.filter.highAge = c.high;
+        QStringList shown;
+        for (const TopTimesRow& row : rowsOf(f.db, state))
+            shown << row.name + QLatin1Char(' ') + row.age;
+        EXPECT_EQ(shown, c.rows);
+    }
+    // Converted searches place swims the same way.
+    state.convert = true;
+    state.filter.lowAge = 9;
+    state.filter.highAge = 10;
+    QStringList converted;
+    for (const TopTimesRow& row : rowsOf(f.db, state))
+        converted << row.name;
+    EXPECT_EQ(converted, (QStringList{"Bea, Jo", "Cal, Jo"}));
 }
 
 // Many equal times (enough for the ranking's table of name keys to grow
