@@ -233,6 +233,8 @@ public:
     WrittenNameChanges names;
     // Back, breast and fly relays, written with their stroke's own code.
     qint64 strokeRelays = 0;
+    // Relays of a class of summed ages, written in the "120+" form.
+    qint64 summedAgeRelays = 0;
     // Swims of swimmers without a birth date whose age column holds their
     // class year, so that their age is not written.
     qint64 agesAsClass = 0;
@@ -418,6 +420,7 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
     const QString letter = first.relayLetter.isEmpty() ? QStringLiteral("A") : first.relayLetter;
     losses.count(group, {ptr(prelim), ptr(finals), ptr(swimOff)});
     strokeRelays += first.stroke == Stroke::back || first.stroke == Stroke::breast || first.stroke == Stroke::fly;
+    summedAgeRelays += event.lowAge >= 100 && event.lowAge <= 999;
 
     if (prelim || finals || !hasSwimOffResult(group)) {
         const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
@@ -647,6 +650,9 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
         note(writer.strokeRelays, "back, breast or fly relay is", "back, breast or fly relays are",
              "written with the stroke's own code (2, 3 or 4) on the relay line: SD3's relay codes name only "
              "freestyle and medley relays, so another program may not read the stroke.");
+        note(writer.summedAgeRelays, "relay of a class of summed ages is", "relays of a class of summed ages are",
+             "written with the class's lowest sum and a plus (\"120+\"): two digits a side of an SD3 age code "
+             "cannot hold it, so another program may read it as another age group.");
         const QString format = QStringLiteral("SD3");
         writer.names.countName(QStringLiteral("The meet's name"), meet.name, 30);
         notes->append(writer.names.notes(format, QStringLiteral("an SD3 name field has 28 characters for "
