@@ -244,14 +244,11 @@ bool rowUsed(const SDIFRow& row)
 }
 
 // An SDIF swim line has no time-trial round: a final read where the meet
-// holds the athlete's time trial of the event and no final is that trial.
+// holds the athlete's time trial of the event and time and no final is that
+// swim (a swimmer's trial and final of one race are two lines).
 void keepTimeTrialRound(SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db)
 {
-    if (swim.round != Round::final || swimImportIndexHolds(index, swim, db))
-        return;
-    SwimResult trial = swim;
-    trial.round = Round::timeTrial;
-    if (swimImportIndexHolds(index, trial, db))
+    if (finalIsStoredTrial(swim, index, db))
         swim.round = Round::timeTrial;
 }
 

@@ -386,6 +386,38 @@ bool swimImportIndexHolds(SwimImportIndex& index, const SwimResult& swim, const 
     return index.swimIDsByKey.contains(swimImportKey(swim));
 }
 
+bool finalIsStoredTrial(const SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db)
+{
+    if (swim.round != Round::final || !hasImportOwner(swim))
+        return false;
+    ensureMeetIndexed(index, swim.meetID, db);
+    SwimResult trial = swim;
+    trial.round = Round::timeTrial;
+    // 2: the stored swim is the line's swim (same time and status); 1: it is
+    // one the line may correct; 0: none meets the line.
+    const auto best = [&](const SwimResult& asKeyed) {
+        int rank = 0;
+        const auto listed = index.swimIDsByKey.constFind(swimImportKey(asKeyed));
+        if (listed == index.swimIDsByKey.constEnd())
+            return rank;
+        for (const QUuid& id : listed.value()) {
+            const auto pos = positionOf(id, index, db);
+            if (!pos)
+                continue;
+            const SwimResult& stored = db.results.at(*pos);
+            if (!eventsAllowMeeting(stored, asKeyed, db))
+                continue;
+            rank = std::max(rank, differs(stored, asKeyed) ? 1 : 2);
+        }
+        return rank;
+    };
+    const int asFinal = best(swim);
+    if (asFinal == 2)
+        return false;
+    const int asTrial = best(trial);
+    return asTrial == 2 || (asTrial == 1 && asFinal == 0);
+}
+
 SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
                                   ImportReport& report, SwimImportIndex& index, const ImportedSwimFields& carried)
 {

@@ -97,6 +97,16 @@ struct ImportedSwimFields {
     bool preciseDate = true;
 };
 
+// Whether a final read from a file without a time-trial round (an SDIF
+// line) is the time trial the meet holds of its swimmer and race. A swim is
+// known by its swimmer, race, round and time: the stored final of its event
+// and time keeps it a final; failing that, the stored trial of its event and
+// time makes it that trial; failing both, a stored final of its event (a
+// corrected time) keeps it a final, else a stored trial of its event makes
+// it the trial. So a swimmer's trial and final of one race stay two swims,
+// whichever file came first.
+bool finalIsStoredTrial(const SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db);
+
 SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
                                   ImportReport& report, SwimImportIndex& index,
                                   const ImportedSwimFields& carried = {});

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <utility>
 
 namespace qvl {
@@ -157,6 +159,41 @@ TEST(MeetFilePair, ATimeTrialTheCL2GivesAsAFinalIsOneSwim)
         ASSERT_EQ(db->results.size(), 1);
         EXPECT_EQ(db->results.front().round, Round::timeTrial);
         EXPECT_DOUBLE_EQ(db->results.front().time, 30.12);
+    }
+}
+
+// A swimmer's time trial and final of one race, in the HY3 and the CL2 its
+// meet manager published (lines as published): the trial in a lettered
+// event of its own (801A beside event 20), and in the same event as the
+// final (event 18). Whichever file comes first, and each again, every swim
+// is held once and the trials stay trials; a trial without a final of its
+// race (event 17) too.
+TEST(MeetFilePair, ATrialAndAFinalOfOneRaceStayTwoSwims)
+{
+    const QString fixture = QStringLiteral("matching/trial-and-final-of-one-race");
+    const Pair pair{HY3File::parse(decodeTextFile(test::readFixture(fixture + QStringLiteral(".hy3")))),
+                    SDIFFile::parse(decodeTextFile(test::readFixture(fixture + QStringLiteral(".cl2"))))};
+    const auto [hy3First, cl2First] = bothOrders(pair);
+    const std::map<std::pair<QString, qint64>, Round> expected{
+        {{s("Greenfield 20"), 3784}, Round::final},  {{s("Greenfield 801A"), 3720}, Round::timeTrial},
+        {{s("Greenfield 30"), 4004}, Round::final},  {{s("Greenfield 40"), 3000}, Round::final},
+        {{s("Orth 17"), 4869}, Round::timeTrial},    {{s("Orth 27"), 4795}, Round::final},
+        {{s("Orth 37"), 3819}, Round::final},        {{s("Orth 18"), 4457}, Round::timeTrial},
+        {{s("Orth 18"), 4390}, Round::final},        {{s("Orth 28"), 4427}, Round::final},
+        {{s("Orth 38"), 3610}, Round::final},
+    };
+    for (const TeamDatabase* db : {&hy3First, &cl2First}) {
+        SCOPED_TRACE(db == &hy3First ? "HY3 first" : "CL2 first");
+        std::map<std::pair<QString, qint64>, Round> stored;
+        for (const SwimResult& r : db->results) {
+            const auto a = std::find_if(db->athletes.cbegin(), db->athletes.cend(),
+                                        [&](const Athlete& x) { return r.athleteID && x.id == *r.athleteID; });
+            const MeetEvent* e = findMeetEvent(*db, r.meetID, r.eventID);
+            ASSERT_TRUE(a != db->athletes.cend() && e);
+            stored[{a->lastName + u' ' + QString::number(e->number) + e->letter, std::llround(r.time * 100)}] = r.round;
+        }
+        EXPECT_EQ(db->results.size(), qsizetype(expected.size()));
+        EXPECT_EQ(stored, expected);
     }
 }
 

@@ -177,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", 12},
         Case{"sync/pg-souderton-lettered-shared-numbers.hy3"},
         Case{"sync/pg-souderton-lettered-shared-numbers.cl2"},
-        Case{"sync/sec-2019-swim-offs-lettered.hy3"}));
+        Case{"sync/sec-2019-swim-offs-lettered.hy3"},
+        Case{"matching/trial-and-final-of-one-race.hy3"},
+        Case{"matching/trial-and-final-of-one-race.cl2"}));
 
 // Files of entries meets (no swims): each meet written as a meet document
 // (read by its entries part and by its results part) and as each team's HY3
@@ -248,6 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2"},
         PairCase{"sync/pg-souderton-lettered-shared-numbers.hy3", "sync/pg-souderton-lettered-shared-numbers.cl2"},
         PairCase{"matching/pg-souderton-time-trials.hy3", "matching/pg-souderton-time-trials.cl2"},
+        PairCase{"matching/trial-and-final-of-one-race.hy3", "matching/trial-and-final-of-one-race.cl2"},
         PairCase{"hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3",
                  "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2"}));
 
