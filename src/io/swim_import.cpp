@@ -1,5 +1,6 @@
 #include "io/swim_import.h"
 
+#include "io/import_adoption.h"
 #include "io/import_lookup.h"
 
 #include "model/dates.h"
@@ -418,9 +419,17 @@ bool finalIsStoredTrial(const SwimResult& swim, SwimImportIndex& index, const Te
     return asTrial == 2 || (asTrial == 1 && asFinal == 0);
 }
 
-SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
+SwimImportOutcome addImportedSwim(const SwimResult& given, TeamDatabase& db, const ImportOptions& options,
                                   ImportReport& report, SwimImportIndex& index, const ImportedSwimFields& carried)
 {
+    // A swim's age group with its lowest age above its highest is stored in
+    // order (and told), as an event's is.
+    std::optional<SwimResult> ordered;
+    if (given.highAge < given.lowAge) {
+        ordered = given;
+        orderImportedAgeGroup(ordered->lowAge, ordered->highAge, report);
+    }
+    const SwimResult& swim = ordered ? *ordered : given;
     ensureMeetIndexed(index, swim.meetID, db);
     const QString key = swimImportKey(swim);
     if (!options.skipDuplicates)
