@@ -211,6 +211,53 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
     return merged;
 }
 
+// The file's swim is the stored one reported again: the same time, or no
+// time beside a status word.
+bool reportsTheStoredSwim(const SwimResult& existing, const SwimResult& file)
+{
+    if (file.stroke == Stroke::diving)
+        return sameHundredths(file.divePointsTotal, existing.divePointsTotal);
+    return sameHundredths(file.time, existing.time) || (file.time <= 0 && file.status != ResultStatus::ok);
+}
+
+// Where the file reports the stored swim again, what it lacks never clears
+// what is stored (no place, no points); and a file that holds less of a swim
+// than the meet's other file (`storedStands`) replaces none of the stored
+// status, place, points, exhibition mark and day, filling only those the
+// stored swim lacks. Returns whether the file gave another value than the
+// one that stood.
+bool settleAgainstStored(const SwimResult& existing, const SwimResult& file, SwimResult& merged,
+                         const ImportedSwimFields& carried)
+{
+    if (!reportsTheStoredSwim(existing, file))
+        return false;
+    if (!carried.storedStands) {
+        if (merged.status == existing.status) {
+            if (merged.place < 1 && existing.place >= 1)
+                merged.place = existing.place;
+            if (merged.points == 0 && existing.points != 0)
+                merged.points = existing.points;
+        }
+        return false;
+    }
+    bool disagreed = false;
+    const auto stand = [&](auto& value, const auto& stored, bool storedHasOne) {
+        if (storedHasOne && !(value == stored)) {
+            value = stored;
+            disagreed = true;
+        }
+    };
+    stand(merged.status, existing.status, true);
+    stand(merged.dqCode, existing.dqCode, true);
+    merged.time = existing.time;
+    merged.divePointsTotal = existing.divePointsTotal;
+    stand(merged.place, existing.place, existing.place >= 1);
+    stand(merged.points, existing.points, existing.points != 0);
+    stand(merged.isExhibition, existing.isExhibition, true);
+    stand(merged.swimDate, existing.swimDate, existing.swimDate.has_value());
+    return disagreed;
+}
+
 QString whoSwam(const SwimResult& swim, const TeamDatabase& db)
 {
     if (swim.isRelay) {
@@ -490,6 +537,8 @@ SwimImportOutcome addImportedSwim(const SwimResult& given, TeamDatabase& db, con
 
     index.foundSwimIDs.insert(existing.id);
     SwimResult merged = mergedSwim(existing, swim, db, carried);
+    if (settleAgainstStored(existing, swim, merged, carried))
+        report.storedValuesKept += 1;
     if (trialWasFinal) {
         // Told as the final it was listed as, so that the line says what
         // changed.

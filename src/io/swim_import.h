@@ -95,6 +95,14 @@ struct ImportedSwimFields {
     // rounds, or the meet's start for want of any): it fills a stored swim
     // without a day and never moves one that has its own.
     bool preciseDate = true;
+    // The file is the one of a meet's two that holds less of a swim (an
+    // SDIF line beside the meet's HY3): a line with the stored swim's own
+    // time says nothing new of its status, place, points, exhibition mark
+    // or day. It fills those the stored swim lacks and replaces none, so the
+    // two files of one meet settle on the same values in either order, and
+    // the import counts the swims it disagrees with in
+    // `ImportReport::storedValuesKept`.
+    bool storedStands = false;
 };
 
 // Whether a final read from a file without a time-trial round (an SDIF
