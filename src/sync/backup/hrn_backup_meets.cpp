@@ -153,7 +153,12 @@ QJsonObject eventObject(const MeetEvent& event, const QUuid& exportedID, const M
     object.insert(QStringLiteral("round"), event.rounds == QStringLiteral("F") || event.rounds.isEmpty()
                                                ? QStringLiteral("Finals")
                                                : QStringLiteral("Prelims"));
-    object.insert(QStringLiteral("ageGroup"), HRNInterop::ageGroupText(event.lowAge, event.highAge));
+    // A relay's summed ages (120-159) as its two bounds: "& Over" would read
+    // back as an individual's open top.
+    const bool summed = event.isRelay && event.lowAge >= 100 && event.highAge >= event.lowAge && event.highAge <= 999;
+    object.insert(QStringLiteral("ageGroup"),
+                  summed ? QString::number(event.lowAge) + QLatin1Char('-') + QString::number(event.highAge)
+                         : HRNInterop::ageGroupText(event.lowAge, event.highAge));
     object.insert(QStringLiteral("course"), qvl::courseCode(meet.course()));
     object.insert(QStringLiteral("distance"), diving ? nullValue() : QJsonValue(event.distance));
     if (event.session >= 1)
