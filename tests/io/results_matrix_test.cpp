@@ -51,10 +51,12 @@ struct Allowed {
 
 const std::vector<Allowed>& allowedInto(const QString& writer)
 {
-    // HY3: a meet name of 45 letters, names of 20 in the Windows code page.
+    // HY3: a meet name of 45 letters, names of 20 in the Windows code page,
+    // split lines from two splits on.
     static const std::vector<Allowed> hy3 = {
         {"meet", "meet's name is cut"},
         {"name", "athlete"},
+        {"splits", "only split"},
     };
     // SD3: a meet name of 30 letters, one name field, no time-trial round,
     // a disqualification without its time and reason, one points column
