@@ -297,9 +297,31 @@ QString storedNameOfWrittenMeet(const QString& fileName, const std::optional<QDa
     return written ? written->name : fileName;
 }
 
-std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,
+bool orderImportedAgeGroup(qint64& lowAge, qint64& highAge, ImportReport& report)
+{
+    if (highAge >= lowAge)
+        return false;
+    const QString given = QStringLiteral("%1-%2").arg(lowAge).arg(highAge);
+    highAge = lowAge >= 100 ? std::max<qint64>(lowAge, 999) : 109;
+    const QString line = QStringLiteral("The age group %1 has its lowest age above its highest: stored as %2-%3.")
+                             .arg(given)
+                             .arg(lowAge)
+                             .arg(highAge);
+    if (!report.exceptions.contains(line))
+        report.exceptions.append(line);
+    return true;
+}
+
+std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& given, TeamDatabase& db,
                                         ImportReport& report)
 {
+    ImportedEvent ordered;
+    const bool reordered = given.highAge < given.lowAge;
+    if (reordered) {
+        ordered = given;
+        orderImportedAgeGroup(ordered.lowAge, ordered.highAge, report);
+    }
+    const ImportedEvent& event = reordered ? ordered : given;
     const qsizetype meetAt = meetPosition(db, meetID);
     if (meetAt < 0)
         return std::nullopt;

@@ -97,6 +97,13 @@ struct ImportedEvent {
     std::optional<GenderDesignation> genderDesignation;
 };
 
+// An age group whose lowest age is above its highest (120-109: a relay's
+// summed ages read with an individual's open top) is no group an event or a
+// swim can have: it becomes "and over" from its lowest age (109, or 999 for
+// summed ages of 100 and over), told once per group in the report's
+// exceptions. Returns whether the ages were changed.
+bool orderImportedAgeGroup(qint64& lowAge, qint64& highAge, ImportReport& report);
+
 // The event of the meet a file event stands for (an event numbered 0 with
 // `numbered` set is a numbered one): a numbered one by kind,
 // number, letter, stroke, distance, relay flag, ages (and, for diving, a

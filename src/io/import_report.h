@@ -26,6 +26,9 @@ struct ImportReport {
     qint64 notFasterSkipped = 0;
     qint64 resultsUpdated = 0;
     qint64 entriesUpdated = 0;
+    // Swims whose stored status, place, points, exhibition mark or day stood
+    // against the file's (see `ImportedSwimFields::storedStands`).
+    qint64 storedValuesKept = 0;
     QStringList exceptions;
     // How many of `exceptions` only describe a correction counted in
     // `resultsUpdated` (what a swim was and is now): the summary counts

@@ -51,7 +51,7 @@ std::optional<SwimResult> leadOffFromRelaySplits(const SwimResult& relay, qint64
 
 void importRelayLeadOff(const SwimResult& relay, qint64 eventNumber, const Meet& meet, TeamDatabase& db,
                         const ImportOptions& options, ImportReport& report, SwimImportIndex& swims,
-                        AthletePositions& athletes)
+                        AthletePositions& athletes, const ImportedSwimFields& carried)
 {
     if (!options.createLeadOffResults || relay.relayLegs.empty())
         return;
@@ -61,7 +61,11 @@ void importRelayLeadOff(const SwimResult& relay, qint64 eventNumber, const Meet&
         return;
     ImportOptions once = options;
     once.skipDuplicates = true;
-    if (addImportedSwim(*leadOff, db, once, report, swims) == SwimImportOutcome::added)
+    // The lead-off has no points of its own to carry, nor a disqualification.
+    ImportedSwimFields leg = carried;
+    leg.points = false;
+    leg.dqCode = false;
+    if (addImportedSwim(*leadOff, db, once, report, swims, leg) == SwimImportOutcome::added)
         report.resultsAdded += 1;
 }
 

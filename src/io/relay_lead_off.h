@@ -26,8 +26,9 @@ std::optional<SwimResult> leadOffFromRelaySplits(const SwimResult& relay, qint64
 // Adds the relay's lead-off swim when `createLeadOffResults` is on, counted
 // in `resultsAdded`. A lead-off already stored is found again, never added
 // twice, whatever the import's duplicate setting.
+// `carried` as for the relay's own line.
 void importRelayLeadOff(const SwimResult& relay, qint64 eventNumber, const Meet& meet, TeamDatabase& db,
                         const ImportOptions& options, ImportReport& report, SwimImportIndex& swims,
-                        AthletePositions& athletes);
+                        AthletePositions& athletes, const ImportedSwimFields& carried = {});
 
 } // namespace qvl

@@ -244,14 +244,11 @@ bool rowUsed(const SDIFRow& row)
 }
 
 // An SDIF swim line has no time-trial round: a final read where the meet
-// holds the athlete's time trial of the event and no final is that trial.
+// holds the athlete's time trial of the event and time and no final is that
+// swim (a swimmer's trial and final of one race are two lines).
 void keepTimeTrialRound(SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db)
 {
-    if (swim.round != Round::final || swimImportIndexHolds(index, swim, db))
-        return;
-    SwimResult trial = swim;
-    trial.round = Round::timeTrial;
-    if (swimImportIndexHolds(index, trial, db))
+    if (finalIsStoredTrial(swim, index, db))
         swim.round = Round::timeTrial;
 }
 
@@ -275,6 +272,9 @@ ImportedSwimFields sdifCarried(const SDIFRow& row, bool preciseDate)
     carried.dqCode = false;
     carried.points = row.round == Round::final;
     carried.preciseDate = preciseDate;
+    // Beside the meet's HY3, which holds more of each swim, the line's
+    // status, place, points, mark and day never replace the stored ones.
+    carried.storedStands = true;
     return carried;
 }
 
@@ -469,7 +469,7 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         // leg for want of another may be any leg's.
         if (row.leadOffSplit)
             importRelayLeadOff(r, r.eventNumber, run.meet, run.db, run.options, run.report, run.swims,
-                               run.athletePositions);
+                               run.athletePositions, carried);
     }
 }
 
@@ -537,6 +537,12 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
         else
             sdif_import::importIndividual(run, *swim, teamID, true);
     }
+    if (report.storedValuesKept > 0)
+        report.exceptions.append(
+            QStringLiteral("%1 the stored time but another status, place, points, exhibition mark or day: the stored "
+                           "values stand, as an SDIF line holds less of a swim than the meet's HY3 file.")
+                .arg(report.storedValuesKept == 1 ? QStringLiteral("1 swim of the file has")
+                                                  : QStringLiteral("%L1 swims of the file have").arg(report.storedValuesKept)));
     return report;
 }
 

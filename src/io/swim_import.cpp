@@ -1,5 +1,6 @@
 #include "io/swim_import.h"
 
+#include "io/import_adoption.h"
 #include "io/import_lookup.h"
 
 #include "model/dates.h"
@@ -210,6 +211,53 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
     return merged;
 }
 
+// The file's swim is the stored one reported again: the same time, or no
+// time beside a status word.
+bool reportsTheStoredSwim(const SwimResult& existing, const SwimResult& file)
+{
+    if (file.stroke == Stroke::diving)
+        return sameHundredths(file.divePointsTotal, existing.divePointsTotal);
+    return sameHundredths(file.time, existing.time) || (file.time <= 0 && file.status != ResultStatus::ok);
+}
+
+// Where the file reports the stored swim again, what it lacks never clears
+// what is stored (no place, no points); and a file that holds less of a swim
+// than the meet's other file (`storedStands`) replaces none of the stored
+// status, place, points, exhibition mark and day, filling only those the
+// stored swim lacks. Returns whether the file gave another value than the
+// one that stood.
+bool settleAgainstStored(const SwimResult& existing, const SwimResult& file, SwimResult& merged,
+                         const ImportedSwimFields& carried)
+{
+    if (!reportsTheStoredSwim(existing, file))
+        return false;
+    if (!carried.storedStands) {
+        if (merged.status == existing.status) {
+            if (merged.place < 1 && existing.place >= 1)
+                merged.place = existing.place;
+            if (merged.points == 0 && existing.points != 0)
+                merged.points = existing.points;
+        }
+        return false;
+    }
+    bool disagreed = false;
+    const auto stand = [&](auto& value, const auto& stored, bool storedHasOne) {
+        if (storedHasOne && !(value == stored)) {
+            value = stored;
+            disagreed = true;
+        }
+    };
+    stand(merged.status, existing.status, true);
+    stand(merged.dqCode, existing.dqCode, true);
+    merged.time = existing.time;
+    merged.divePointsTotal = existing.divePointsTotal;
+    stand(merged.place, existing.place, existing.place >= 1);
+    stand(merged.points, existing.points, existing.points != 0);
+    stand(merged.isExhibition, existing.isExhibition, true);
+    stand(merged.swimDate, existing.swimDate, existing.swimDate.has_value());
+    return disagreed;
+}
+
 QString whoSwam(const SwimResult& swim, const TeamDatabase& db)
 {
     if (swim.isRelay) {
@@ -386,9 +434,49 @@ bool swimImportIndexHolds(SwimImportIndex& index, const SwimResult& swim, const 
     return index.swimIDsByKey.contains(swimImportKey(swim));
 }
 
-SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
+bool finalIsStoredTrial(const SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db)
+{
+    if (swim.round != Round::final || !hasImportOwner(swim))
+        return false;
+    ensureMeetIndexed(index, swim.meetID, db);
+    SwimResult trial = swim;
+    trial.round = Round::timeTrial;
+    // 2: the stored swim is the line's swim (same time and status); 1: it is
+    // one the line may correct; 0: none meets the line.
+    const auto best = [&](const SwimResult& asKeyed) {
+        int rank = 0;
+        const auto listed = index.swimIDsByKey.constFind(swimImportKey(asKeyed));
+        if (listed == index.swimIDsByKey.constEnd())
+            return rank;
+        for (const QUuid& id : listed.value()) {
+            const auto pos = positionOf(id, index, db);
+            if (!pos)
+                continue;
+            const SwimResult& stored = db.results.at(*pos);
+            if (!eventsAllowMeeting(stored, asKeyed, db))
+                continue;
+            rank = std::max(rank, differs(stored, asKeyed) ? 1 : 2);
+        }
+        return rank;
+    };
+    const int asFinal = best(swim);
+    if (asFinal == 2)
+        return false;
+    const int asTrial = best(trial);
+    return asTrial == 2 || (asTrial == 1 && asFinal == 0);
+}
+
+SwimImportOutcome addImportedSwim(const SwimResult& given, TeamDatabase& db, const ImportOptions& options,
                                   ImportReport& report, SwimImportIndex& index, const ImportedSwimFields& carried)
 {
+    // A swim's age group with its lowest age above its highest is stored in
+    // order (and told), as an event's is.
+    std::optional<SwimResult> ordered;
+    if (given.highAge < given.lowAge) {
+        ordered = given;
+        orderImportedAgeGroup(ordered->lowAge, ordered->highAge, report);
+    }
+    const SwimResult& swim = ordered ? *ordered : given;
     ensureMeetIndexed(index, swim.meetID, db);
     const QString key = swimImportKey(swim);
     if (!options.skipDuplicates)
@@ -449,6 +537,8 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
 
     index.foundSwimIDs.insert(existing.id);
     SwimResult merged = mergedSwim(existing, swim, db, carried);
+    if (settleAgainstStored(existing, swim, merged, carried))
+        report.storedValuesKept += 1;
     if (trialWasFinal) {
         // Told as the final it was listed as, so that the line says what
         // changed.

@@ -95,7 +95,25 @@ struct ImportedSwimFields {
     // rounds, or the meet's start for want of any): it fills a stored swim
     // without a day and never moves one that has its own.
     bool preciseDate = true;
+    // The file is the one of a meet's two that holds less of a swim (an
+    // SDIF line beside the meet's HY3): a line with the stored swim's own
+    // time says nothing new of its status, place, points, exhibition mark
+    // or day. It fills those the stored swim lacks and replaces none, so the
+    // two files of one meet settle on the same values in either order, and
+    // the import counts the swims it disagrees with in
+    // `ImportReport::storedValuesKept`.
+    bool storedStands = false;
 };
+
+// Whether a final read from a file without a time-trial round (an SDIF
+// line) is the time trial the meet holds of its swimmer and race. A swim is
+// known by its swimmer, race, round and time: the stored final of its event
+// and time keeps it a final; failing that, the stored trial of its event and
+// time makes it that trial; failing both, a stored final of its event (a
+// corrected time) keeps it a final, else a stored trial of its event makes
+// it the trial. So a swimmer's trial and final of one race stay two swims,
+// whichever file came first.
+bool finalIsStoredTrial(const SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db);
 
 SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
                                   ImportReport& report, SwimImportIndex& index,

@@ -3,14 +3,25 @@
 #include "common/test_support.h"
 #include "formats/dsv/dsv_lenex.h"
 #include "formats/dsv/dsv_loading.h"
+#include "formats/hytek/hy3_file.h"
+#include "formats/hytek/hy3_results_writer.h"
 #include "formats/lenex/lenex_meet.h"
+#include "formats/sdif/sdif_file.h"
+#include "formats/sdif/sdif_results_writer.h"
+#include "io/hy3_import.h"
 #include "io/import/lenex_import_run.h"
 #include "io/import/meet_events_file.h"
 #include "io/import/meet_events_import.h"
+#include "io/sdif_import.h"
 #include "io_fixture.h"
+#include "model/database_index.h"
 #include "platform/error.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
 
 namespace qvl {
 namespace {
@@ -131,6 +142,164 @@ TEST(DsvImportRun, GenderDPassReachesOnlyTheTeamCode)
     prepareLenexImport(QStringLiteral("r.dsv7"), bytes, settings, db).apply(db);
     EXPECT_FALSE(db.athletes[0].dsvGenderD.has_value());
     EXPECT_EQ(db.athletes[1].dsvGenderD, true);
+}
+
+// Relays as a results list ranks them, in lines shaped as real lists write
+// them: a relay ranked under two ratings lists its four swimmers once per
+// rating and is still one relay with each swimmer on her own leg; a masters
+// relay ranked in a class of summed ages ("240+") keeps that class. A second
+// import of the list adds and changes nothing.
+namespace dsv_import_run_test {
+
+QByteArray resultsList(const char* body)
+{
+    return QByteArray("FORMAT:Wettkampfergebnisliste;7;\r\n"
+                      "ERZEUGER:Test;1;a@b.de;\r\n"
+                      "VERANSTALTUNG:Pokal;Ort;25;AUTOMATISCH;\r\n"
+                      "VERANSTALTER:V;\r\n"
+                      "AUSRICHTER:A;N;;;;;;;;\r\n"
+                      "ABSCHNITT:1;01.06.2025;09:00;N;\r\n")
+        + QByteArray(body).replace("\n", "\r\n") + "DATEIENDE\r\n";
+}
+
+// A relay as stored: its legs' last names in leg order and its ages.
+using StoredRelay = std::pair<std::string, std::pair<qint64, qint64>>;
+
+// The stored relays by time in hundredths.
+std::map<qint64, StoredRelay> storedRelays(const TeamDatabase& db)
+{
+    std::map<qint64, StoredRelay> relays;
+    for (const SwimResult& swim : db.results) {
+        if (!swim.isRelay)
+            continue;
+        QStringList names;
+        for (const auto& leg : swim.relayLegs) {
+            const auto a = std::find_if(db.athletes.cbegin(), db.athletes.cend(),
+                                        [&](const Athlete& x) { return leg && x.id == *leg; });
+            names << (a == db.athletes.cend() ? QStringLiteral("?") : a->lastName);
+        }
+        relays[std::llround(swim.time * 100)] = {names.join(u',').toStdString(), {swim.lowAge, swim.highAge}};
+    }
+    return relays;
+}
+
+const char* const mastersRelays =
+    "WETTKAMPF:21;E;1;4;50;F;GL;X;SW;;;\n"
+    "WERTUNG:21;E;22010000;AK;100+;\n"
+    "WERTUNG:21;E;22015000;AK;120+;\n"
+    "WERTUNG:21;E;22020000;AK;240+;\n"
+    "VEREIN:SV Dachau;4321;02;GER;\n"
+    "STERGEBNIS:21;E;22020000;1;;1;7001;SV Dachau;4321;00:02:48,17;;;;\n"
+    "STAFFELPERSON:7001;21;E;Alt, Anton;300001;1;M;1955;;;;;\n"
+    "STAFFELPERSON:7001;21;E;Bauer, Berta;300002;2;W;1958;;;;;\n"
+    "STAFFELPERSON:7001;21;E;Christ, Carl;300003;3;M;1960;;;;;\n"
+    "STAFFELPERSON:7001;21;E;Dietz, Dora;300004;4;W;1962;;;;;\n"
+    "STERGEBNIS:21;E;22015000;1;;2;7002;SV Dachau;4321;00:02:10,00;;;;\n"
+    "STAFFELPERSON:7002;21;E;Eck, Emil;300005;1;M;1990;;;;;\n"
+    "STAFFELPERSON:7002;21;E;Frei, Frida;300006;2;W;1992;;;;;\n"
+    "STAFFELPERSON:7002;21;E;Graf, Gustav;300007;3;M;1993;;;;;\n"
+    "STAFFELPERSON:7002;21;E;Horn, Hilde;300008;4;W;1994;;;;;\n"
+    "STERGEBNIS:21;E;22010000;1;;3;7003;SV Dachau;4321;00:02:05,00;;;;\n"
+    "STAFFELPERSON:7003;21;E;Iser, Ida;300009;1;W;2000;;;;;\n"
+    "STAFFELPERSON:7003;21;E;Jung, Jan;300010;2;M;2001;;;;;\n"
+    "STAFFELPERSON:7003;21;E;Kurz, Kai;300011;3;M;2002;;;;;\n"
+    "STAFFELPERSON:7003;21;E;Lang, Lea;300012;4;W;2003;;;;;\n";
+
+} // namespace dsv_import_run_test
+
+TEST(DsvImportRun, RelaysAsTheListRanksThem)
+{
+    const struct {
+        const char* name;
+        const char* body;
+        std::map<qint64, dsv_import_run_test::StoredRelay> relays; // by time in hundredths
+    } cases[] = {
+        {"a relay ranked under the open and the youth rating",
+         "WETTKAMPF:5;E;1;4;50;F;GL;W;SW;;;\n"
+         "WERTUNG:5;E;51;JG;0;9999;W;Offene Wertung;\n"
+         "WERTUNG:5;E;52;JG;2007;9999;W;Jugendwertung;\n"
+         "VEREIN:SC Potsdam;1234;13;GER;\n"
+         "VEREIN:SV Babelsberg;5678;13;GER;\n"
+         "STERGEBNIS:5;E;51;1;;1;9001;SC Potsdam;1234;00:02:05,00;;;;\n"
+         "STAFFELPERSON:9001;5;E;Marquardt, Anna;100001;1;W;2008;;;;;\n"
+         "STAFFELPERSON:9001;5;E;M\xc3\xb6ller, Berta;100002;2;W;2008;;;;;\n"
+         "STAFFELPERSON:9001;5;E;Sommer, Clara;100003;3;W;2009;;;;;\n"
+         "STAFFELPERSON:9001;5;E;Peters, Dora;100004;4;W;2009;;;;;\n"
+         "STERGEBNIS:5;E;51;2;;1;9002;SV Babelsberg;5678;00:02:10,00;;;;\n"
+         "STAFFELPERSON:9002;5;E;Adler, Eva;200001;1;W;1999;;;;;\n"
+         "STAFFELPERSON:9002;5;E;Berg, Fia;200002;2;W;1998;;;;;\n"
+         "STAFFELPERSON:9002;5;E;Conrad, Gesa;200003;3;W;1997;;;;;\n"
+         "STAFFELPERSON:9002;5;E;Dorn, Hanna;200004;4;W;1996;;;;;\n"
+         "STERGEBNIS:5;E;52;1;;1;9001;SC Potsdam;1234;00:02:05,00;;;;\n"
+         "STAFFELPERSON:9001;5;E;Marquardt, Anna;100001;1;W;2008;;;;;\n"
+         "STAFFELPERSON:9001;5;E;M\xc3\xb6ller, Berta;100002;2;W;2008;;;;;\n"
+         "STAFFELPERSON:9001;5;E;Sommer, Clara;100003;3;W;2009;;;;;\n"
+         "STAFFELPERSON:9001;5;E;Peters, Dora;100004;4;W;2009;;;;;\n",
+         {{12500, {"Marquardt,M\xc3\xb6ller,Sommer,Peters", {0, 109}}},
+          {13000, {"Adler,Berg,Conrad,Dorn", {0, 109}}}}},
+        {"masters relays ranked in classes of summed ages",
+         dsv_import_run_test::mastersRelays,
+         {{16817, {"Alt,Bauer,Christ,Dietz", {240, 279}}},
+          {13000, {"Eck,Frei,Graf,Horn", {120, 159}}},
+          {12500, {"Iser,Jung,Kurz,Lang", {100, 119}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = dsv_import_run_test::resultsList(c.body);
+        TeamDatabase db;
+        prepareLenexImport(QStringLiteral("r.dsv7"), bytes, ImportRunSettings{}, db).apply(db);
+        EXPECT_EQ(dsv_import_run_test::storedRelays(db), c.relays);
+        for (const MeetEvent& e : db.meets.front().events)
+            EXPECT_LE(e.lowAge, e.highAge) << e.number;
+
+        const qsizetype swims = db.results.size();
+        const qsizetype athletes = db.athletes.size();
+        const qsizetype events = db.meets.front().events.size();
+        const ImportReport again = prepareLenexImport(QStringLiteral("r.dsv7"), bytes, ImportRunSettings{}, db).apply(db);
+        EXPECT_EQ(db.results.size(), swims);
+        EXPECT_EQ(db.athletes.size(), athletes);
+        EXPECT_EQ(db.meets.front().events.size(), events);
+        EXPECT_EQ(again.resultsUpdated, 0);
+    }
+}
+
+// The masters relays of a list written by our HY3 and SD3 writers: into the
+// database they came from they add and change nothing, and into an empty one
+// each comes back in its class of summed ages (an SD3 age code "120+", not
+// "12 and over").
+TEST(DsvImportRun, MastersRelayClassesThroughOurWrittenFiles)
+{
+    TeamDatabase source;
+    prepareLenexImport(QStringLiteral("r.dsv7"), dsv_import_run_test::resultsList(dsv_import_run_test::mastersRelays),
+                       ImportRunSettings{}, source)
+        .apply(source);
+    ASSERT_EQ(source.meets.size(), 1);
+    const std::map<qint64, dsv_import_run_test::StoredRelay> relays = dsv_import_run_test::storedRelays(source);
+    ASSERT_EQ(relays.size(), 3u);
+    const Meet& meet = source.meets.front();
+    QList<SwimResult> swims;
+    for (const SwimResult& r : source.results)
+        swims.append(r);
+    const DatabaseIndex index(source);
+    const QDateTime written(QDate(2026, 12, 1), QTime(9, 0));
+    for (const bool sd3 : {false, true}) {
+        SCOPED_TRACE(sd3 ? "SD3" : "HY3");
+        const QString text = sd3 ? writeSDIFResults(meet, swims, source, index, true, written)
+                                 : writeHY3MeetResults(&meet, swims, QStringLiteral("Meet Results"), source,
+                                                       index, true, written);
+        const auto importInto = [&](TeamDatabase& db) {
+            return sd3 ? importSDIFFile(SDIFFile::parse(text), QStringLiteral("w.sd3"), db, ImportOptions{})
+                       : importHY3File(HY3File::parse(text), QStringLiteral("w.hy3"), db, ImportOptions{});
+        };
+        TeamDatabase own = source;
+        const ImportReport report = importInto(own);
+        EXPECT_EQ(report.relaysAdded + report.resultsAdded + report.resultsUpdated + report.eventsAdded, 0)
+            << report.summaryText().toStdString();
+        EXPECT_EQ(own.results.size(), source.results.size());
+        TeamDatabase empty;
+        importInto(empty);
+        EXPECT_EQ(dsv_import_run_test::storedRelays(empty), relays);
+    }
 }
 
 TEST(DsvImportRun, MeetEventsFileCarriesTheList)

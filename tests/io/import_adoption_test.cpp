@@ -1,5 +1,6 @@
 #include "io/import_adoption.h"
 
+#include "io/swim_import.h"
 #include "io_fixture.h"
 #include "model/dates.h"
 
@@ -268,6 +269,51 @@ TEST_F(ImportedEvents, NumberedEventsDecideOnTheFirstOfTheirNumber)
 
     EXPECT_FALSE(adoptImportedEvent(QUuid::createUuid(), file(5, Stroke::free, 100, Gender::female), db, report)
                      .has_value());
+}
+
+// An age group whose lowest age is above its highest, as a relay's summed
+// ages read with an individual's open top (120-109), is stored in order as
+// "and over" and told once per group; an event and a swim alike.
+TEST_F(ImportedEvents, AnAgeGroupLowAboveHighIsStoredInOrderAndTold)
+{
+    const struct {
+        qint64 low, high;
+        qint64 storedLow, storedHigh;
+    } cases[] = {
+        {120, 109, 120, 999}, {240, 99, 240, 999}, {15, 12, 15, 109}, {11, 12, 11, 12}, {100, 119, 100, 119},
+    };
+    qint64 number = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << "-" << c.high);
+        report = ImportReport();
+        ImportedEvent e = file(++number, Stroke::free, 200, Gender::female);
+        e.isRelay = true;
+        e.lowAge = c.low;
+        e.highAge = c.high;
+        const std::optional<QUuid> id = adopt(e);
+        ASSERT_TRUE(id);
+        const auto stored = std::find_if(meet().events.cbegin(), meet().events.cend(),
+                                         [&](const MeetEvent& x) { return x.id == *id; });
+        ASSERT_NE(stored, meet().events.cend());
+        EXPECT_EQ(std::pair(stored->lowAge, stored->highAge), std::pair(c.storedLow, c.storedHigh));
+        EXPECT_EQ(adopt(e), id) << "found again";
+
+        SwimResult swim;
+        swim.meetID = meetID;
+        swim.eventID = id;
+        swim.isRelay = true;
+        swim.teamID = QUuid::createUuid();
+        swim.relayLetter = QStringLiteral("A");
+        swim.distance = 200;
+        swim.lowAge = c.low;
+        swim.highAge = c.high;
+        swim.time = 150;
+        SwimImportIndex index = buildSwimImportIndex(db);
+        addImportedSwim(swim, db, ImportOptions{}, report, index);
+        EXPECT_EQ(std::pair(db.results.back().lowAge, db.results.back().highAge), std::pair(c.storedLow, c.storedHigh));
+        const bool told = c.high < c.low;
+        EXPECT_EQ(report.exceptions.size(), told ? 1 : 0) << report.exceptions.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(ImportedEvents, OneNumberWithNestingAgesIsOneRaceOfTheWidestRange)

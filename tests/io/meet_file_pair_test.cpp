@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <cmath>
+#include <map>
 #include <utility>
 
 namespace qvl {
@@ -41,14 +44,16 @@ QString record(const char* code, std::initializer_list<std::pair<int, QString>> 
 // A CL2 of the two-day meet (10 and 11 May 2019, yards) with one team and
 // one D0 line of Jane Doe's girls' 11-12 50 free, event 3, dated 10 May:
 // `prelim` and `finals` in their columns (blank for none).
-SDIFFile cl2(const char* prelim, const char* finals)
+SDIFFile cl2(const char* prelim, const char* finals, std::initializer_list<std::pair<int, QString>> more = {})
 {
-    const QString d0 = record("D0", {{3, s("1")}, {12, s("Doe, Jane")}, {40, s("010106JANEDO")}, {53, s("USA")},
+    QString d0 = record("D0", {{3, s("1")}, {12, s("Doe, Jane")}, {40, s("010106JANEDO")}, {53, s("USA")},
                                      {56, s("01012006")}, {64, s("13")}, {66, s("F")}, {67, s("F")}, {70, s("50")},
                                      {72, s("1")}, {73, s("3")}, {77, s("1112")}, {81, s("05102019")},
                                      {98, s(prelim)}, {106, s(*prelim ? "Y" : " ")}, {116, s(finals)},
                                      {124, s(*finals ? "Y" : " ")}, {133, s(*prelim ? "  1" : "   ")},
                                      {136, s(*finals ? "  1" : "   ")}});
+    for (const auto& [column, text] : more)
+        d0.replace(column - 1, text.size(), text);
     const QString text = record("A0", {{3, s("1V3")}, {12, s("02")}, {14, s("Meet Results")}})
         + record("B1", {{3, s("1")}, {12, s("Spring Champs")}, {86, s("Avalon")}, {106, s("CA")},
                         {122, s("05102019")}, {130, s("05112019")}, {150, s("Y")}})
@@ -160,6 +165,41 @@ TEST(MeetFilePair, ATimeTrialTheCL2GivesAsAFinalIsOneSwim)
     }
 }
 
+// A swimmer's time trial and final of one race, in the HY3 and the CL2 its
+// meet manager published (lines as published): the trial in a lettered
+// event of its own (801A beside event 20), and in the same event as the
+// final (event 18). Whichever file comes first, and each again, every swim
+// is held once and the trials stay trials; a trial without a final of its
+// race (event 17) too.
+TEST(MeetFilePair, ATrialAndAFinalOfOneRaceStayTwoSwims)
+{
+    const QString fixture = QStringLiteral("matching/trial-and-final-of-one-race");
+    const Pair pair{HY3File::parse(decodeTextFile(test::readFixture(fixture + QStringLiteral(".hy3")))),
+                    SDIFFile::parse(decodeTextFile(test::readFixture(fixture + QStringLiteral(".cl2"))))};
+    const auto [hy3First, cl2First] = bothOrders(pair);
+    const std::map<std::pair<QString, qint64>, Round> expected{
+        {{s("Greenfield 20"), 3784}, Round::final},  {{s("Greenfield 801A"), 3720}, Round::timeTrial},
+        {{s("Greenfield 30"), 4004}, Round::final},  {{s("Greenfield 40"), 3000}, Round::final},
+        {{s("Orth 17"), 4869}, Round::timeTrial},    {{s("Orth 27"), 4795}, Round::final},
+        {{s("Orth 37"), 3819}, Round::final},        {{s("Orth 18"), 4457}, Round::timeTrial},
+        {{s("Orth 18"), 4390}, Round::final},        {{s("Orth 28"), 4427}, Round::final},
+        {{s("Orth 38"), 3610}, Round::final},
+    };
+    for (const TeamDatabase* db : {&hy3First, &cl2First}) {
+        SCOPED_TRACE(db == &hy3First ? "HY3 first" : "CL2 first");
+        std::map<std::pair<QString, qint64>, Round> stored;
+        for (const SwimResult& r : db->results) {
+            const auto a = std::find_if(db->athletes.cbegin(), db->athletes.cend(),
+                                        [&](const Athlete& x) { return r.athleteID && x.id == *r.athleteID; });
+            const MeetEvent* e = findMeetEvent(*db, r.meetID, r.eventID);
+            ASSERT_TRUE(a != db->athletes.cend() && e);
+            stored[{a->lastName + u' ' + QString::number(e->number) + e->letter, std::llround(r.time * 100)}] = r.round;
+        }
+        EXPECT_EQ(db->results.size(), qsizetype(expected.size()));
+        EXPECT_EQ(stored, expected);
+    }
+}
+
 // A final of another time is another swim: the CL2's final and the HY3's
 // time trial of one swimmer and event stay two.
 TEST(MeetFilePair, AFinalOfAnotherTimeIsNoTimeTrial)
@@ -196,16 +236,77 @@ TEST(MeetFilePair, TheCL2sOneDateMovesNoFinalThatHoldsItsOwn)
     }
 }
 
-// A D0 line of one round dates that round: it corrects the stored day.
-TEST(MeetFilePair, ALineOfOneRoundDatesIt)
+// A D0 line of one round dates that round, and the HY3 dates it too: where
+// the two disagree the HY3's day stands, whichever file comes first, so that
+// neither moves it again; the CL2 tells the disagreement once. A swim the
+// HY3 gives no day takes the CL2's.
+TEST(MeetFilePair, TheHY3sDayStandsAgainstALineOfOneRound)
 {
-    TeamDatabase db;
-    importHY3File(hy3(std::nullopt, {round(Round::final, 30.12, test::localDay(2019, 5, 11))}),
-                  QStringLiteral("meet.hy3"), db, ImportOptions{});
-    const ImportReport report = importSDIFFile(cl2("", "   30.12"), QStringLiteral("meet.cl2"), db, ImportOptions{});
-    EXPECT_EQ(report.resultsUpdated, 1) << told(report);
-    ASSERT_EQ(db.results.size(), 1);
-    EXPECT_EQ(db.results.front().swimDate->date(), QDate(2019, 5, 10));
+    const auto [hy3First, cl2First] =
+        bothOrders({hy3(std::nullopt, {round(Round::final, 30.12, test::localDay(2019, 5, 11))}), cl2("", "   30.12")});
+    for (const TeamDatabase* db : {&hy3First, &cl2First}) {
+        ASSERT_EQ(db->results.size(), 1);
+        EXPECT_EQ(db->results.front().swimDate->date(), QDate(2019, 5, 11));
+    }
+    TeamDatabase db = hy3First;
+    const ImportReport again = importSDIFFile(cl2("", "   30.12"), QStringLiteral("meet.cl2"), db, ImportOptions{});
+    EXPECT_EQ(again.exceptions.filter(QStringLiteral("the stored values stand")).size(), 1) << told(again);
+
+    TeamDatabase undated;
+    importHY3File(hy3(std::nullopt, {round(Round::final, 30.12, QDateTime())}), QStringLiteral("meet.hy3"), undated,
+                  ImportOptions{});
+    undated.results[0].swimDate.reset();
+    importSDIFFile(cl2("", "   30.12"), QStringLiteral("meet.cl2"), undated, ImportOptions{});
+    ASSERT_EQ(undated.results.size(), 1);
+    ASSERT_TRUE(undated.results.front().swimDate);
+    EXPECT_EQ(undated.results.front().swimDate->date(), QDate(2019, 5, 10));
+}
+
+// The HY3 and the CL2 of one meet disagree on a swim of the same time: its
+// place, points, exhibition mark or status. One rule settles each, whatever
+// the order: the HY3's value stands (an SDIF line holds less of a swim: no
+// declared false start, one points column), and each file imported again
+// changes nothing; the CL2 tells the disagreement once.
+TEST(MeetFilePair, TheTwoFilesSettleOnTheHY3sValues)
+{
+    const QDateTime day = test::localDay(2019, 5, 10);
+    struct Case {
+        const char* what;
+        HY3File hy3;
+        SDIFFile cl2;
+        std::function<bool(const SwimResult&)> settled;
+    };
+    HY3RoundResult placed = round(Round::final, 30.12, day);
+    HY3File points = hy3(std::nullopt, {placed});
+    points.teams[0].athletes[0].entries[0].results[0].points = 15;
+    HY3File exhibition = hy3(std::nullopt, {placed});
+    exhibition.teams[0].athletes[0].entries[0].isExhibition = true;
+    HY3RoundResult falseStart = round(Round::final, 0, day);
+    falseStart.timeCode = s("X");
+    falseStart.place = 0;
+    const std::vector<Case> cases{
+        {"place", hy3(std::nullopt, {placed}), cl2("", "   30.12", {{136, s("  4")}}),
+         [](const SwimResult& r) { return r.place == 1; }},
+        {"points", points, cl2("", "   30.12", {{139, s("   1")}}),
+         [](const SwimResult& r) { return r.points == 15; }},
+        {"the HY3's exhibition mark", exhibition, cl2("", "   30.12"),
+         [](const SwimResult& r) { return r.isExhibition; }},
+        {"the CL2's exhibition mark", hy3(std::nullopt, {placed}), cl2("", "   30.12", {{156, s("X")}}),
+         [](const SwimResult& r) { return !r.isExhibition; }},
+        {"a declared false start the CL2 gives as no swim", hy3(std::nullopt, {falseStart}),
+         cl2("", "      NS", {{136, s("   ")}}), [](const SwimResult& r) { return r.status == ResultStatus::dfs; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [hy3First, cl2First] = bothOrders({c.hy3, c.cl2});
+        for (const TeamDatabase* db : {&hy3First, &cl2First}) {
+            ASSERT_EQ(db->results.size(), 1);
+            EXPECT_TRUE(c.settled(db->results.front())) << (db == &hy3First ? "HY3 first" : "CL2 first");
+        }
+        TeamDatabase db = hy3First;
+        const ImportReport again = importSDIFFile(c.cl2, QStringLiteral("meet.cl2"), db, ImportOptions{});
+        EXPECT_EQ(again.exceptions.filter(QStringLiteral("the stored values stand")).size(), 1) << told(again);
+    }
 }
 
 // The published entries of one meet: the CL2's entry lines hold no heat or

@@ -1,5 +1,6 @@
 // Every real results file here through every reader and writer of a meet:
-// imported once and again, then written as HY3, SD3 and .zkx and each file
+// imported once and again, then written as HY3, SD3, .zkx and the phone
+// backup and each file
 // imported into an empty database and into the database that holds the meet,
 // compared swim by swim. A second import, and any written file imported into
 // the database it came from, adds and changes nothing; into an empty database
@@ -50,10 +51,12 @@ struct Allowed {
 
 const std::vector<Allowed>& allowedInto(const QString& writer)
 {
-    // HY3: a meet name of 45 letters, names of 20 in the Windows code page.
+    // HY3: a meet name of 45 letters, names of 20 in the Windows code page,
+    // split lines from two splits on.
     static const std::vector<Allowed> hy3 = {
         {"meet", "meet's name is cut"},
         {"name", "athlete"},
+        {"splits", "only split"},
     };
     // SD3: a meet name of 30 letters, one name field, no time-trial round,
     // a disqualification without its time and reason, one points column
@@ -69,7 +72,16 @@ const std::vector<Allowed>& allowedInto(const QString& writer)
         {"age", "age-or-class"},
     };
     static const std::vector<Allowed> zkx = {};
-    return writer.startsWith(u"HY3") ? hy3 : writer.startsWith(u"SD3") ? sd3 : zkx;
+    // The phone backup: events without letters, so lettered events of one
+    // number come back as one (its event, and the ages it widens to).
+    static const std::vector<Allowed> backup = {
+        {"event", "Event letters"},
+        {"ages", "Event letters"},
+    };
+    return writer.startsWith(u"HY3") ? hy3
+        : writer.startsWith(u"SD3")  ? sd3
+        : writer.startsWith(u"phone backup") ? backup
+                                             : zkx;
 }
 
 struct Case {
@@ -132,10 +144,15 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
         // Into an empty database: one meet and its events, every swim.
         EXPECT_EQ(cell.meetsAfter, 1) << text(cell);
         // A results file lists the athletes who swam; the meet document
-        // carries each team's whole roster.
-        EXPECT_EQ(cell.athletesAfter, cell.name.startsWith(u".zkx") ? cell.athletesBefore : run.athletesWithSwims)
-            << text(cell);
-        EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
+        // and the phone backup carry each team's whole roster.
+        const bool rosters = cell.name.startsWith(u".zkx") || cell.name.startsWith(u"phone backup");
+        EXPECT_EQ(cell.athletesAfter, rosters ? cell.athletesBefore : run.athletesWithSwims) << text(cell);
+        // The phone backup keeps one event per number and race: lettered
+        // events of one number come back as one, which its notes say.
+        if (cell.name.startsWith(u"phone backup") && notesSay(cell, "Event letters"))
+            EXPECT_LE(cell.eventsAfter, cell.eventsBefore) << text(cell);
+        else
+            EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
         EXPECT_EQ(cell.added, 0) << text(cell);
         if (cell.name.startsWith(u".zkx")) {
             EXPECT_EQ(cell.lost, GetParam().zkxNamesakeSwims) << text(cell);
@@ -177,7 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", 12},
         Case{"sync/pg-souderton-lettered-shared-numbers.hy3"},
         Case{"sync/pg-souderton-lettered-shared-numbers.cl2"},
-        Case{"sync/sec-2019-swim-offs-lettered.hy3"}));
+        Case{"sync/sec-2019-swim-offs-lettered.hy3"},
+        Case{"matching/trial-and-final-of-one-race.hy3"},
+        Case{"matching/trial-and-final-of-one-race.cl2"},
+        Case{"formats/dsv/relays-ranked-twice.dsv7"},
+        Case{"formats/dsv/masters-relays-summed-ages.dsv7"}));
 
 // Files of entries meets (no swims): each meet written as a meet document
 // (read by its entries part and by its results part) and as each team's HY3
@@ -248,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2"},
         PairCase{"sync/pg-souderton-lettered-shared-numbers.hy3", "sync/pg-souderton-lettered-shared-numbers.cl2"},
         PairCase{"matching/pg-souderton-time-trials.hy3", "matching/pg-souderton-time-trials.cl2"},
+        PairCase{"matching/trial-and-final-of-one-race.hy3", "matching/trial-and-final-of-one-race.cl2"},
         PairCase{"hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3",
                  "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2"}));
 

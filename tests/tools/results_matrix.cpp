@@ -2,6 +2,7 @@
 
 #include "formats/export/export_packages.h"
 #include "formats/hytek/hy3_builders.h"
+#include "formats/sibling/hrn_backup.h"
 #include "formats/sibling/zk_meet.h"
 #include "io/import/import_runs.h"
 #include "io/import/lenex_import_run.h"
@@ -10,6 +11,8 @@
 #include "model/json_coding.h"
 #include "model/swim_time.h"
 #include "platform/error.h"
+#include "sync/backup/hrn_backup_writer.h"
+#include "sync/backup/hrn_import.h"
 
 #include <QDir>
 #include <QFile>
@@ -445,6 +448,8 @@ QString writerName(MatrixWriter writer)
         return QStringLiteral("SD3");
     case MatrixWriter::zkx:
         return QStringLiteral(".zkx");
+    case MatrixWriter::backup:
+        return QStringLiteral("phone backup");
     }
     return {};
 }
@@ -456,6 +461,17 @@ ImportReport writtenAndImported(MatrixWriter writer, const TeamDatabase& db, con
                                 QByteArray* hy3Text)
 {
     const DatabaseIndex index(db);
+    if (writer == MatrixWriter::backup) {
+        // Every team's backup, as the Export page's backup card writes it,
+        // and its import as the Import page runs it.
+        const HRNInterop::HRNBackupPackage package = HRNInterop::backupPackage(db, index, std::nullopt, kWritten);
+        notes = package.leftOut;
+        const std::optional<HRNBackup> backup = HRNBackup::read(package.package.data, package.package.fileName);
+        if (!backup)
+            throw Error(QStringLiteral("The backup could not be read back"), package.package.fileName);
+        const QDateTime clock = kWritten;
+        return importHRNBackup(*backup, package.package.fileName, into, settings.options, {}, [clock] { return clock; });
+    }
     if (writer == MatrixWriter::zkx) {
         std::vector<QUuid> teams;
         for (const Team& t : db.teams)
@@ -616,8 +632,9 @@ MatrixRun runResultsMatrix(const QString& path, MatrixSource source, const Matri
             }
             // The meet's own swims and what they name, as the written file
             // holds them.
-            for (const MatrixWriter writer : {MatrixWriter::hy3, MatrixWriter::sd3, MatrixWriter::zkx}) {
-                const bool latin = writer != MatrixWriter::zkx;
+            for (const MatrixWriter writer :
+                 {MatrixWriter::hy3, MatrixWriter::sd3, MatrixWriter::zkx, MatrixWriter::backup}) {
+                const bool latin = writer == MatrixWriter::hy3 || writer == MatrixWriter::sd3;
                 for (const bool own : {false, true}) {
                     MatrixCell cell;
                     cell.name = writerName(writer) + (own ? QStringLiteral(" into own") : QStringLiteral(" into empty"));

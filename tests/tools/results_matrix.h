@@ -22,7 +22,7 @@
 namespace qvl::tools {
 
 enum class MatrixSource { meetFile, lenex };
-enum class MatrixWriter { hy3, sd3, zkx };
+enum class MatrixWriter { hy3, sd3, zkx, backup };
 
 // One import of the matrix and what it changed against the first.
 struct MatrixCell {

@@ -195,7 +195,9 @@ void Converter::writeEvent(const Event& e, qint64 order)
     const std::vector<size_t>& own = results == resultsOf.constEnd() ? none : *results;
     const std::vector<size_t>& ownRelays = relayResults == relayResultsOf.constEnd() ? none : *relayResults;
     std::vector<std::pair<qint64, qint64>> places;
+    QSet<qint64>& written = groupIDsOf[{e.number, e.round}];
     for (const Ranking* g : groups) {
+        written.insert(g->id);
         const AgeRange range = ageRange(g->classType, g->minimum, g->maximum, year);
         places.clear();
         if (e.swimmers < 2) {

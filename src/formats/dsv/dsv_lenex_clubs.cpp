@@ -28,6 +28,16 @@ QString comment(const QString& reason, const QString& note)
     return parts.join(u' ');
 }
 
+std::vector<const RelayMember*> onePerLeg(std::vector<const RelayMember*> members)
+{
+    std::stable_sort(members.begin(), members.end(),
+                     [](const RelayMember* x, const RelayMember* y) { return x->position < y->position; });
+    members.erase(std::unique(members.begin(), members.end(),
+                              [](const RelayMember* x, const RelayMember* y) { return x->position == y->position; }),
+                  members.end());
+    return members;
+}
+
 // The union of two ascending runs of indexes, ascending.
 std::vector<size_t> mergedRuns(const std::vector<size_t>* a, const std::vector<size_t>* b)
 {
@@ -447,10 +457,8 @@ void Converter::writeRelay(const BridgeRelay& b)
                 if (m.event == s->event && m.person >= 1)
                     swimmers.push_back(&m);
             }
-            std::stable_sort(swimmers.begin(), swimmers.end(),
-                             [](const RelayMember* x, const RelayMember* y) { return x->position < y->position; });
             std::vector<std::pair<qint64, qint64>> positions;
-            for (const RelayMember* m : swimmers)
+            for (const RelayMember* m : onePerLeg(std::move(swimmers)))
                 positions.emplace_back(m->person, m->position);
             writeEntry(s->event, s->time, positions);
         }
@@ -489,10 +497,8 @@ void Converter::writeRelay(const BridgeRelay& b)
                 if (m.event == q->event && (m.round.isEmpty() || m.round == q->round))
                     swimmers.push_back(&m);
             }
-            std::stable_sort(swimmers.begin(), swimmers.end(),
-                             [](const RelayMember* x, const RelayMember* y) { return x->position < y->position; });
             std::vector<std::pair<qint64, qint64>> positions;
-            for (const RelayMember* m : swimmers) {
+            for (const RelayMember* m : onePerLeg(std::move(swimmers))) {
                 qint64 athleteID = m->person;
                 if (athleteID < 1)
                     athleteID = memberAthletes.value({b.team.id, q->event, q->round, m->position}, 0);
@@ -500,6 +506,11 @@ void Converter::writeRelay(const BridgeRelay& b)
                     positions.emplace_back(athleteID, m->position);
             }
             beginResult(id, q->event, q->round, q->time, q->reason, q->note);
+            // The age group the relay is ranked in (a masters relay's class
+            // of summed ages), where its event writes that group.
+            if (const auto groups = groupIDsOf.constFind({q->event, q->round});
+                groups != groupIDsOf.constEnd() && groups->contains(q->ranking))
+                out.attribute("agegroupid", q->ranking);
             if (splits.empty() && positions.empty()) {
                 out.end();
                 continue;

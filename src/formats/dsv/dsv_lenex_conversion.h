@@ -52,6 +52,11 @@ QString relayResultKey(const RelayResult& r);
 
 QString comment(const QString& reason, const QString& note);
 
+// The swimmers of one relay swim in leg order, one per leg: a list that ranks
+// the relay under several ratings gives its swimmers once per ranking, and
+// the first listing of each leg stands.
+std::vector<const RelayMember*> onePerLeg(std::vector<const RelayMember*> members);
+
 // --- The converter ---------------------------------------------------------------
 
 // Points into the converter's document, which stays unchanged while writing.
@@ -197,6 +202,9 @@ private:
     QHash<QString, size_t> clubOfName;        // first club with that name
     QHash<QString, size_t> unnumberedClubOf;  // first club with that name and number 0
     QHash<LegKey, qint64> memberAthletes;
+    // The age groups each exported event writes, by their ranking ids: a
+    // relay result names the one it is ranked in.
+    QHash<EventKey, QSet<qint64>> groupIDsOf;
     QHash<QPair<size_t, qint64>, size_t> athleteAt;  // (club, athlete id) -> place in the club's list
     QHash<QPair<size_t, qint64>, size_t> relayAt;    // (club, team id) -> place in the club's list
     // The splits of each swim as a chain through the list, in list order:

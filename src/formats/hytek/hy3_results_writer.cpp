@@ -113,6 +113,7 @@ public:
 
     void writeTeams(QStringList& lines, QStringList* notes);
     WrittenNameChanges names;
+    qint64 loneSplitsLeftOut() const { return loneSplits; }
 
 private:
     std::optional<QUuid> teamOf(const SwimResult& swim) const;
@@ -131,6 +132,8 @@ private:
     const QList<SwimResult>& results_;
     const DatabaseIndex& index_;
     bool includeSplits_;
+    // Swims whose one split no split line holds, counted as they are written.
+    mutable qint64 loneSplits = 0;
     bool boysAndGirls_;
     std::map<QString, qint64> swimOffNumbers_;
     // Athlete numbers run through the whole file, as in real files: a reader
@@ -284,9 +287,12 @@ HY3EventColumns ResultsWriter::eventColumns(const WrittenEvent& event, const Swi
 
 void ResultsWriter::writeSplits(const SwimResult& swim, QStringList& lines) const
 {
-    if (includeSplits_)
-        lines << hy3G1Lines(normalizedSplits(swim.splits, std::nullopt, swim.time), swim.round, swim.course,
-                            swim.distance);
+    if (!includeSplits_)
+        return;
+    const std::vector<double> splits = normalizedSplits(swim.splits, std::nullopt, swim.time);
+    // Split lines begin at two splits; a swim's only split is told.
+    loneSplits += splits.size() == 1;
+    lines << hy3G1Lines(splits, swim.round, swim.course, swim.distance);
 }
 
 void ResultsWriter::writeIndividualSwims(const Athlete& athlete, qint64 number, const QList<SwimResult>& swims,
@@ -508,6 +514,10 @@ QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, 
         if (meet)
             writer.names.countName(QStringLiteral("The meet's name"), meet->name, 45);
         notes->append(writer.names.notes(format, QStringLiteral("an HY3 name field has 20 characters")));
+        if (const qint64 n = writer.loneSplitsLeftOut(); n > 0)
+            notes->append(QStringLiteral("%1 left out: an HY3 file gives a swim split lines from two splits on.")
+                              .arg(n == 1 ? QStringLiteral("1 swim's only split is")
+                                          : QStringLiteral("%L1 swims' only splits are").arg(n)));
     }
     return hy3FileText(lines);
 }

@@ -194,6 +194,9 @@ QString sdifAgeOrClass(const Athlete& athlete, qint64 age)
 
 QString sdifAgeCode(qint64 low, qint64 high)
 {
+    // "120OV" cut to four would read back as 12 and over.
+    if (low >= 100 && low <= 999)
+        return QString::number(low) + u'+';
     const QString lowText = low < 1 ? QStringLiteral("UN") : QString::number(low).rightJustified(2, u'0');
     const QString highText = high > 98 ? QStringLiteral("OV") : QString::number(high).rightJustified(2, u'0');
     return field(lowText + highText, 4);

@@ -46,7 +46,8 @@ QString sdifRelayStrokeCode(Stroke stroke);
 // The age when the athlete has a birth date and the age is above 0, else the
 // school year when there is one, else the age. Not yet fitted.
 QString sdifAgeOrClass(const Athlete& athlete, qint64 age);
-// "UN" below 1, else "%02d"; then "OV" above 98, else "%02d".
+// "UN" below 1, else "%02d"; then "OV" above 98, else "%02d". A relay's
+// class of summed ages (low 100 to 999) is its lowest sum and "+" ("120+").
 QString sdifAgeCode(qint64 low, qint64 high);
 // 8 columns: the status word ("DQ" for a declared false start too), or the
 // time; "NT" for no time and for a time of 6,000 seconds or more, which the

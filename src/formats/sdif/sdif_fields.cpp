@@ -96,11 +96,24 @@ std::pair<Stroke, bool> parseSDIFStroke(QStringView code)
     return {Stroke::free, false};
 }
 
+qint64 summedAgesClassTop(qint64 low)
+{
+    if (low < 120)
+        return 119;
+    if (low < 360)
+        return low + 39;
+    return 999;
+}
+
 std::pair<qint64, qint64> parseSDIFAgeRange(const QString& code)
 {
     const QString text = trimmedSpacesAndTabs(code).toUpper();
     if (text.isEmpty() || text == QLatin1String("UNOV"))
         return {0, 109};
+    if (text.size() == 4 && text.endsWith(u'+')) {
+        if (const std::optional<qint64> low = parsePlainInteger(text.left(3)); low && *low >= 100)
+            return {*low, summedAgesClassTop(*low)};
+    }
     const QString lowText = text.left(2);
     const QString highText = text.size() <= 2 ? lowText : text.right(2);
     const qint64 low = lowText == QLatin1String("UN") ? 0 : parsePlainInteger(lowText).value_or(0);

@@ -38,8 +38,15 @@ Course parseSDIFCourse(QStringView code);
 std::pair<Stroke, bool> parseSDIFStroke(QStringView code);
 
 // (low, high) of an event age code: "UN" low 0, "OV" high 109, a number
-// itself; blank or "UNOV" is (0, 109).
+// itself; blank or "UNOV" is (0, 109). A masters relay's class of summed
+// ages, which two digits a side cannot hold, is its lowest sum and a plus
+// ("120+"): the class that sum begins (`summedAgesClassTop`).
 std::pair<qint64, qint64> parseSDIFAgeRange(const QString& code);
+
+// The top of the masters relay class of summed ages beginning at `low`:
+// 100-119, then classes of 40 years (120-159, ..., 320-359); from 360 on
+// the class has no top and 999 stands for it.
+qint64 summedAgesClassTop(qint64 low);
 
 // A time field: "NT" and blank are no time; "NS", "DQ", "SCR", "DNF" and
 // "DFS" give their status; anything else is read as a swim time (0 when it

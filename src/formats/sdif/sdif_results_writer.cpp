@@ -16,6 +16,7 @@
 #include <map>
 #include <initializer_list>
 #include <span>
+#include <vector>
 
 namespace qvl {
 
@@ -64,6 +65,23 @@ std::optional<SwimResult> finalsOf(const QList<SwimResult>& swims)
     if (auto f = firstResult(swims, Round::final))
         return f;
     return firstResult(swims, Round::timeTrial);
+}
+
+// The swims of a final round beside the one the line's finals column holds:
+// a time trial beside the final of the same event, or a second final (a
+// file that could not tell a trial from a final gave both as finals). Each
+// was swum, so each goes on a line of its own, as a final (the one round an
+// SD3 line has for it).
+QList<SwimResult> finalsBeside(const QList<SwimResult>& swims, const std::optional<SwimResult>& finals)
+{
+    QList<SwimResult> beside;
+    if (!finals)
+        return beside;
+    for (const SwimResult& swim : swims) {
+        if ((swim.round == Round::final || swim.round == Round::timeTrial) && swim.id != finals->id)
+            beside.append(swim);
+    }
+    return beside;
 }
 
 const SwimResult* ptr(const std::optional<SwimResult>& swim)
@@ -183,7 +201,6 @@ struct Losses {
     qint64 disqualifiedTimes = 0; // disqualified swims with the time they swam
     qint64 falseStarts = 0;
     qint64 trialsAsFinals = 0;
-    qint64 trialsLeftOut = 0; // beside a final of the same event
     qint64 reactionTimes = 0;
     qint64 dqReasons = 0;
     qint64 roundPoints = 0; // points of a prelim, semi or swim-off
@@ -191,7 +208,7 @@ struct Losses {
 
     // The rounds one line or group of lines writes, out of all the swims of
     // the group.
-    void count(const QList<SwimResult>& group, std::initializer_list<const SwimResult*> written)
+    void count(const QList<SwimResult>& group, const std::vector<const SwimResult*>& written)
     {
         // A swim-off filed in the event it decides shares that event's
         // number on its line; one in an event of its own (36A) keeps its own.
@@ -208,12 +225,6 @@ struct Losses {
             roundPoints += swim->round != Round::final && swim->round != Round::timeTrial && swim->points > 0;
             swimOffs += swim->round == Round::swimOff && sharesNumber;
             trialsAsFinals += swim->round == Round::timeTrial;
-        }
-        for (const SwimResult& swim : group) {
-            const bool out = std::none_of(written.begin(), written.end(), [&](const SwimResult* w) {
-                return w && w->id == swim.id;
-            });
-            trialsLeftOut += out && swim.round == Round::timeTrial;
         }
     }
 };
@@ -233,6 +244,8 @@ public:
     WrittenNameChanges names;
     // Back, breast and fly relays, written with their stroke's own code.
     qint64 strokeRelays = 0;
+    // Relays of a class of summed ages, written in the "120+" form.
+    qint64 summedAgeRelays = 0;
     // Swims of swimmers without a birth date whose age column holds their
     // class year, so that their age is not written.
     qint64 agesAsClass = 0;
@@ -359,8 +372,12 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
         const auto prelim = firstResult(group, Round::prelim);
         const auto finals = finalsOf(group);
         const auto swimOff = firstResult(group, Round::swimOff);
+        const QList<SwimResult> beside = finalsBeside(group, finals);
         MeetEvent event = eventOf(first, false, meet_);
-        losses.count(group, {ptr(prelim), ptr(finals), ptr(swimOff)});
+        std::vector<const SwimResult*> written{ptr(prelim), ptr(finals), ptr(swimOff)};
+        for (const SwimResult& swim : beside)
+            written.push_back(&swim);
+        losses.count(group, written);
         if (!athlete.birthDate && !athlete.schoolYear.isEmpty())
             for (const SwimResult* swim : {ptr(prelim), ptr(finals), ptr(swimOff)})
                 agesAsClass += swim && swim->ageAtMeet >= 1;
@@ -384,6 +401,8 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
             } else {
                 line(ptr(prelim), ptr(finals));
             }
+            for (const SwimResult& swim : beside)
+                line(nullptr, &swim);
         }
         // A swim-off goes under the number of the event it decides, as real
         // files file it; a reader finds that event from its line alone.
@@ -414,10 +433,15 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
     const auto prelim = firstResult(group, Round::prelim);
     const auto finals = finalsOf(group);
     const auto swimOff = firstResult(group, Round::swimOff);
+    const QList<SwimResult> beside = finalsBeside(group, finals);
     const MeetEvent event = eventOf(first, true, meet_);
     const QString letter = first.relayLetter.isEmpty() ? QStringLiteral("A") : first.relayLetter;
-    losses.count(group, {ptr(prelim), ptr(finals), ptr(swimOff)});
+    std::vector<const SwimResult*> written{ptr(prelim), ptr(finals), ptr(swimOff)};
+    for (const SwimResult& swim : beside)
+        written.push_back(&swim);
+    losses.count(group, written);
     strokeRelays += first.stroke == Stroke::back || first.stroke == Stroke::breast || first.stroke == Stroke::fly;
+    summedAgeRelays += event.lowAge >= 100 && event.lowAge <= 999;
 
     if (prelim || finals || !hasSwimOffResult(group)) {
         const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
@@ -427,6 +451,8 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
         } else {
             writeRelayLine(team, letter, event, first, ptr(prelim), ptr(finals), seed);
         }
+        for (const SwimResult& swim : beside)
+            writeRelayLine(team, letter, event, first, nullptr, &swim, seed);
     }
 
     // Under the number of the event it decides, as for a swimmer's.
@@ -630,8 +656,6 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
              "written as a disqualification: SD3 has no code for a declared false start.");
         note(lost.trialsAsFinals, "time trial is", "time trials are",
              "written as a final: SD3 has no time-trial round.");
-        note(lost.trialsLeftOut, "time trial is", "time trials are",
-             "left out: the same swimmer's final of that event fills the one finals column of the line.");
         note(lost.dqReasons, "disqualification is", "disqualifications are",
              "written without its reason: an SD3 swim line has no column for it.");
         note(lost.reactionTimes, "reaction time is", "reaction times are",
@@ -647,6 +671,9 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
         note(writer.strokeRelays, "back, breast or fly relay is", "back, breast or fly relays are",
              "written with the stroke's own code (2, 3 or 4) on the relay line: SD3's relay codes name only "
              "freestyle and medley relays, so another program may not read the stroke.");
+        note(writer.summedAgeRelays, "relay of a class of summed ages is", "relays of a class of summed ages are",
+             "written with the class's lowest sum and a plus (\"120+\"): two digits a side of an SD3 age code "
+             "cannot hold it, so another program may read it as another age group.");
         const QString format = QStringLiteral("SD3");
         writer.names.countName(QStringLiteral("The meet's name"), meet.name, 30);
         notes->append(writer.names.notes(format, QStringLiteral("an SD3 name field has 28 characters for "

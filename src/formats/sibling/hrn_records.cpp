@@ -538,6 +538,7 @@ void fields(S& s, V& v)
     v("placeInHeat", s.placeInHeat);
     v("seedTime", s.seedTime);
     v("relayLegSplits", s.relayLegSplits);
+    v("diveBoard", s.diveBoard);
     v("meetName", s.meetName);
     v("meetEntryID", s.meetEntryID);
     v("source", s.source);

@@ -259,8 +259,9 @@ struct HRNTeam {
     QVL_HRN_RECORD_CODING(HRNTeam)
 };
 
-// A swim of the phone app's history: the fields of `SwimResult` (but the
-// diving board) and three of its own, every one optional.
+// A swim of the phone app's history: the fields of `SwimResult` and three
+// of its own, every one optional. The phone app writes no diving board;
+// our own backups carry the board a swim has.
 struct HRNSwimRecord {
     std::optional<QUuid> id;
     std::optional<QUuid> meetID;
@@ -302,6 +303,7 @@ struct HRNSwimRecord {
     std::optional<qint64> placeInHeat;
     std::optional<double> seedTime;
     std::optional<std::vector<double>> relayLegSplits;
+    std::optional<qint64> diveBoard;
     std::optional<QString> meetName;
     std::optional<QUuid> meetEntryID;
     std::optional<QString> source;

@@ -153,7 +153,12 @@ QJsonObject eventObject(const MeetEvent& event, const QUuid& exportedID, const M
     object.insert(QStringLiteral("round"), event.rounds == QStringLiteral("F") || event.rounds.isEmpty()
                                                ? QStringLiteral("Finals")
                                                : QStringLiteral("Prelims"));
-    object.insert(QStringLiteral("ageGroup"), HRNInterop::ageGroupText(event.lowAge, event.highAge));
+    // A relay's summed ages (120-159) as its two bounds: "& Over" would read
+    // back as an individual's open top.
+    const bool summed = event.isRelay && event.lowAge >= 100 && event.highAge >= event.lowAge && event.highAge <= 999;
+    object.insert(QStringLiteral("ageGroup"),
+                  summed ? QString::number(event.lowAge) + QLatin1Char('-') + QString::number(event.highAge)
+                         : HRNInterop::ageGroupText(event.lowAge, event.highAge));
     object.insert(QStringLiteral("course"), qvl::courseCode(meet.course()));
     object.insert(QStringLiteral("distance"), diving ? nullValue() : QJsonValue(event.distance));
     if (event.session >= 1)
@@ -603,6 +608,16 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
             context.leftOut.append(
                 QStringLiteral("Event letters of meet %1 (%2): the backup keeps only the event numbers.")
                     .arg(meet.name, lettered.join(QStringLiteral(", "))));
+        // Nor a diving board: the swims file carries each dive's board for
+        // this program, the meet's events none.
+        QStringList boarded;
+        for (const OutEvent& outEvent : events)
+            if (outEvent.event.isDiving() && outEvent.event.diveBoard)
+                boarded.append(QString::number(outEvent.event.number) + outEvent.event.letter);
+        if (!boarded.isEmpty())
+            context.leftOut.append(QStringLiteral("Diving boards of meet %1 (%2): the phone app's events have no "
+                                                  "board; each dive's swim carries it.")
+                                       .arg(meet.name, boarded.join(QStringLiteral(", "))));
         QHash<QUuid, QUuid> exportedEvent; // carrier's local ID -> exported ID
         for (const OutEvent& outEvent : events) {
             QUuid id = outEvent.event.id;
@@ -682,6 +697,14 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
             }
             for (const QString& key : keys) {
                 const std::vector<SwimResult>& group = groups[key];
+                // An entry of the meets file holds a prelim and a final (or
+                // a trial): swims of other rounds alone (a swim-off) would
+                // make an entry without a result, which reads back as an
+                // entry nobody made. They travel in the swims file.
+                if (std::none_of(group.begin(), group.end(), [](const SwimResult& r) {
+                        return r.round == Round::prelim || r.round == Round::final || r.round == Round::timeTrial;
+                    }))
+                    continue;
                 const QUuid entryID =
                     stableSyncUUID({QStringLiteral("result-entry"), idText(exportedMeet), idText(eventID), key});
                 for (const SwimResult& result : group)

@@ -203,11 +203,22 @@ TeamItems teamItems(ExportContext& context, const std::vector<QUuid>& teamIDs)
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         QJsonArray athleteArray;
         QStringList preferred;
+        QStringList agedOnly;
         for (const auto& [key, athlete] : keyed) {
             athleteArray.append(athleteItem(*athlete, context));
             if (!athlete->preferredName.isEmpty())
                 preferred.append((athlete->firstName + QLatin1Char(' ') + athlete->lastName).trimmed());
+            if (!athlete->birthDate && !(athlete->manualAge && *athlete->manualAge >= 1) && athlete->age > 0)
+                agedOnly.append((athlete->firstName + QLatin1Char(' ') + athlete->lastName).trimmed());
         }
+        // A swimmer without a birth date is known by an age alone, which the
+        // phone app can only hold as a manual age; read back here it is the
+        // age stored, not a manual one.
+        if (!agedOnly.isEmpty())
+            context.leftOut.append(QStringLiteral("Ages of %1 without a birth date (%2): the backup holds each as the "
+                                                  "phone app's manual age.")
+                                       .arg(team->name.isEmpty() ? team->code : team->name,
+                                            agedOnly.join(QStringLiteral(", "))));
         // The phone app keeps no preferred name: said, so that the coach
         // does not find them gone after a restore.
         if (!preferred.isEmpty())

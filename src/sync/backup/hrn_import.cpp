@@ -318,7 +318,11 @@ private:
             stored.federationID = *backupAthlete.federationID;
         if (stored.nameKana.value_or(QString()).isEmpty() && !backupAthlete.nameKana.value_or(QString()).isEmpty())
             stored.nameKana = *backupAthlete.nameKana;
-        if (!stored.birthDate && !stored.manualAge && backupAthlete.manualAge.value_or(0) > 0)
+        // Our backup gives a swimmer without a birth date the age stored
+        // with her as the phone's manual age: that age read back is no
+        // manual age of hers.
+        if (!stored.birthDate && !stored.manualAge && backupAthlete.manualAge.value_or(0) > 0
+            && !(wasThere && stored.age == *backupAthlete.manualAge))
             stored.manualAge = *backupAthlete.manualAge;
         if (backupAthlete.isInactive) {
             if (!wasThere)

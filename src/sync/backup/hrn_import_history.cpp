@@ -138,7 +138,15 @@ private:
 
         const Gender gender = record.gender.value_or(Gender::male);
         const qint64 lowAge = std::max<qint64>(0, record.lowAge.value_or(0));
-        const qint64 highAge = record.highAge.value_or(109) > 98 ? 109 : record.highAge.value_or(109);
+        // 99 and over is "and over", but for a relay's summed ages (120-159),
+        // which stay as given.
+        const qint64 givenHigh = record.highAge.value_or(109);
+        const bool summed = givenHigh >= 100 && givenHigh <= 999 && givenHigh >= lowAge;
+        const qint64 highAge = summed ? givenHigh : (givenHigh > 98 ? 109 : givenHigh);
+        // Our own backups carry a dive's board; the phone app's none.
+        const std::optional<qint64> board =
+            diving && record.diveBoard && *record.diveBoard >= 1 && *record.diveBoard <= 10 ? record.diveBoard
+                                                                                             : std::nullopt;
 
         // The event: the swim's own when its meet holds it, else one of its
         // shape in the meet.
@@ -204,6 +212,14 @@ private:
             }
         }
 
+        // A diving event without a board takes the board its swims give.
+        if (board && eventID) {
+            Meet& owner = m_db.meets[meetPosition];
+            for (MeetEvent& e : owner.events)
+                if (e.id == *eventID && e.isDiving() && !e.diveBoard)
+                    e.diveBoard = board;
+        }
+
         const Meet& meet = m_db.meets.at(meetPosition);
         SwimResult swim;
         if (record.id)
@@ -259,6 +275,7 @@ private:
         swim.placeInHeat = record.placeInHeat;
         swim.seedTime = record.seedTime;
         swim.relayLegSplits = record.relayLegSplits;
+        swim.diveBoard = board;
 
         if (record.ageAtMeet.value_or(0) > 0) {
             swim.ageAtMeet = *record.ageAtMeet;
@@ -326,6 +343,9 @@ private:
                     swim.eventID = stored.eventID;
             }
         }
+        // What the backup has no place for stays as stored: a dive's board.
+        if (!swim.diveBoard)
+            swim.diveBoard = stored.diveBoard;
         m_context.historyIdentities.insert(importSlotKey(swim));
         if (stored == swim) {
             m_report.duplicatesSkipped += 1;

@@ -8,6 +8,7 @@
 #include "sync/mappings/standard_reference.h"
 #include "sync/wire/wire_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qvl {
@@ -17,6 +18,7 @@ namespace {
 
 // Ages above this are no ages: a text that holds one is not read.
 constexpr qint64 oldestAge = 120;
+constexpr qint64 oldestSummedAges = 999;
 
 QString idKey(const QUuid& id)
 {
@@ -198,10 +200,14 @@ std::pair<qint64, qint64> hrnAgeRange(const std::optional<QString>& text)
     std::vector<qint64> numbers;
     for (const QString& digits : kept.split(QLatin1Char('-'), Qt::SkipEmptyParts)) {
         const std::optional<qint64> value = digits.size() <= 9 ? parsePlainInteger(digits) : std::nullopt;
-        if (!value || *value > oldestAge)
+        if (!value || *value > oldestSummedAges)
             return open;
         numbers.push_back(*value);
     }
+    // A relay's summed ages (120-159) go past any one swimmer's age.
+    const bool summed = numbers.size() == 2 && numbers[0] >= 100 && numbers[1] >= numbers[0];
+    if (!summed && std::any_of(numbers.begin(), numbers.end(), [](qint64 n) { return n > oldestAge; }))
+        return open;
     if (numbers.size() == 2)
         return {numbers[0], numbers[1]};
     const QString lower = text->toLower();

@@ -4,6 +4,7 @@
 #include "formats/common/strict_values.h"
 #include "formats/sibling/hrn_interop.h"
 #include "io/import_adoption.h"
+#include "model/json_coding.h"
 #include "model/swim_time.h"
 #include "sync/backup/hrn_import_services.h"
 #include "sync/wire/wire_text.h"
@@ -178,7 +179,13 @@ private:
             ? QStringLiteral("PF")
             : QStringLiteral("F");
         imported.diveBoard = std::nullopt;
-        state.eventID = adoptImportedEvent(m_meetID, imported, m_db, m_report);
+        // The meet's own event the backup names (ours wrote it under its ID
+        // or the sync map's), else one found or made by number and race:
+        // the backup has no event letters, so a lettered event found by
+        // number alone would be made again without its letter.
+        state.eventID = ownEvent(event, imported, entries.empty());
+        if (!state.eventID)
+            state.eventID = adoptImportedEvent(m_meetID, imported, m_db, m_report);
 
         if (event.id && state.eventID)
             m_context.eventMap.insert(*event.id, *state.eventID);
@@ -199,6 +206,31 @@ private:
             state.entryEventID = state.eventID;
         for (const HRNEntry& entry : entries)
             importEntry(entry, state);
+    }
+
+    // `anyKind`: the backup event holds nothing, so the meet's own event of
+    // its ID is it whatever its kind (a race whose swims travel in the
+    // swims file, such as a swim-off).
+    std::optional<QUuid> ownEvent(const HRNEvent& event, const ImportedEvent& imported, bool anyKind) const
+    {
+        const Meet* meet = currentMeet();
+        if (!event.id || !meet)
+            return std::nullopt;
+        QList<QUuid> candidates{m_context.syncIDs.events.localID(*event.id), *event.id};
+        for (const auto& [slot, local] : m_context.syncIDs.resultEvents) {
+            if (parseUuidText(slot) == *event.id) {
+                if (const std::optional<QUuid> id = parseUuidText(local))
+                    candidates.prepend(*id);
+            }
+        }
+        for (const QUuid& id : candidates) {
+            for (const MeetEvent& e : meet->events) {
+                if (e.id == id && (anyKind || e.kind == imported.kind) && e.number == imported.number && e.stroke == imported.stroke
+                    && e.isRelay == imported.isRelay && (e.isDiving() || e.distance == imported.distance))
+                    return e.id;
+            }
+        }
+        return std::nullopt;
     }
 
     void importEntry(const HRNEntry& entry, EventState& state)

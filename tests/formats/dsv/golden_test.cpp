@@ -308,8 +308,8 @@ TEST(DsvGolden, GeneratedListsConvertToTheSameBytes)
         QString text;
         const char* digest;
     } cases[] = {
-        {"meet-results", meetResultsList(6000, 1), "b6c3fef84dc098db7540882042a1354cc2881fb110aa6176b80e2010ea9318c4"},
-        {"club-results", clubResultsList(400, 2), "0916aebe72edd8f7f954e6ac0c8247e07648c450631e30aa8aa63333bc36eedd"},
+        {"meet-results", meetResultsList(6000, 1), "e46b7ae74f3551477c1b56d14ff5c3cce269134517a1c1fd891596f406589b47"},
+        {"club-results", clubResultsList(400, 2), "0c79a40f4cc3663f74cd0cc9f99103424e0a0a80ef796bfc8b3a629ef66450e6"},
         {"club-entries", clubEntriesList(600, 3), "c18e7fe53c54d508cd91ee0731425c745c12c719683bc05dbc6da1cf9db36dc5"},
     };
     for (const auto& c : cases) {
@@ -326,9 +326,9 @@ TEST(DsvGolden, RealListsConvertToTheSameBytes)
         const char* digest;
     } cases[] = {
         {twist, "aab826eb155fd0294e3dc05904936d6ceda64d9095e1570f6b50d682fc80a87f"},
-        {dresdenResults, "767cb270ca9381abe7112af8a21f07769208c531bffcfb5cf69864ab30199919"},
+        {dresdenResults, "c1fb6d23eb5c736487a69e06b6ef965fe11119d7bca1dad0935c3cc4fbddf7be"},
         {dresdenDefinition, "ddc1965f88afc491b760d1f8445d89f155adab4a8be7dfbea3ad7bc0ae1125bf"},
-        {marienberg, "0f0c3b9c8eae5a05b2ac59ad6569f8c394d0f57bcc4e0a46d2a973eb64ed60bb"},
+        {marienberg, "10afdf57708a32d80bfa404746ea44df9fed2b8ce85d621db53c9186cc4e12c9"},
         {clubResults, "697c3ac42f115b63d6913f7d57de479aec0911a06e5f1052fc6ae639f9ea171a"},
         {definition8, "00161b0c653cba310a1147b06e5ae682598c4d508895482bd65c5cdb1b790298"},
         {definition6, "df493cb3d94db2f487bf3e88b8f386ff0e36bd012a9dce24a42fcb5653737d8f"},

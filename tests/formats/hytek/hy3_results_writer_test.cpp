@@ -88,6 +88,28 @@ TEST_F(ResultsWriter, TeamsOfEqualCodesKeepTheirOrder)
 // Every team's and the meet's name written in Latin letters or cut is told
 // by name, with what the file holds instead: a team that comes back under
 // another name and code is one a coach must be able to find again.
+// A swim's split lines begin at two splits: a swim whose only split is its
+// finish (a 50 split at 50) gets none, and the notes say how many.
+TEST_F(ResultsWriter, NotesNameTheSwimsWhoseOnlySplitIsLeftOut)
+{
+    SwimResult lone = f.swim(f.gia, f.meet, f.free100, Course::scy, 60);
+    lone.splits = {60};
+    SwimResult two = f.swim(f.anna, f.meet, f.free100, Course::scy, 61);
+    two.splits = {29.5, 61};
+    const DatabaseIndex index(f.db);
+    QStringList notes;
+    const QStringList lines = test::writtenLines(writeHY3MeetResults(
+        &f.meet, {lone, two}, QStringLiteral("Meet Results"), f.db, index, true, test::writtenAt(), &notes));
+    EXPECT_EQ(linesWithCode(lines, QStringLiteral("G1")).size(), 1);
+    EXPECT_TRUE(notes.contains(QStringLiteral("1 swim's only split is left out: an HY3 file gives a swim split lines "
+                                              "from two splits on.")))
+        << notes.join(u'\n').toStdString();
+    notes.clear();
+    (void)writeHY3MeetResults(&f.meet, {two}, QStringLiteral("Meet Results"), f.db, index, true, test::writtenAt(),
+                              &notes);
+    EXPECT_FALSE(notes.join(u'\n').contains(QLatin1String("only split"))) << notes.join(u'\n').toStdString();
+}
+
 TEST_F(ResultsWriter, NotesNameEachTeamAndMeetNameWrittenInLatinLettersOrCut)
 {
     Team cyrillic = f.club;

@@ -1,6 +1,7 @@
 // The SDIF field readers: names, courses, strokes, age codes, times, the
 // disqualification mark, points and interval splits.
 
+#include "formats/sdif/sdif_builders.h"
 #include "formats/sdif/sdif_fields.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +61,29 @@ TEST(SdifFields, AgeCodes)
         {" unov ", 0, 109}, {"UNOV", 0, 109}, {"", 0, 109}, {"UN", 0, 109}, {"UN10", 0, 10},
         {"1314", 13, 14},   {"1112", 11, 12}, {"XX12", 0, 12}, {"10AB", 10, 109}, {"8", 8, 8},
         {"15OV", 15, 109},  {"11OV", 11, 109},
+        // A masters relay's class of summed ages: its lowest sum and a plus.
+        {"100+", 100, 119}, {"120+", 120, 159}, {"240+", 240, 279}, {"320+", 320, 359}, {"360+", 360, 999},
+        {"99+", 99, 109}, {"12+", 12, 109},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseSDIFAgeRange(QString::fromLatin1(c.code)), std::make_pair(c.low, c.high)) << c.code;
+}
+
+// Each age group an event of ours holds, written as an age code and read
+// back: the group it was, a masters relay's summed ages (120-159, not "12 and
+// over") among them.
+TEST(SdifFields, AgeGroupsReadBackAsWritten)
+{
+    const std::pair<qint64, qint64> groups[] = {
+        {0, 109}, {0, 10}, {11, 12}, {13, 14}, {15, 109}, {8, 8}, {19, 24},
+        {100, 119}, {120, 159}, {160, 199}, {200, 239}, {240, 279}, {280, 319}, {320, 359}, {360, 999},
+    };
+    for (const auto& [low, high] : groups) {
+        const QString code = sdifAgeCode(low, high);
+        EXPECT_EQ(code.size(), 4) << code.toStdString();
+        EXPECT_EQ(parseSDIFAgeRange(code), std::make_pair(low, high)) << low << "-" << high << " as "
+                                                                      << code.toStdString();
+    }
 }
 
 TEST(SdifFields, TimesAndStatusWords)

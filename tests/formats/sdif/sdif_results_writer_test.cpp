@@ -427,7 +427,8 @@ TEST_F(SdifResults, ExhibitionMarksStayOnTheRoundThatWas)
 }
 
 // What an SD3 file cannot hold is named in the notes: a disqualified swim's
-// time, a declared false start, a time trial.
+// time, a declared false start, a time trial. A trial beside the swimmer's
+// final of the same event was swum too: it goes on a line of its own.
 TEST_F(SdifResults, NotesNameWhatTheFileCannotHold)
 {
     SwimResult dq = result(f.anna, 5, Round::final, 31);
@@ -446,9 +447,7 @@ TEST_F(SdifResults, NotesNameWhatTheFileCannotHold)
                          "for it.",
                          "1 declared false start is written as a disqualification: SD3 has no code for a declared "
                          "false start.",
-                         "1 time trial is written as a final: SD3 has no time-trial round.",
-                         "1 time trial is left out: the same swimmer's final of that event fills the one finals "
-                         "column of the line.",
+                         "2 time trials are written as a final: SD3 has no time-trial round.",
                      }));
     notes.clear();
     (void)writeSDIFResults(f.meet, {deeFinal}, f.db, index, false, test::writtenAt(), &notes);

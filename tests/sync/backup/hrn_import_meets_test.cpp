@@ -815,6 +815,9 @@ TEST(HRNImportHistory, SwimFieldsAndAges)
         {"99 is open", 11, 99, 11, 109},
         {"missing is open", std::nullopt, std::nullopt, 0, 109},
         {"negative low", -1, 12, 0, 12},
+        {"a relay's summed ages", 120, 159, 120, 159},
+        {"summed ages with an open top", 120, 109, 120, 999},
+        {"a top no group has", 11, 5000, 11, 109},
     };
     for (const auto& c : ages) {
         SCOPED_TRACE(c.what);

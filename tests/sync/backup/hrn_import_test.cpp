@@ -785,6 +785,11 @@ TEST(HRNImportMeetSettings, AgeRanges)
         {QStringLiteral("9-10-11"), {0, 109}},
         {QStringLiteral("Ages 1314"), {0, 109}},
         {QStringLiteral("\u0661\u0662"), {0, 109}}, // digits other than ASCII are not read
+        // A relay's summed ages, as our backups write them.
+        {QStringLiteral("120-159"), {120, 159}},
+        {QStringLiteral("360-999"), {360, 999}},
+        {QStringLiteral("130"), {0, 109}},
+        {QStringLiteral("20-130"), {0, 109}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.value_or(QStringLiteral("(none)")).toStdString());

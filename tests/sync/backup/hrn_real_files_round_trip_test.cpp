@@ -48,6 +48,7 @@ const RealFile kFiles[] = {
     {"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", Run::lenexOrDSV},
     {"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", Run::lenexOrDSV},
     {"formats/dsv/delta-vereinsergebnisliste-dsv7.dsv7", Run::lenexOrDSV},
+    {"formats/dsv/masters-relays-summed-ages.dsv7", Run::lenexOrDSV},
 };
 
 TeamDatabase imported(const RealFile& file)
@@ -165,6 +166,30 @@ std::string difference(const std::multiset<std::string>& before, const std::mult
     return text;
 }
 
+// The diving boards a database holds: each diving swim's and each diving
+// event's, by what the backup keeps of them (no event letter).
+std::multiset<std::string> boards(const TeamDatabase& db)
+{
+    const DatabaseIndex index(db);
+    std::multiset<std::string> lines;
+    for (const SwimResult& r : db.results)
+        if (r.isDiving())
+            lines.insert(QStringLiteral("swim %1 #%2 %3m")
+                             .arg(person(r.athleteID, index))
+                             .arg(r.eventNumber)
+                             .arg(r.diveBoard ? QString::number(*r.diveBoard) : QStringLiteral("-"))
+                             .toStdString());
+    for (const Meet& m : db.meets)
+        for (const MeetEvent& e : m.events)
+            if (e.isDiving() && e.kind == EventKind::result)
+                lines.insert(QStringLiteral("event #%1 %2 %3m")
+                                 .arg(e.number)
+                                 .arg(int(e.gender))
+                                 .arg(e.diveBoard ? QString::number(*e.diveBoard) : QStringLiteral("-"))
+                                 .toStdString());
+    return lines;
+}
+
 TEST(HRNRealFilesRoundTripTest, EverySwimAndSwimmerComesBackFromTheBackup)
 {
     for (const RealFile& file : kFiles) {
@@ -183,6 +208,11 @@ TEST(HRNRealFilesRoundTripTest, EverySwimAndSwimmerComesBackFromTheBackup)
             = importHRNBackup(*backup, QStringLiteral("Round.zivuravero"), back, {}, {}, [now] { return now; });
         EXPECT_EQ(difference(expectedSwims(original, file), swims(back)), "") << written.leftOut.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(difference(roster(original), roster(back)), "") << report.exceptions.join(QLatin1Char('\n')).toStdString();
+        // A dive's board travels with the swim; the event takes its swims'.
+        EXPECT_EQ(difference(boards(original), boards(back)), "");
+        for (const Meet& m : back.meets)
+            for (const MeetEvent& e : m.events)
+                EXPECT_LE(e.lowAge, e.highAge) << e.number;
         const QString leftOut = written.leftOut.join(QLatin1Char('\n'));
         for (const Athlete& athlete : original.athletes)
             if (!athlete.preferredName.isEmpty())
@@ -392,6 +422,70 @@ TEST(HRNRealFilesRoundTripTest, SwimmersOfOtherClubsComeBackByNameApartFromTheCh
     EXPECT_EQ(back.athletes.size(), 3);
     EXPECT_EQ(back.results.size(), 3);
     EXPECT_EQ(again.athletesAdded, 0);
+}
+
+// Every real file of the fixtures, diving meets, lettered events and an
+// entries meet among them, imported, written as the phone-app backup and
+// imported from it into the very database it was written from: nothing is
+// added and nothing changed (the backup holds no board, event letter or
+// manual age, so what it cannot hold never overwrites what is stored), and
+// no age group with its low above its high is stored. A second import of
+// the backup changes nothing either.
+TEST(HRNRealFilesRoundTripTest, TheBackupIntoItsOwnDatabaseAddsAndChangesNothing)
+{
+    std::vector<RealFile> files(std::begin(kFiles), std::end(kFiles));
+    files.push_back({"hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3", Run::meetFile});
+    files.push_back({"sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2", Run::meetFile});
+    files.push_back({"sync/pg-souderton-lettered-shared-numbers.hy3", Run::meetFile});
+    files.push_back({"sync/sec-2019-swim-offs-lettered.hy3", Run::meetFile});
+    files.push_back({"matching/trial-and-final-of-one-race.hy3", Run::meetFile});
+    files.push_back({"formats/dsv/relays-ranked-twice.dsv7", Run::lenexOrDSV});
+    for (const RealFile& file : files) {
+        SCOPED_TRACE(file.path);
+        const TeamDatabase original = imported(file);
+        std::vector<QUuid> teams;
+        for (const Team& team : original.teams)
+            teams.push_back(team.id);
+        Rig rig;
+        const HRNBackupExport written = rig.run(original, teams);
+        const std::optional<HRNBackup> backup = HRNBackup::read(written.archive, QStringLiteral("Own.zivuravero"));
+        ASSERT_TRUE(backup);
+        // The export's notes name what the phone app cannot hold.
+        const QString leftOut = written.leftOut.join(u'\n');
+        const bool boarded = std::any_of(original.meets.cbegin(), original.meets.cend(), [](const Meet& m) {
+            return std::any_of(m.events.cbegin(), m.events.cend(),
+                               [](const MeetEvent& e) { return e.isDiving() && e.diveBoard; });
+        });
+        EXPECT_EQ(leftOut.contains(QStringLiteral("Diving boards of meet")), boarded) << leftOut.toStdString();
+        const bool agedOnly = std::any_of(original.athletes.cbegin(), original.athletes.cend(), [](const Athlete& a) {
+            return !a.birthDate && !a.manualAge && a.age > 0;
+        });
+        EXPECT_EQ(leftOut.contains(QStringLiteral("without a birth date")), agedOnly) << leftOut.toStdString();
+        TeamDatabase own = original;
+        const QDateTime now = rig.now;
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass == 1 ? "once" : "again");
+            const ImportReport report
+                = importHRNBackup(*backup, QStringLiteral("Own.zivuravero"), own, {}, {}, [now] { return now; });
+            EXPECT_EQ(difference(swims(original), swims(own)), "") << report.exceptions.join(u'\n').toStdString();
+            EXPECT_EQ(difference(roster(original), roster(own)), "");
+            EXPECT_EQ(own.athletes.size(), original.athletes.size());
+            EXPECT_EQ(own.entries.size(), original.entries.size());
+            ASSERT_EQ(own.meets.size(), original.meets.size());
+            for (qsizetype m = 0; m < own.meets.size(); ++m) {
+                EXPECT_EQ(own.meets[m].events.size(), original.meets[m].events.size()) << own.meets[m].name.toStdString();
+                for (const MeetEvent& e : own.meets[m].events)
+                    EXPECT_LE(e.lowAge, e.highAge) << e.number << e.letter.toStdString();
+            }
+            EXPECT_EQ(difference(boards(original), boards(own)), "");
+            for (const SwimResult& r : own.results)
+                EXPECT_LE(r.lowAge, r.highAge);
+            EXPECT_TRUE(own.results == original.results);
+            EXPECT_TRUE(own.athletes == original.athletes);
+            EXPECT_TRUE(own.meets == original.meets);
+            EXPECT_TRUE(own.entries == original.entries);
+        }
+    }
 }
 
 } // namespace hrn_real_files_round_trip_test
