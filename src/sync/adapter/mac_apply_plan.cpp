@@ -326,13 +326,15 @@ void MacApplyWeighing::noteWeighed(const IncomingRecord& record, const WireJSON&
     if (!hasLocal) {
         ++out.added;
     } else {
-        if (edited) {
-            if (localCopy && !(m_settings.firstMerge && !m_settings.keep))
-                out.overwritten[key] = *localCopy;
-        } else if (keepsOwnVersion(key)) {
-            if (localCopy)
-                out.replacedOwn[key] = *localCopy;
-        }
+        // Only an edit made here since the version last agreed on is kept.
+        // A version that replaces what this computer sent, unedited since,
+        // was made on it: the other computer changed the item, this one
+        // did not, and nothing of this one's is lost. (One made without
+        // this computer's save is a conflict the backend tells: a refused
+        // save, or a folder's version that overlooked it, kept by the
+        // engine as a replaced edit.)
+        if (edited && localCopy && !(m_settings.firstMerge && !m_settings.keep))
+            out.overwritten[key] = *localCopy;
         ++out.replaced;
     }
     if (ownRemote)

@@ -193,8 +193,8 @@ public:
     void noteDeletionOfNothing(const QString& key);
     // A deletion of an item edited here since: the item goes again.
     void noteDeletionHeldByEdit(const QString& key);
-    // Whether this computer's own version is kept as a copy when the
-    // incoming change replaces it (it was sent lately).
+    // Whether this computer's own version is kept as a copy when an
+    // incoming deletion removes it (it was sent lately).
     bool keepsOwnVersion(const QString& key) const;
     void noteDeletionTaken(const QString& key, const std::optional<QByteArray>& ownCopy);
 
@@ -469,6 +469,16 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
             // kept something the version left out: that goes up again.
             if constexpr (requires { mapping.keysToSendAgain(plan.changes, plan.idsAfter); }) {
                 for (const QString& key : mapping.keysToSendAgain(plan.changes, plan.idsAfter)) {
+                    plan.out.resend.insert(key);
+                    plan.out.ledger.pendingSince.try_emplace(key, options.localEditTime);
+                }
+            }
+            // A version that said nothing of what only computers send each
+            // other (a dive's board), where this computer holds it: its own
+            // version goes up at once, with it, rather than waiting in the
+            // next diff for an edit of anything else here.
+            if constexpr (requires { mapping.keysToSendAgain(plan.changes, std::as_const(built), plan.idsAfter); }) {
+                for (const QString& key : mapping.keysToSendAgain(plan.changes, std::as_const(built), plan.idsAfter)) {
                     plan.out.resend.insert(key);
                     plan.out.ledger.pendingSince.try_emplace(key, options.localEditTime);
                 }

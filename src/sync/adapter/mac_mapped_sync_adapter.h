@@ -452,10 +452,13 @@ public:
 
     QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray& stored) override
     {
+        // What only a newer peer knows is carried; what this program's
+        // computers write for each other is this version's own to leave out.
+        WireKeySchema schema = withComputersMembers(m_mapping.keySchema(), m_dataset);
         if (payload.size() + stored.size() < readInPlaceBytes)
-            return carryUnknownKeys(payload, stored, m_mapping.keySchema());
+            return carryUnknownKeys(payload, stored, schema);
         QByteArray carried;
-        handOff([&carried, schema = m_mapping.keySchema(), payload = payload, stored = stored] {
+        handOff([&carried, schema = std::move(schema), payload = payload, stored = stored] {
             carried = carryUnknownKeys(payload, stored, schema);
         });
         return carried;

@@ -415,6 +415,52 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
     });
 }
 
+std::set<QString> MeetsSyncMapping::keysToSendAgain(const std::vector<MacSyncChange>& changes,
+                                                    const TeamDatabase& written, const SyncIDMap& ids) const
+{
+    std::set<QString> keys;
+    for (const MacSyncChange& change : changes) {
+        if (!change.isUpsert())
+            continue;
+        const auto remote = parseUuidText(change.key);
+        if (!remote)
+            continue;
+        const QUuid local = ids.meets.localID(*remote);
+        const auto meet = std::find_if(written.meets.begin(), written.meets.end(),
+                                       [&local](const Meet& m) { return m.id == local; });
+        if (meet == written.meets.end())
+            continue;
+        const auto boardHeld = [&meet](const QUuid& id) {
+            return std::any_of(meet->events.begin(), meet->events.end(),
+                               [&id](const MeetEvent& e) { return e.id == id && e.diveBoard; });
+        };
+        const auto unsaid = [](const WireJSON& object) {
+            return !diveBoardOfWire(object.finiteDoubleForKey(u"diveBoard"));
+        };
+        bool again = false;
+        for (const WireJSON& event : change.remote.arrayForKey(u"events")) {
+            const auto id = event.uuidForKey(u"id");
+            if (!id || event.stringForKey(u"stroke").value_or(QString()).compare(u"Diving", Qt::CaseInsensitive) != 0)
+                continue;
+            if (unsaid(event)) {
+                std::optional<QUuid> paired;
+                if (const auto it = ids.resultEvents.find(uuidText(*id)); it != ids.resultEvents.end())
+                    paired = parseUuidText(it->second);
+                again = boardHeld(ids.events.localID(*id)) || boardHeld(*id) || (paired && boardHeld(*paired));
+            }
+            for (const WireJSON& folded : event.arrayForKey(u"resultEvents")) {
+                const auto foldedID = folded.uuidForKey(u"id");
+                again = again || (foldedID && unsaid(folded) && boardHeld(*foldedID));
+            }
+            if (again)
+                break;
+        }
+        if (again)
+            keys.insert(change.key);
+    }
+    return keys;
+}
+
 void MeetApply::removeMeet(const QString& key, TeamDatabase& db, SyncIDMap& ids)
 {
     using namespace meet_apply;

@@ -119,6 +119,11 @@ struct MeetsSyncMapping : MacSyncMappingBase {
     // Incoming meets written into the database (see MeetApply).
     void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                       const std::set<QString>& known) const;
+    // The meets of the batch whose version gave no board for a diving event
+    // (or a result event it folds in) that holds one as written here: this
+    // computer's version, with its boards, goes up again.
+    std::set<QString> keysToSendAgain(const std::vector<MacSyncChange>& changes, const TeamDatabase& written,
+                                      const SyncIDMap& ids) const;
     QString title(const WireJSON& payload, SyncContext&) const { return title(payload); }
     // A meet made on both sides before they ever synced is paired with the
     // local one by name and day, so that the adapter sees it as a local item

@@ -962,6 +962,33 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
     applyChangesFound(changes, db, ids, known, context.db.results == db.results ? &context : nullptr);
 }
 
+std::set<QString> SwimsSyncMapping::keysToSendAgain(const std::vector<MacSyncChange>& changes,
+                                                    const TeamDatabase& written, const SyncIDMap& ids) const
+{
+    std::set<QString> keys;
+    // Only a dive can hold a board: the batch's other swims are passed over
+    // by their stroke, and the written swims read only when a dive came
+    // without one.
+    static const QString diving = rawValue(Stroke::diving);
+    QHash<QUuid, QString> unsaid;
+    for (const MacSyncChange& change : changes) {
+        if (!change.isUpsert() || change.remote.stringForKey(u"stroke") != diving
+            || diveBoardOfWire(change.remote.finiteDoubleForKey(u"diveBoard")))
+            continue;
+        if (const auto remote = wireUuid(change.key))
+            unsaid.insert(ids.swims.localID(*remote), change.key);
+    }
+    if (unsaid.isEmpty())
+        return keys;
+    for (const SwimResult& swim : written.results) {
+        if (swim.diveBoard && swim.stroke == Stroke::diving) {
+            if (const auto it = unsaid.constFind(swim.id); it != unsaid.cend())
+                keys.insert(*it);
+        }
+    }
+    return keys;
+}
+
 std::optional<QString> SwimsSyncMapping::awaitedRecord(const WireJSON& payload, const QString& key,
                                                        SyncContext& context) const
 {

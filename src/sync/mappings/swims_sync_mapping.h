@@ -156,6 +156,11 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // ID a change can name), and only the rest is looked for.
     void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                       const std::set<QString>& known, const SyncContext& context) const;
+    // The dives of the batch whose version gave no board while the swim
+    // written here holds one: this computer's version, with its board, goes
+    // up again.
+    std::set<QString> keysToSendAgain(const std::vector<MacSyncChange>& changes, const TeamDatabase& written,
+                                      const SyncIDMap& ids) const;
     // "Swimmer — event mark", else "event mark (meet)", else "event mark".
     QString title(const WireJSON& payload, SyncContext& context) const;
 

@@ -232,6 +232,34 @@ WireKeySchema wireKeySchema(SyncDataset dataset)
     return {};
 }
 
+WireKeySchema withComputersMembers(WireKeySchema schema, SyncDataset dataset)
+{
+    const auto add = [](WireKeySchema& level, std::initializer_list<const char16_t*> names) {
+        for (const char16_t* name : names)
+            level.keys.insert(QString::fromUtf16(name));
+    };
+    switch (dataset) {
+    case SyncDataset::teams:
+        add(schema, {u"abbreviationBlank"});
+        add(schema.children[QStringLiteral("athletes")], {u"ageAsStored"});
+        break;
+    case SyncDataset::meets: {
+        add(schema, {u"eventOrder", u"lanesAsStored", u"startDateTime", u"endDateTime", u"ageUpDateTime",
+                     u"entryDeadlineTime"});
+        WireKeySchema& event = schema.children[QStringLiteral("events")];
+        add(event, {u"diveBoard", u"diveDistance", u"hasEntryEvent", u"genderDesignation", u"eventAsStored"});
+        add(event.children[QStringLiteral("entries")], {u"storedFields"});
+        break;
+    }
+    case SyncDataset::swimResults:
+        add(schema, {u"diveBoard", u"eventAsStored"});
+        break;
+    default:
+        break;
+    }
+    return schema;
+}
+
 QByteArray carryUnknownKeys(const QByteArray& payload, QByteArrayView earlier, const WireKeySchema& schema)
 {
     const auto outgoing = WireJSON::tryRead(payload);

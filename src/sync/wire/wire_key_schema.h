@@ -52,6 +52,14 @@ const QSet<QString>& attendanceCodeWireKeys();
 // The schema of a dataset's payloads.
 WireKeySchema wireKeySchema(SyncDataset dataset);
 
+// `schema` with the members this program's computers write for each other
+// beside the phone's (a dive's board, where a swim sits among its meet's
+// events, what an entry or event holds as stored): they are known here, so
+// a version that lacks one says nothing of it rather than carrying the one
+// last synced, which would make every later look at the item a change to
+// send.
+WireKeySchema withComputersMembers(WireKeySchema schema, SyncDataset dataset);
+
 // The payload to send with the members of `earlier` that `schema` does not
 // know added. Returns `payload` itself (the same bytes, sorted or not) when
 // either text cannot be read or nothing was carried, so an unchanged payload

@@ -109,10 +109,12 @@ TEST_F(ApplyTest, EachRecordGetsItsVerdict)
          phone, "remote", true, false, 0, 1, {}, false},
         {"the first merge without keeping replaced edits", mac, T1.addDays(1), {}, {}, T0, true, false, T1, phone, phone,
          "remote", false, false, 0, 1, {}, false},
-        {"an upload exactly seven days old is recent", pool, {}, RECENT, {}, T0, false, true, T1, phone, phone, "remote",
-         false, true, 0, 1, {}, false},
-        {"an upload a second older is not", pool, {}, RECENT.addSecs(-1), {}, T0, false, true, T1, phone, phone, "remote",
-         false, false, 0, 1, {}, false},
+        // Replacing what this computer sent and left alone since loses
+        // nothing of its own, however lately it was sent: no copy.
+        {"an unedited item sent lately is replaced with no copy", pool, {}, NOW, {}, T0, false, true, T1, phone, phone,
+         "remote", false, false, 0, 1, {}, false},
+        {"an unedited item sent seven days ago the same", pool, {}, RECENT, {}, T0, false, true, T1, phone, phone,
+         "remote", false, false, 0, 1, {}, false},
         {"a first merge keeps no own versions", pool, {}, NOW, {}, T0, true, true, T1, phone, phone, "remote", false, false,
          0, 1, {}, false},
         {"a local deletion after the record holds", std::nullopt, {}, {}, T1.addSecs(1), T0, false, true, T1, phone,

@@ -3,6 +3,7 @@
 #include "common/qstring_printer.h"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -520,6 +521,53 @@ TEST_F(PayloadServicesTest, TitlesPristineTestsAndUnknownKeys)
     EXPECT_EQ(orphan->title(facilityPayload(F1, QStringLiteral("Pool"))), QStringLiteral("Pool"));
     EXPECT_FALSE(orphan->restore(facilityPayload(F1, QStringLiteral("Pool"))));
     EXPECT_FALSE(orphan->openDatabaseIsBound());
+}
+
+// What only computers write for each other is this version's own: a
+// version without it (a computer whose dives lost their boards) goes
+// without it, rather than carrying the one last synced and finding itself
+// changed at every later look. What only a newer peer writes still
+// travels, at every depth.
+TEST_F(PayloadServicesTest, WhatComputersWriteForEachOtherIsNotCarriedFromTheLastVersion)
+{
+    struct Case {
+        SyncDataset dataset;
+        const char* stored;
+        const char* outgoing;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {SyncDataset::swimResults,
+         R"({"id":"S","diveBoard":3,"eventAsStored":{"id":"E","shown":"x"},"newer":1})",
+         R"({"id":"S"})", R"({"id":"S","newer":1})"},
+        {SyncDataset::meets,
+         R"({"id":"M","eventOrder":["E"],"lanesAsStored":{"lanes":8},"startDateTime":"2026-01-01T09:00:00Z",
+             "endDateTime":"2026-01-01T09:00:00Z","ageUpDateTime":"","entryDeadlineTime":"","newer":1,
+             "events":[{"id":"E","diveBoard":1,"diveDistance":3,"hasEntryEvent":true,"genderDesignation":"B",
+                        "eventAsStored":{"letter":"A"},"newerEvent":2,
+                        "entries":[{"id":"N","storedFields":{"notes":""},"newerEntry":3}]}]})",
+         R"({"id":"M","events":[{"id":"E","entries":[{"id":"N"}]}]})",
+         R"({"id":"M","newer":1,"events":[{"id":"E","newerEvent":2,"entries":[{"id":"N","newerEntry":3}]}]})"},
+        {SyncDataset::teams,
+         R"({"id":"T","abbreviationBlank":true,"newer":1,"athletes":[{"id":"P","ageAsStored":{"age":9},"newerAthlete":2}]})",
+         R"({"id":"T","athletes":[{"id":"P"}]})", R"({"id":"T","newer":1,"athletes":[{"id":"P","newerAthlete":2}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(rawValue(c.dataset).toStdString());
+        QByteArray carried;
+        switch (c.dataset) {
+        case SyncDataset::swimResults:
+            carried = side.adapter(c.dataset, SwimsSyncMapping())->mergeUnknownKeys(c.outgoing, c.stored);
+            break;
+        case SyncDataset::meets:
+            carried = side.adapter(c.dataset, MeetsSyncMapping())->mergeUnknownKeys(c.outgoing, c.stored);
+            break;
+        default:
+            carried = side.adapter(c.dataset, TeamsSyncMapping())->mergeUnknownKeys(c.outgoing, c.stored);
+            break;
+        }
+        EXPECT_EQ(QJsonDocument::fromJson(carried), QJsonDocument::fromJson(c.sent)) << carried.toStdString();
+    }
 }
 
 TEST_F(PayloadServicesTest, AcceptingTheIDMapVerifiesTheDatasetAndForgetsComparisons)
