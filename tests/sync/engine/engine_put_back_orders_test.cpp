@@ -250,3 +250,123 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PutBackOrder>& info) { return std::string(info.param.name); });
 
 } // namespace engine_put_back_orders_test
+
+namespace engine_put_back_orders_test {
+
+// What B does to a swimmer of the team while A removes the team, before
+// either syncs.
+struct EditMeanwhile {
+    const char* name;
+    std::function<void(TeamDatabase&, const QUuid& athlete)> edit;
+    // The swim times B holds of her after it.
+    std::function<double(const TeamDatabase&, const QUuid& athlete)> mark;
+};
+
+void PrintTo(const EditMeanwhile& edit, std::ostream* out) { *out << edit.name; }
+
+double timesOf(const TeamDatabase& db, const QUuid& athlete)
+{
+    double sum = 0;
+    for (const SwimResult& swim : db.results) {
+        if (!swim.isRelay && swim.athleteID == athlete)
+            sum += swim.time;
+    }
+    return sum;
+}
+
+class TeamRemovedWhileEditedTest : public two_computers_support::TwoComputers,
+                                   public testing::WithParamInterface<EditMeanwhile> {};
+
+// A removes the team; B meanwhile changes a swim of one of its athletes.
+// Both end with the same athletes and no swim naming one that is not
+// there; the team's copy on B holds B's change, and putting it back brings
+// the team, its athletes and B's change back on both.
+TEST_P(TeamRemovedWhileEditedTest, BothComputersEndWithTheSameAthletesAndTheEditIsKept)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(a->store.db().teams.size(), 1);
+    const QUuid teamID = a->store.db().teams.first().id;
+    const Counts before = countsOf(b->store);
+    std::optional<QUuid> swimmer;
+    for (const SwimResult& swim : b->store.db().results) {
+        if (!swim.isRelay && swim.athleteID)
+            swimmer = swim.athleteID;
+    }
+    ASSERT_TRUE(swimmer);
+
+    // B's change is the later one: A's removal is on its way first.
+    ASSERT_TRUE(edits::deleteTeams(a->store, QStringLiteral("Delete Team"), {teamID}));
+    for (int i = 0; i < 40 && !a->sync->heldDeletion(); ++i)
+        run(250ms);
+    ASSERT_TRUE(a->sync->heldDeletion());
+    a->sync->keeping().allowHeldDeletion();
+    run(1000ms);
+    ASSERT_TRUE(b->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) { GetParam().edit(db, *swimmer); }));
+    const double editedOnB = GetParam().mark(b->store.db(), *swimmer);
+    syncBoth();
+    syncBoth();
+
+    QStringList onA;
+    for (const Athlete& x : a->store.db().athletes)
+        onA << uuidText(x.id);
+    QStringList onB;
+    for (const Athlete& x : b->store.db().athletes)
+        onB << uuidText(x.id);
+    onA.sort();
+    onB.sort();
+    EXPECT_EQ(onA, onB) << "the two computers hold different athletes";
+    for (Computer* c : {a.get(), b.get()}) {
+        EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString();
+        // Nothing left waiting to go up for good.
+        EXPECT_TRUE(c->sync->engine()->pendingRecordZoneChanges().isEmpty()) << c->name.toStdString();
+    }
+    EXPECT_EQ(differences(), "");
+
+    // B's change is in the team's copy: put back, it is on both.
+    std::optional<ConflictCopy> copy;
+    for (const ConflictCopy& kept : b->sync->conflictCopies()) {
+        if (kept.dataset == SyncDataset::teams && kept.wholeTeamSwims)
+            copy = kept;
+    }
+    ASSERT_TRUE(copy);
+    runTask(scheduler, b->sync->keeping().putBack(*copy));
+    syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        EXPECT_EQ(countsOf(c->store).athletes, before.athletes) << c->name.toStdString();
+        EXPECT_EQ(GetParam().mark(c->store.db(), *swimmer), editedOnB) << c->name.toStdString();
+        EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString();
+    }
+    EXPECT_EQ(differences(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TeamRemovedWhileEditedTest,
+    testing::Values(
+        EditMeanwhile{"ASwimsTime",
+                      [](TeamDatabase& db, const QUuid& athlete) {
+                          for (qsizetype i = 0; i < db.results.size(); ++i) {
+                              if (std::as_const(db.results).at(i).athleteID == athlete) {
+                                  db.results[i].time += 0.5;
+                                  return;
+                              }
+                          }
+                      },
+                      timesOf},
+        EditMeanwhile{"ANewSwim",
+                      [](TeamDatabase& db, const QUuid& athlete) {
+                          for (const SwimResult& swim : std::as_const(db.results)) {
+                              if (swim.athleteID == athlete) {
+                                  SwimResult added = swim;
+                                  added.id = QUuid::createUuid();
+                                  added.time = swim.time + 3.25;
+                                  db.results.append(added);
+                                  return;
+                              }
+                          }
+                      },
+                      timesOf}),
+    [](const testing::TestParamInfo<EditMeanwhile>& info) { return std::string(info.param.name); });
+
+} // namespace engine_put_back_orders_test

@@ -127,6 +127,9 @@ public:
     // entry here names them (their removals come after the team's), as they
     // went on the computer that removed the team.
     void settleAthletesOfRemovedTeams() override;
+    // The saves of these swims, gone here and never held by the cloud as
+    // they were, go no more.
+    void dropWaitingSaves(const std::set<QString>& swimKeys);
     void forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
                                          std::map<QString, QByteArray>& replacedOwn) override;
     // What putting back a copy kept whole did: nothing (it could not be

@@ -10,6 +10,7 @@
 #include "store/store_face.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"
+#include "platform/cloud/zone_sync_engine.h"
 #include "sync/state/sync_state_files.h"
 
 #include "model/dates.h"
@@ -383,31 +384,62 @@ void KeptData::settleAthletesOfRemovedTeams()
     if (m_athletesOfRemovedTeams.empty() || !store)
         return;
     const TeamDatabase& db = store->db();
-    // Named by a swim or an entry here: it waits for their removals.
-    QSet<QUuid> named;
-    const auto name = [&named](const std::optional<QUuid>& id) {
-        if (id)
-            named.insert(*id);
-    };
-    for (const SwimResult& swim : db.results) {
-        name(swim.athleteID);
-        for (const auto& leg : swim.relayLegs)
-            name(leg);
-    }
-    for (const MeetEntry& entry : db.entries) {
-        name(entry.athleteID);
-        for (const auto& leg : entry.relayLegs)
-            name(leg);
-        if (entry.prelimRelayLegs) {
-            for (const auto& leg : *entry.prelimRelayLegs)
-                name(leg);
-        }
-    }
     // Through a shared folder the removal is a computer's, which deleted the
     // athletes with their swims: they go here too. Elsewhere it may be the
     // phone's: one with details or records only this computer keeps stays
     // without a team, as one the phone drops from a team does.
     const bool byComputer = m_context.host().syncsThroughFolder();
+    // Of the swims and entries naming an athlete of a removed team, those
+    // whose removal may still come (the cloud holds them as they are here)
+    // make her wait for it. Through a folder, those only this computer
+    // holds (an edit here kept one when its removal came, or it never went
+    // up) have no removal coming: nobody else holds the athlete, so they go
+    // with her (the team's copy holds them as they were), and both
+    // computers keep the same athletes, none holding a swim that names one
+    // it does not have.
+    std::optional<SyncIDMap> ids;
+    const SyncLedger* swimsLedger = m_saved.ledger(SyncDataset::swimResults);
+    const SyncLedger* meetsLedger = m_saved.ledger(SyncDataset::meets);
+    const auto onlyHere = [](const SyncLedger* ledger, const QString& key) {
+        return !ledger || !ledger->entries.contains(key) || ledger->pendingSince.contains(key);
+    };
+    const auto swimOnlyHere = [&](const SwimResult& swim) {
+        if (!byComputer)
+            return false;
+        if (!ids)
+            ids = loadStoredIDMap(*store, m_files);
+        return onlyHere(swimsLedger, wireUuidText(ids->swims.remoteID(swim.id)));
+    };
+    const auto entryOnlyHere = [&](const MeetEntry& entry) {
+        if (!byComputer)
+            return false;
+        if (!ids)
+            ids = loadStoredIDMap(*store, m_files);
+        return onlyHere(meetsLedger, wireUuidText(ids->meets.remoteID(entry.meetID)));
+    };
+    // Named by a swim or an entry whose removal may come: she waits for it.
+    QSet<QUuid> named;
+    QSet<QUuid> namedHereOnly;
+    const auto name = [&](const std::optional<QUuid>& id, bool hereOnly) {
+        if (id && m_athletesOfRemovedTeams.contains(*id))
+            (hereOnly ? namedHereOnly : named).insert(*id);
+    };
+    for (const SwimResult& swim : db.results) {
+        const bool hereOnly = swimOnlyHere(swim);
+        name(swim.athleteID, hereOnly);
+        for (const auto& leg : swim.relayLegs)
+            name(leg, hereOnly);
+    }
+    for (const MeetEntry& entry : db.entries) {
+        const bool hereOnly = entryOnlyHere(entry);
+        name(entry.athleteID, hereOnly);
+        for (const auto& leg : entry.relayLegs)
+            name(leg, hereOnly);
+        if (entry.prelimRelayLegs) {
+            for (const auto& leg : *entry.prelimRelayLegs)
+                name(leg, hereOnly);
+        }
+    }
     std::optional<QSet<QUuid>> withRecords;
     QSet<QUuid> going;
     std::set<QUuid> present;
@@ -438,11 +470,59 @@ void KeptData::settleAthletesOfRemovedTeams()
         return;
     for (const QUuid& id : std::as_const(going))
         m_athletesOfRemovedTeams.erase(id);
-    // The save spins an event loop; no task step may run inside it.
-    ResumeHold hold;
-    (void)store->applySyncChange([&going](TeamDatabase& changed) { removeAthletes(changed, going); });
+    // The swims that go with them and only this computer held: their
+    // saves waiting to go up go no more.
+    std::set<QString> swimKeys;
+    for (const SwimResult& swim : db.results) {
+        if (!swim.isRelay && swim.athleteID && going.contains(*swim.athleteID) && ids)
+            swimKeys.insert(wireUuidText(ids->swims.remoteID(swim.id)));
+    }
+    const bool namedRecordsGo = std::any_of(going.begin(), going.end(),
+                                            [&namedHereOnly](const QUuid& id) { return namedHereOnly.contains(id); });
+    {
+        // The save spins an event loop; no task step may run inside it.
+        ResumeHold hold;
+        (void)store->applySyncChange([&going](TeamDatabase& changed) { removeAthletes(changed, going); });
+    }
     for (const SyncDataset dataset : {SyncDataset::teams, SyncDataset::attendanceSessions, SyncDataset::practiceGroups})
         m_incoming.noteWrittenHere(dataset);
+    if (namedRecordsGo) {
+        dropWaitingSaves(swimKeys);
+        m_incoming.noteWrittenHere(SyncDataset::meets);
+        m_incoming.noteWrittenHere(SyncDataset::swimResults);
+        m_outgoing.noteLocalChange({SyncDataset::meets, SyncDataset::swimResults});
+    }
+}
+
+void KeptData::dropWaitingSaves(const std::set<QString>& swimKeys)
+{
+    if (swimKeys.empty())
+        return;
+    // Never sent, or sent again for an edit here: the cloud holds none of
+    // them as they were here, and nothing of them is left to send. One
+    // the cloud holds (its ledger entry) goes by the diff's removal.
+    m_saved.changeLedger(SyncDataset::swimResults, [&swimKeys](SyncLedger& ledger) {
+        for (const QString& key : swimKeys) {
+            if (ledger.entries.contains(key))
+                continue;
+            ledger.pendingSince.erase(key);
+            ledger.pendingCopies.erase(key);
+        }
+    });
+    m_saved.saveSoon();
+    if (ZoneSyncEngine* engine = m_context.engine()) {
+        QList<PendingRecordZoneChange> saves;
+        const SyncLedger* ledger = m_saved.ledger(SyncDataset::swimResults);
+        for (const QString& key : swimKeys) {
+            if (ledger && ledger->entries.contains(key))
+                continue;
+            saves << PendingRecordZoneChange{PendingRecordZoneChange::Kind::save,
+                                             CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)},
+                                                           syncRecordName(SyncDataset::swimResults, key)}};
+        }
+        if (!saves.isEmpty())
+            engine->removePendingRecordZoneChanges(saves);
+    }
 }
 
 void KeptData::forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
