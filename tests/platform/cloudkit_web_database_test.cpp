@@ -202,7 +202,7 @@ TEST_F(CloudKitWebTest, ServiceErrorsMapToCloudErrorNumbers)
     EXPECT_EQ(codeOf(fetchFailure(*other)), 5);
 }
 
-TEST_F(CloudKitWebTest, NetworkFailuresAre3Or4)
+TEST_F(CloudKitWebTest, NetworkFailuresAre3Or4AndASilentServer6)
 {
     db->client().setReachability([] { return false; });
     EXPECT_EQ(codeOf(fetchFailure(*db)), 3);
@@ -224,7 +224,9 @@ TEST_F(CloudKitWebTest, NetworkFailuresAre3Or4)
     slow.rawBody = "{}";
     server.addFault(slow);
     db->client().setTransferTimeout(200);
-    EXPECT_EQ(codeOf(fetchFailure(*db)), 4);
+    // A server that was reached and did not answer in time is waited for
+    // (6), not taken for this computer being offline.
+    EXPECT_EQ(codeOf(fetchFailure(*db)), 6);
 
     auto refused = make(container, false);
     ASSERT_TRUE(refused->client().setBaseAddress(QUrl(QStringLiteral("http://127.0.0.1:%1/database/1/").arg(freePort()))));

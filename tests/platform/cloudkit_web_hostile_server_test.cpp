@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -336,7 +337,9 @@ TEST_F(HostileServerTest, ATrickleEndsAtTheRequestsDeadline)
     const qint64 sent = hostile.sent();
     hostile.stop();
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->codeNumber(), 4);
+    // The server not answering in time: waited for, not taken for this
+    // computer being offline.
+    EXPECT_EQ(error->code(), CloudErrorCode::serviceUnavailable);
     EXPECT_TRUE(error->description().contains(QStringLiteral("in time"))) << error->description().toStdString();
     // Ended by the deadline, long before the announced body was through.
     EXPECT_LT(sent, 50'000);
@@ -1314,6 +1317,143 @@ TEST_F(HostileServerTest, ALongRetryAfterIsTakenForItsBound)
         ASSERT_TRUE(error.retryAfter());
         EXPECT_EQ(*error.retryAfter(), std::min(header.toDouble(), cloudKitRetryAfterMaxSeconds));
     }
+}
+
+// A save the server refuses on its own, record by record (its own error,
+// a request it calls bad, an upload receipt it no longer knows): tried
+// again by itself after a pause that doubles, the file uploaded anew each
+// time, and it goes once the server takes it. Refused every time, it is
+// told after a bounded number of tries with what the coach can do, and no
+// longer waits.
+TEST_F(HostileServerTest, ARecordRefusedByTheServerIsTriedAgainABoundedNumberOfTimesThenTold)
+{
+    const QString path = dir.filePath(QStringLiteral("refused.lzfse"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the payload of a refused save");
+    file.close();
+    struct Row {
+        const char* name;
+        int refusals; // answers refused before the server takes it
+        std::function<Fault(const QString& record)> fault;
+    };
+    const auto refusedAs = [](const char* code) {
+        return [code](const QString& record) {
+            Fault f;
+            f.operation = QStringLiteral("records/modify");
+            f.rawBody = QJsonDocument(QJsonObject{{QStringLiteral("records"),
+                                                   QJsonArray{QJsonObject{{QStringLiteral("recordName"), record},
+                                                                          {QStringLiteral("serverErrorCode"),
+                                                                           QString::fromLatin1(code)},
+                                                                          {QStringLiteral("reason"),
+                                                                           QStringLiteral("refused here")}}}}})
+                            .toJson(QJsonDocument::Compact);
+            return f;
+        };
+    };
+    const auto lostReceipt = [](const QString&) {
+        Fault f;
+        f.operation = QStringLiteral("upload");
+        f.rawBody = R"({"singleFile":{"receipt":"a-receipt-the-server-lost","size":29,"fileChecksum":"AAAA"}})";
+        return f;
+    };
+    const Row rows[] = {
+        {"INTERNAL_ERROR once", 1, refusedAs("INTERNAL_ERROR")},
+        {"BAD_REQUEST once", 1, refusedAs("BAD_REQUEST")},
+        {"INTERNAL_ERROR four times", CloudKitWebDatabase::refusedSaveTries - 1, refusedAs("INTERNAL_ERROR")},
+        {"an upload receipt the server does not know", 1, lostReceipt},
+        {"INTERNAL_ERROR every time", CloudKitWebDatabase::refusedSaveTries, refusedAs("INTERNAL_ERROR")},
+        {"BAD_REQUEST every time", CloudKitWebDatabase::refusedSaveTries, refusedAs("BAD_REQUEST")},
+    };
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QStringLiteral("refused-%1").arg(++round);
+        for (int i = 0; i < row.refusals; ++i)
+            fake.addFault(row.fault(name));
+        FileSendingDelegate delegate(path);
+        ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+        engine.setAutomaticallySync(true);
+        const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, CloudRecordID{zone, name}};
+        engine.addPendingRecordZoneChanges({change});
+        const int stored = fake.recordCount(QStringLiteral("development"), zone.zoneName);
+        fake.clearLog();
+        runTask(scheduler, engine.sendChanges(), std::chrono::minutes(1));
+        const bool toldInTheEnd = row.refusals >= CloudKitWebDatabase::refusedSaveTries;
+        // Each refusal but the last of a bounded run waits and goes again by
+        // itself, each pause longer than the one before.
+        std::chrono::milliseconds pause = 1000ms;
+        for (int tried = 1; tried < std::min(row.refusals, CloudKitWebDatabase::refusedSaveTries); ++tried) {
+            ASSERT_EQ(engine.pendingRecordZoneChanges(), QList<PendingRecordZoneChange>{change}) << "kept pending";
+            ASSERT_EQ(delegate.failures().size(), tried);
+            EXPECT_EQ(delegate.failures().back().code(), CloudErrorCode::serviceUnavailable)
+                << delegate.failures().back().description().toStdString();
+            scheduler.advance(pause - 1ms);
+            qvl::test::settle(scheduler);
+            EXPECT_EQ(delegate.failures().size(), tried) << "sent again before its pause";
+            scheduler.advance(1ms);
+            ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&] { return delegate.failures().size() > tried; },
+                                             std::chrono::minutes(1)));
+            pause *= 2;
+        }
+        if (toldInTheEnd) {
+            // The last refusal is told as it is, with what to do, and the
+            // save no longer waits.
+            ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); },
+                                             std::chrono::minutes(1)));
+            ASSERT_EQ(delegate.failures().size(), CloudKitWebDatabase::refusedSaveTries);
+            const CloudError told = delegate.failures().back();
+            EXPECT_NE(told.code(), CloudErrorCode::serviceUnavailable);
+            EXPECT_TRUE(told.description().contains(QStringLiteral("choose Sync Now to try once more")))
+                << told.description().toStdString();
+            EXPECT_EQ(fake.recordCount(QStringLiteral("development"), zone.zoneName), stored);
+            continue;
+        }
+        ASSERT_EQ(engine.pendingRecordZoneChanges(), QList<PendingRecordZoneChange>{change}) << "kept pending";
+        scheduler.advance(pause);
+        ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); },
+                                         std::chrono::minutes(1)));
+        EXPECT_EQ(fake.recordCount(QStringLiteral("development"), zone.zoneName), stored + 1) << "arrived once";
+        EXPECT_EQ(delegate.failures().size(), row.refusals);
+        // The file went up again with each try, to an address asked for
+        // anew.
+        EXPECT_EQ(fake.requestLog().filter(QRegularExpression(QStringLiteral("/assets/upload$"))).size(), row.refusals + 1)
+            << fake.requestLog().join(u'\n').toStdString();
+    }
+}
+
+// A send whose answer does not come in time is the server not answering,
+// not this computer being offline: fetches from the same server go on, and
+// the save waits and goes again by itself.
+TEST_F(HostileServerTest, ASendThatTimesOutIsTheServerNotAnsweringWhileFetchesWork)
+{
+    db->client().setRequestDeadline(800);
+    Fault slow;
+    slow.operation = QStringLiteral("records/modify");
+    slow.delayMs = 5000;
+    fake.addFault(slow);
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(true);
+    const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, CloudRecordID{zone, QStringLiteral("slow")}};
+    engine.addPendingRecordZoneChanges({change});
+    runTask(scheduler, engine.sendChanges(), std::chrono::minutes(1));
+    ASSERT_EQ(engine.pendingRecordZoneChanges(), QList<PendingRecordZoneChange>{change}) << "kept pending";
+    std::optional<CloudError> failed;
+    for (const ZoneSyncEvent& e : delegate.events) {
+        for (const auto& [record, error] : e.failedRecordSaves)
+            failed = error;
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_NE(failed->code(), CloudErrorCode::networkUnavailable);
+    EXPECT_NE(failed->code(), CloudErrorCode::networkFailure) << "told as this computer being offline";
+    EXPECT_TRUE(failed->description().contains(QStringLiteral("did not answer"))) << failed->description().toStdString();
+    // A fetch from the same server works meanwhile.
+    EXPECT_FALSE(failure(db->fetchZoneChanges(zone, {}, 10)));
+    scheduler.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); },
+                                     std::chrono::minutes(1)));
+    EXPECT_EQ(fake.recordCount(QStringLiteral("development"), zone.zoneName), 1);
 }
 
 } // namespace cloudkit_web_hostile_server_test

@@ -274,6 +274,9 @@ bool isManualAge(qint64 age)
 struct RefusedAge {
     QString name;
     qint64 age = 0;
+    // This computer held an age of its own for the athlete, which stayed;
+    // otherwise she has none here now.
+    bool held = false;
 };
 struct RefusedAges {
     bool collecting = false;
@@ -285,15 +288,30 @@ RefusedAges& refusedAges()
     return refused;
 }
 
-void tellRefusedManualAge(const Athlete& a, qint64 age)
+// `held`: the athlete has an age here that stays.
+void tellRefusedManualAge(const Athlete& a, qint64 age, bool held)
 {
-    reportDiagnostic(QStringLiteral("A team from elsewhere gave an athlete (%1) the manual age %2, outside 0-%3; the "
-                                    "age held here is kept.")
+    reportDiagnostic(QStringLiteral("A team from elsewhere gave an athlete (%1) the age %2, outside 0-%3; %4.")
                          .arg(uuidText(a.id))
                          .arg(age)
-                         .arg(largestManualAge));
-    if (RefusedAges& refused = refusedAges(); refused.collecting)
-        refused.ages.push_back({(a.firstName + QLatin1Char(' ') + a.lastName).trimmed(), age});
+                         .arg(largestManualAge)
+                         .arg(held ? QStringLiteral("the age held here is kept") : QStringLiteral("no age is taken")));
+    if (RefusedAges& refused = refusedAges(); refused.collecting) {
+        const QString name = (a.firstName + QLatin1Char(' ') + a.lastName).trimmed();
+        // Read more than once in a batch (compared, then written): told once.
+        const bool again = std::any_of(refused.ages.begin(), refused.ages.end(), [&](const RefusedAge& r) {
+            return r.name == name && r.age == age;
+        });
+        if (!again)
+            refused.ages.push_back({name, age, held});
+    }
+}
+
+// Whether an athlete as read so far has an age of her own from this
+// computer: a manual age, or a stored age beside no birth date.
+bool holdsAge(const Athlete& a, bool existing)
+{
+    return existing && ((a.manualAge && *a.manualAge >= 0) || (!a.birthDate && a.age >= 1));
 }
 
 // "Ann Lee (-999), Bo Chan (150)", five at most.
@@ -312,8 +330,13 @@ QString refusedAgesList(const std::vector<RefusedAge>& ages)
 }
 
 // `blankMark` is the sender's "classYearBlank", when it wrote one (another
-// computer does, the phone does not).
-void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now, std::optional<bool> blankMark)
+// computer does, the phone does not). A manual age out of bounds is not
+// taken: written, the athlete keeps the one held here (`existing`: she is
+// this computer's athlete); compared (`keepHeld` false), the version reads
+// as holding none, so that it never counts as the same as this computer's
+// and this computer's own value is what goes up again.
+void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now, std::optional<bool> blankMark,
+                          bool existing, bool keepHeld)
 {
     a.firstName = in.firstName.value_or(QString());
     a.middleName = in.middleName.value_or(QString());
@@ -351,10 +374,18 @@ void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now
         a.yearOfGraduation.reset();
         a.hsGradYear = 0;
     }
-    if (in.manualAge && !isManualAge(*in.manualAge))
-        tellRefusedManualAge(a, *in.manualAge);
-    else
+    if (in.manualAge && !isManualAge(*in.manualAge)) {
+        tellRefusedManualAge(a, *in.manualAge, holdsAge(a, existing));
+        if (!keepHeld || !existing) {
+            // No age at all, not the stored one shown in its place: compared
+            // with this computer's version, every age member then differs.
+            a.manualAge.reset();
+            if (!keepHeld && !a.birthDate)
+                a.age = 0;
+        }
+    } else {
         a.manualAge = in.manualAge && *in.manualAge >= 1 ? in.manualAge : std::nullopt;
+    }
     a.federationID = in.federationID && !in.federationID->isEmpty() ? in.federationID : std::nullopt;
     a.nameKana = in.nameKana && !in.nameKana->isEmpty() ? in.nameKana : std::nullopt;
     a.isInactive = in.isInactive.value_or(false);
@@ -602,11 +633,12 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeItem(const WireJSON& payload
                                                          const std::optional<TeamSyncItem>& existing,
                                                          SyncContext&) const
 {
-    return decodeOver(payload, key, existing);
+    return decodeOver(payload, key, existing, false);
 }
 
 std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload, const QString& key,
-                                                         const std::optional<TeamSyncItem>& existing) const
+                                                         const std::optional<TeamSyncItem>& existing,
+                                                         bool keepHeldAges) const
 {
     using namespace teams_sync_mapping;
     const auto record = readTeam(payload);
@@ -663,14 +695,24 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload
             continue;
         seen.insert(*in.id);
         const auto base = current.find(*in.id);
-        Athlete athlete = base != current.end() ? *base->second : Athlete();
+        const bool existing = base != current.end();
+        Athlete athlete = existing ? *base->second : Athlete();
         athlete.id = *in.id;
         const auto mark = blankMarks.constFind(*in.id);
-        applyIncomingAthlete(in, athlete, now, mark != blankMarks.cend() ? std::optional<bool>(*mark) : std::nullopt);
+        applyIncomingAthlete(in, athlete, now, mark != blankMarks.cend() ? std::optional<bool>(*mark) : std::nullopt,
+                             existing, keepHeldAges);
         if (const auto ages = storedAges.constFind(*in.id); ages != storedAges.cend()) {
-            if (ages->first && !isManualAge(*ages->first)) {
-                tellRefusedManualAge(athlete, *ages->first);
-                athlete.manualAge = base != current.end() ? base->second->manualAge : std::nullopt;
+            // Either stored age out of bounds: neither is taken, as a manual
+            // age out of bounds is not.
+            const std::optional<qint64> outOfBounds = ages->first && !isManualAge(*ages->first) ? ages->first
+                : !isManualAge(ages->second)                                               ? std::optional(ages->second)
+                                                                                            : std::nullopt;
+            if (outOfBounds) {
+                const Athlete held = existing ? *base->second : Athlete();
+                tellRefusedManualAge(athlete, *outOfBounds, holdsAge(held, existing));
+                athlete.manualAge = keepHeldAges && existing ? held.manualAge : std::nullopt;
+                if (!athlete.birthDate)
+                    athlete.age = keepHeldAges && existing ? held.age : 0;
             } else {
                 athlete.manualAge = ages->first;
                 if (!athlete.birthDate)
@@ -844,7 +886,7 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
         SyncContext context(db, ids, known, std::nullopt);
         current = item(key, context);
     }
-    const auto decoded = decodeOver(payload, key, current);
+    const auto decoded = decodeOver(payload, key, current, true);
     if (!decoded)
         return;
 
@@ -1039,11 +1081,21 @@ std::optional<SyncNotice> TeamsSyncMapping::notice(const TeamDatabase& before, c
     if (refused.empty())
         return kept;
     const bool one = refused.size() == 1;
+    const qsizetype held = std::count_if(refused.begin(), refused.end(), [](const RefusedAge& r) { return r.held; });
+    // Kept where this computer held one; where it held none, none is taken
+    // (the athlete has no age here until someone gives her one).
+    QString outcome;
+    if (held == qsizetype(refused.size()))
+        outcome = (one ? QStringLiteral("the age") : QStringLiteral("the ages")) + QStringLiteral(" this computer held ")
+            + (one ? QStringLiteral("was") : QStringLiteral("were")) + QStringLiteral(" kept");
+    else if (held == 0)
+        outcome = one ? QStringLiteral("no age was taken and the athlete has none here")
+                      : QStringLiteral("no age was taken and those athletes have none here");
+    else
+        outcome = QStringLiteral("the ages this computer held were kept, and no age was taken for the others");
     const QString ages = (one ? QStringLiteral("an age") : QStringLiteral("ages"))
         + QStringLiteral(" outside 0 to %1 (").arg(largestManualAge) + refusedAgesList(refused)
-        + QStringLiteral("), so ") + (one ? QStringLiteral("the age") : QStringLiteral("the ages"))
-        + QStringLiteral(" this computer held ") + (one ? QStringLiteral("was") : QStringLiteral("were"))
-        + QStringLiteral(" kept. The rest of the team came as sent.");
+        + QStringLiteral("), so ") + outcome + QStringLiteral(". The rest of the team came as sent.");
     if (kept) {
         kept->message += QStringLiteral(" A team that came also gave ") + ages;
         return kept;

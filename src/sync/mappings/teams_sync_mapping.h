@@ -98,7 +98,11 @@ struct TeamsSyncMapping : MacSyncMappingBase {
     // refused (asked for on the thread that applied it, after it).
     std::optional<SyncNotice> notice(const TeamDatabase& before, const TeamDatabase& after) const;
 
-    std::optional<Item> decodeOver(const WireJSON& payload, const QString& key, const std::optional<Item>& existing) const;
+    // `keepHeldAges`: an age out of bounds leaves the athlete the one held
+    // here (as written); otherwise she reads as holding none (as compared),
+    // so that such a version never counts as the same as this computer's.
+    std::optional<Item> decodeOver(const WireJSON& payload, const QString& key, const std::optional<Item>& existing,
+                                   bool keepHeldAges) const;
 
 private:
     std::optional<SyncNotice> keptAthletesNotice(const TeamDatabase& before, const TeamDatabase& after) const;

@@ -38,7 +38,8 @@ std::optional<ConflictCopy> readCopy(const WireJSON& element)
     // Missing or null reads as false; any other type makes the copy unreadable.
     for (const auto& [name, field] : {std::pair{u"fromOtherDevice", &copy.fromOtherDevice},
                                       std::pair{u"justInCase", &copy.justInCase},
-                                      std::pair{u"keptAtJoin", &copy.keptAtJoin}}) {
+                                      std::pair{u"keptAtJoin", &copy.keptAtJoin},
+                                      std::pair{u"partlyBack", &copy.partlyBack}}) {
         const WireJSON* value = element.valueForKey(name);
         if (!value || value->isNull())
             continue;
@@ -124,6 +125,8 @@ QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies)
             object.emplace(QStringLiteral("wholeTeamSwims"), WireJSON(*copy.wholeTeamSwims));
         if (copy.keptAtJoin)
             object.emplace(QStringLiteral("keptAtJoin"), WireJSON(true));
+        if (copy.partlyBack)
+            object.emplace(QStringLiteral("partlyBack"), WireJSON(true));
         if (copy.otherEditedAt)
             object.emplace(QStringLiteral("otherEditedAt"), WireJSON(referenceSeconds(*copy.otherEditedAt)));
         array.emplace_back(std::move(object));

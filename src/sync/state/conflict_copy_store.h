@@ -44,6 +44,11 @@ struct ConflictCopy {
     // computer held them (see wholeTeamBundle). It is one copy of Kept Just
     // in Case, counted as one.
     std::optional<qint64> wholeTeamSwims;
+    // A whole team's or meet's copy put back but for the records that had
+    // nowhere to go yet (the swims and entries of a meet not here, the
+    // swims of athletes not here): the copy holds only those now, and they
+    // come back once what they need is back.
+    bool partlyBack = false;
     // This computer's version lost because this computer was joining the
     // synced data, where the synced copy is kept whatever its age, and not
     // because the other edit was newer.

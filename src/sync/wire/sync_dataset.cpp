@@ -26,8 +26,8 @@ constexpr std::array<DatasetWords, 10> kWords{{
     {"practice groups", "practice group", "Practice Group", "Practice Groups", "Practice groups",
      "person.2.circle"},
     {"attendance days", "attendance day", "Attendance Day", "Attendance Days", "Attendance", "checkmark.circle"},
-    // One item holds the whole code list, so the words stay plural.
-    {"attendance codes", "attendance codes", "Attendance Codes", "Attendance Codes", "Attendance codes", "tag"},
+    // One item holds the whole code list: one of them is that list.
+    {"attendance codes", "attendance code list", "Attendance Codes", "Attendance Codes", "Attendance codes", "tag"},
 }};
 
 const DatasetWords& wordsOf(SyncDataset dataset)

@@ -118,7 +118,7 @@ TEST_F(EngineCopiesTest, RestoringADatasetFromICloud)
         {SyncDataset::teams, {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("b")},
          QStringLiteral("1 team came back from the sync folder.")},
         {SyncDataset::attendanceCodes, {QStringLiteral("codes")}, {},
-         QStringLiteral("1 attendance codes came back from the sync folder.")},
+         QStringLiteral("1 attendance code list came back from the sync folder.")},
         {SyncDataset::swimResults, {QStringLiteral("1"), QStringLiteral("2")}, {},
          QStringLiteral("2 swims came back from the sync folder.")},
     };

@@ -54,7 +54,7 @@ TEST(SyncDataset, TableOfWordsAndSymbolsInCaseOrder)
          "Practice Groups", "Practice groups", "person.2.circle"},
         {"attendanceSessions", "attendance days", "attendance day", "attendance days", "Attendance Day",
          "Attendance Days", "Attendance", "checkmark.circle"},
-        {"attendanceCodes", "attendance codes", "attendance codes", "attendance codes", "Attendance Codes",
+        {"attendanceCodes", "attendance codes", "attendance code list", "attendance codes", "Attendance Codes",
          "Attendance Codes", "Attendance codes", "tag"},
     };
     const auto datasets = allCases<SyncDataset>();
@@ -77,7 +77,9 @@ TEST(SyncDataset, TableOfWordsAndSymbolsInCaseOrder)
     EXPECT_EQ(noun(SyncDataset::swimResults, 0), QStringLiteral("swims"));
     EXPECT_EQ(noun(SyncDataset::swimResults, 1), QStringLiteral("swim"));
     EXPECT_EQ(noun(SyncDataset::swimResults, -1), QStringLiteral("swims"));
-    EXPECT_EQ(noun(SyncDataset::attendanceCodes, 1), QStringLiteral("attendance codes"));
+    // One item is the whole list of codes: one of it is never "1 attendance
+    // codes".
+    EXPECT_EQ(noun(SyncDataset::attendanceCodes, 1), QStringLiteral("attendance code list"));
 }
 
 TEST(SyncDataset, EverySymbolResolvesToAShippedIcon)

@@ -30,7 +30,7 @@ TEST(CloudSyncAlerts, PromptTitlesMessagesAndButtons)
     EXPECT_EQ(syncPromptTitle({heldDeletion(SyncDataset::teams, 1, {}), std::nullopt}),
               QStringLiteral("Remove 1 team Everywhere?"));
     EXPECT_EQ(syncPromptTitle({heldDeletion(SyncDataset::attendanceCodes, 1, {}), std::nullopt}),
-              QStringLiteral("Remove 1 attendance codes Everywhere?"));
+              QStringLiteral("Remove 1 attendance code list Everywhere?"));
     const QList<CloudSyncButton> heldButtons = syncPromptButtons(held);
     ASSERT_EQ(heldButtons.size(), 2);
     EXPECT_EQ(heldButtons[0].text, QStringLiteral("Remove Everywhere"));

@@ -271,7 +271,7 @@ TEST_F(CloudSyncPaneModelTest, HeldDeletionMessages)
                         "more).")
              + several},
         {heldDeletion(SyncDataset::attendanceCodes, 1, {}, R::unreadable),
-         QStringLiteral("1 attendance codes in iCloud is missing on this computer because some data here couldn't be "
+         QStringLiteral("1 attendance code list in iCloud is missing on this computer because some data here couldn't be "
                         "read.")
              + one},
         {heldDeletion(SyncDataset::teamRecords, 3, five, R::unreadable),
@@ -346,10 +346,10 @@ TEST_F(CloudSyncPaneModelTest, HeldDeletionsAndTheNotSetUpBannerNameTheServiceIn
          QStringLiteral("3 swims in iCloud are missing on this computer because some data here couldn't be read.")
              + iCloudSeveral},
         {heldDeletion(SyncDataset::attendanceCodes, 1, {}, R::unreadable),
-         QStringLiteral("1 attendance codes in the sync folder is missing on this computer because some data here "
+         QStringLiteral("1 attendance code list in the sync folder is missing on this computer because some data here "
                         "couldn't be read.")
              + folderOne,
-         QStringLiteral("1 attendance codes in iCloud is missing on this computer because some data here couldn't be "
+         QStringLiteral("1 attendance code list in iCloud is missing on this computer because some data here couldn't be "
                         "read.")
              + iCloudOne},
     };
@@ -446,7 +446,7 @@ TEST_F(CloudSyncPaneModelTest, HeldCardSubtitlesAndItsButtons)
     EXPECT_EQ(heldDeletionSubtitle(heldDeletion(SyncDataset::swimResults, 3, {})),
               QStringLiteral("Remove 3 swims everywhere?"));
     EXPECT_EQ(heldDeletionSubtitle(heldDeletion(SyncDataset::attendanceCodes, 1, {})),
-              QStringLiteral("Remove 1 attendance codes everywhere?"));
+              QStringLiteral("Remove 1 attendance code list everywhere?"));
 
     source.held = heldDeletion(SyncDataset::teams, 2, {QStringLiteral("Lions & Tigers")});
     const std::optional<CloudSyncHeldCard> card = model->heldCard();

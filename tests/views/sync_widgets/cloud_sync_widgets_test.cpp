@@ -277,7 +277,7 @@ TEST_F(CloudSyncWidgetsTest, SettledElsewhereTheAlertClosesAndTheNextOneShows)
     source.emitChanged();
     turn();
     ASSERT_EQ(presenter.openAlerts().size(), 1);
-    EXPECT_EQ(presenter.top()->title, QStringLiteral("Remove 1 attendance codes Everywhere?"));
+    EXPECT_EQ(presenter.top()->title, QStringLiteral("Remove 1 attendance code list Everywhere?"));
     AlertScript::press(presenter.top(), QStringLiteral("Remove Everywhere"));
     EXPECT_EQ(source.calls, QStringList{QStringLiteral("allowHeldDeletion")});
 }

@@ -166,9 +166,12 @@ CloudError networkError(QNetworkReply::NetworkError error)
         return CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server could not be found."));
     case QNetworkReply::ConnectionRefusedError:
         return CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server refused the connection."));
+    // The server was reached and did not answer: the service being slow,
+    // not this computer being offline (its other calls may well work).
+    // Waited for and tried again like a server that asks to wait.
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server did not answer in time."));
+        return CloudError(CloudErrorCode::serviceUnavailable, QStringLiteral("The iCloud server did not answer in time."));
     case QNetworkReply::RemoteHostClosedError:
         return CloudError(CloudErrorCode::networkFailure, QStringLiteral("The connection to the iCloud server was dropped."));
     case QNetworkReply::SslHandshakeFailedError:
@@ -231,7 +234,7 @@ Task<CloudKitWebAnswer> transfer(QNetworkAccessManager* manager, QNetworkRequest
     received->drain(raw, true);
     received->retry = nullptr;
     if (received->pastDeadline)
-        throw CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server did not answer in time."));
+        throw CloudError(CloudErrorCode::serviceUnavailable, QStringLiteral("The iCloud server did not answer in time."));
     if (received->tooLarge)
         throw CloudError(CloudErrorCode::internalError,
                          QLatin1String(tooLargePrefix) + QStringLiteral("%1 MB.").arg(received->limit / (1024 * 1024)));

@@ -108,6 +108,13 @@ public:
     static constexpr std::chrono::milliseconds longestFileRetry{30 * 60'000};
     static constexpr qsizetype maxFileWaits = 20'000;
 
+    // A record the service refuses with its own error or as a bad request
+    // (INTERNAL_ERROR, BAD_REQUEST: a receipt it lost, a passing fault) is
+    // answered as the service being unavailable, so that it waits and goes
+    // again by itself after a pause that doubles, this many times in a row;
+    // then the refusal is answered as it is, with what the coach can do.
+    static constexpr int refusedSaveTries = 5;
+
     // The most bytes of assets one page of changes (or one lookup) may
     // write (256 MiB).
     void setPageDownloadBudget(qint64 bytes) { m_pageDownloadBudget = bytes; }
@@ -183,6 +190,9 @@ private:
     std::function<std::chrono::milliseconds()> m_clock;
     bool m_cacheFolderMade = false;
     std::optional<QUrl> m_signInAddress;
+    // Record name -> refusals in a row of its save (see refusedSaveTries);
+    // a few hundred names at most, forgotten at a save that goes through.
+    std::map<QString, int> m_refusedSaves;
 };
 
 } // namespace qvl

@@ -31,6 +31,23 @@ CloudError asSendFailure(const CloudError& error)
     return unavailable;
 }
 
+// A refusal of one record that another try may well not meet: the
+// service's own error, or a request it calls bad (an upload receipt it no
+// longer knows, a passing fault). A record type missing from a production
+// schema is told as such elsewhere, not tried again.
+bool isPassingRefusal(const CloudError& error)
+{
+    if (error.code() != CloudErrorCode::serverRejectedRequest && error.code() != CloudErrorCode::invalidArguments)
+        return false;
+    return !error.description().contains(QStringLiteral("production schema"), Qt::CaseInsensitive);
+}
+
+// "INTERNAL_ERROR" and the like, as the answer named it.
+QString serverCodeOf(const QJsonObject& item)
+{
+    return item.value(QStringLiteral("serverErrorCode")).toString().left(64);
+}
+
 } // namespace
 
 // Types kept in coroutine frames have names outside an anonymous namespace.
@@ -259,6 +276,31 @@ Task<CloudModifyResult> CloudKitWebDatabase::sendRecords(QList<CloudRecord> save
                 if (auto error = cloudKitItemError(item)) {
                     CloudError clean(error->code(), m_client.withoutTokens(error->description()));
                     clean.setRetryAfter(error->retryAfter());
+                    // A deletion's refusals are counted apart from a save's.
+                    const QString counted = op.isSave ? expected : QStringLiteral("-") + expected;
+                    if (cloudkit_web_send::isPassingRefusal(clean)) {
+                        // Tried again by itself a few times, each after a
+                        // longer pause (a file uploaded anew each time);
+                        // then told, with what the coach can do.
+                        if (m_refusedSaves.size() > 10'000)
+                            m_refusedSaves.clear();
+                        int& tries = m_refusedSaves[counted];
+                        const QString code = cloudkit_web_send::serverCodeOf(item);
+                        if (++tries < refusedSaveTries) {
+                            clean = CloudError(CloudErrorCode::serviceUnavailable,
+                                               QStringLiteral("iCloud refused it for now (%1); it is tried again.").arg(code));
+                        } else {
+                            m_refusedSaves.erase(counted);
+                            const QString what = op.isSave
+                                ? QStringLiteral("Change it again, or choose Sync Now to try once more")
+                                : QStringLiteral("Choose Sync Now to try once more");
+                            clean = CloudError(clean.code(),
+                                               QStringLiteral("iCloud refused it %1 times in a row (%2: %3). %4; if it "
+                                                              "keeps happening, check iCloud's system status.")
+                                                   .arg(refusedSaveTries)
+                                                   .arg(code, clean.description(), what));
+                        }
+                    }
                     if (op.isSave) {
                         result.saves[op.index].error = clean;
                         if (clean.code() == CloudErrorCode::serverRecordChanged)
@@ -268,6 +310,7 @@ Task<CloudModifyResult> CloudKitWebDatabase::sendRecords(QList<CloudRecord> save
                     }
                     continue;
                 }
+                m_refusedSaves.erase(op.isSave ? expected : QStringLiteral("-") + expected);
                 if (!op.isSave)
                     continue;
                 const CloudKitAnswerRecord read = decodeCloudKitRecord(item, zone);

@@ -1,5 +1,7 @@
 #include "sync/engine/kept/kept_copies.h"
 
+#include <algorithm>
+
 namespace qvl {
 
 bool KeptCopies::add(const ConflictCopy& copy, const QByteArray& payload, const std::optional<QByteArray>& base)
@@ -7,6 +9,18 @@ bool KeptCopies::add(const ConflictCopy& copy, const QByteArray& payload, const 
     const ConflictListChange change = addingConflictCopy(m_copies, copy);
     const bool changed = show(change.copies);
     m_store.save(copy, payload, change.dropped, change.copies, base);
+    return changed;
+}
+
+bool KeptCopies::replace(const ConflictCopy& copy, const QByteArray& payload)
+{
+    QList<ConflictCopy> copies = m_copies;
+    const auto at = std::find_if(copies.begin(), copies.end(), [&copy](const ConflictCopy& c) { return c.id == copy.id; });
+    if (at == copies.end())
+        return false;
+    *at = copy;
+    const bool changed = show(copies);
+    m_store.save(copy, payload, {}, copies);
     return changed;
 }
 

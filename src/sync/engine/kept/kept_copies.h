@@ -28,6 +28,10 @@ public:
     // Puts the copy first with its payload (and the version it is measured
     // against when put back); true when the list changed.
     bool add(const ConflictCopy& copy, const QByteArray& payload, const std::optional<QByteArray>& base = std::nullopt);
+    // The copy (by its ID) holds `payload` now and reads as `copy`, in its
+    // place in the list; nothing when the list does not hold it. True when
+    // the list changed.
+    bool replace(const ConflictCopy& copy, const QByteArray& payload);
     // Removes the copy and its files; true when the list changed.
     bool remove(const QUuid& id);
     // Removes every copy of one kind and their files; true when the list

@@ -127,18 +127,35 @@ public:
     // entry here names them (their removals come after the team's), as they
     // went on the computer that removed the team.
     void settleAthletesOfRemovedTeams() override;
+    // The saves of these swims, gone here and never held by the cloud as
+    // they were, go no more.
+    void dropWaitingSaves(const std::set<QString>& swimKeys);
     void forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
                                          std::map<QString, QByteArray>& replacedOwn) override;
+    // What putting back a copy kept whole did: nothing (it could not be
+    // read), everything, or all but what has nowhere to go yet, which stays
+    // in the copy.
+    enum class PutBackOutcome { failed, whole, partly };
     // A team kept whole put back with what it took: every record that is
-    // not here again is added as it was held.
-    bool putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bundle);
+    // not here again is added as it was held; its swims and entries where
+    // their meet is here, the others kept in the copy, and told.
+    PutBackOutcome putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bundle);
+    // The records copies partly put back still hold are added where they
+    // now have somewhere to go; a copy left with none goes. True when any
+    // came back.
+    Task<bool> placeWaitingRecords();
+    // One such copy's records placed; true when any came back.
+    bool placeWaitingOfTeam(const ConflictCopy& copy, const QByteArray& bundle);
+    bool placeWaitingOfMeet(const ConflictCopy& copy, const QByteArray& bundle);
     // What never travels of meets removed here (sessions, divisions,
     // relay-only declarations, ...), read from the edits' history as the
     // removal goes out; given back when such a meet comes back from another
     // computer (put back there from its kept copy), also after a restart.
     void keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys);
     void giveBackWhatStaysHere() override;
-    bool putBackWholeMeet(const QByteArray& bundle);
+    // A meet kept whole put back with its swims; those of athletes (or a
+    // relay's team) not here stay in the copy, and are told.
+    PutBackOutcome putBackWholeMeet(const ConflictCopy& copy, const QByteArray& bundle);
     Task<void> putBack(ConflictCopy copy);
     void deleteConflictCopy(const QUuid& id);
     void deleteAllConflictCopies(bool justInCase);

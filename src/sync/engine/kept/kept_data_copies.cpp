@@ -190,16 +190,41 @@ Task<void> KeptData::putBack(ConflictCopy copy)
         // A copy kept by a merge brings back only what it changed; any other
         // copy comes back whole.
         if (*payload && copy.wholeTeamSwims) {
-            if (putBackWholeTeam(copy, **payload)) {
-                deleteConflictCopy(copy.id);
+            if (const PutBackOutcome outcome = putBackWholeTeam(copy, **payload); outcome != PutBackOutcome::failed) {
+                // A copy is given up only once every record of it is back.
+                if (outcome == PutBackOutcome::whole)
+                    deleteConflictCopy(copy.id);
+                // The swims and entries of its athletes put back with a
+                // meet before them come back with it.
+                (void)co_await placeWaitingRecords();
                 // Everything it took with it goes out again from here.
                 m_outgoing.noteLocalChange({SyncDataset::teams, SyncDataset::meets, SyncDataset::swimResults});
                 co_return;
             }
-        } else if (*payload && copy.wholeMeetSwims) {
-            if (putBackWholeMeet(**payload)) {
-                deleteConflictCopy(copy.id);
+        } else if (*payload && copy.partlyBack && copy.wholeMeetSwims) {
+            // The meet is back; what waits in its copy comes back once its
+            // swimmers are here.
+            if (placeWaitingOfMeet(copy, **payload)) {
+                m_incoming.noteWrittenHere(SyncDataset::meets);
+                m_incoming.noteWrittenHere(SyncDataset::swimResults);
                 m_outgoing.noteLocalChange({SyncDataset::meets, SyncDataset::swimResults});
+            } else {
+                SyncNotice notice;
+                notice.title = QStringLiteral("Still Waiting for Their Team");
+                notice.message = QStringLiteral("The swims and entries kept with \u201c") + copy.title
+                    + QStringLiteral("\u201d are of swimmers who aren't here. Put back their team first.");
+                notice.date = m_context.scheduler().currentDateTime();
+                m_context.host().showNotice(notice);
+            }
+            co_return;
+        } else if (*payload && copy.wholeMeetSwims) {
+            if (const PutBackOutcome outcome = putBackWholeMeet(copy, **payload); outcome != PutBackOutcome::failed) {
+                if (outcome == PutBackOutcome::whole)
+                    deleteConflictCopy(copy.id);
+                // The swims and entries of teams put back before their meet
+                // come back with it.
+                (void)co_await placeWaitingRecords();
+                m_outgoing.noteLocalChange({SyncDataset::teams, SyncDataset::meets, SyncDataset::swimResults});
                 co_return;
             }
         } else if (*payload) {
@@ -217,6 +242,46 @@ Task<void> KeptData::putBack(ConflictCopy copy)
     notice.message = QStringLiteral("This saved version couldn't be read.");
     notice.date = m_context.scheduler().currentDateTime();
     m_context.host().showNotice(notice);
+}
+
+Task<bool> KeptData::placeWaitingRecords()
+{
+    StoreFace* store = m_context.store();
+    std::vector<ConflictCopy> waiting;
+    for (const ConflictCopy& copy : m_copies.copies()) {
+        if (copy.partlyBack && (copy.wholeTeamSwims || copy.wholeMeetSwims))
+            waiting.push_back(copy);
+    }
+    if (waiting.empty() || !store)
+        co_return false;
+    // Read on the files queue, after every earlier write of a copy.
+    const QDir conflicts(QDir(m_files.currentFolder()).filePath(QStringLiteral("Conflicts")));
+    auto payloads = std::make_shared<std::vector<std::optional<QByteArray>>>(waiting.size());
+    std::vector<QString> paths;
+    for (const ConflictCopy& copy : waiting)
+        paths.push_back(conflicts.filePath(ConflictCopyStore::payloadFileName(copy.id)));
+    m_files.filesQueue().async([paths, payloads] {
+        for (size_t i = 0; i < paths.size(); ++i)
+            (*payloads)[i] = readLZFSEFile(paths[i]);
+    });
+    co_await idle(m_files.filesQueue());
+    if (m_context.store() != store)
+        co_return false;
+    bool placed = false;
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        const ConflictCopy& copy = waiting[i];
+        // Given up meanwhile, or changed by a put back of its own.
+        const QList<ConflictCopy>& now = m_copies.copies();
+        if (!(*payloads)[i] || std::none_of(now.begin(), now.end(), [&copy](const ConflictCopy& c) { return c == copy; }))
+            continue;
+        if (copy.wholeTeamSwims ? placeWaitingOfTeam(copy, *(*payloads)[i]) : placeWaitingOfMeet(copy, *(*payloads)[i]))
+            placed = true;
+    }
+    if (placed) {
+        for (const SyncDataset dataset : {SyncDataset::meets, SyncDataset::swimResults})
+            m_incoming.noteWrittenHere(dataset);
+    }
+    co_return placed;
 }
 
 void KeptData::deleteConflictCopy(const QUuid& id)

@@ -3,6 +3,7 @@
 // the edits' history and given back when it comes back.
 
 #include "sync/engine/kept/kept_data.h"
+#include "sync/engine/kept/kept_records.h"
 
 #include "store/database_operations.h"
 #include "store/store_face.h"
@@ -149,20 +150,58 @@ void putBackHeldRecords(TeamDatabase& db, const HeldMeet& held)
             back.events.push_back(event);
     }
     db.meets[at] = std::move(back);
-    const auto putBack = [&meetID](auto& records, const auto& heldRecords) {
+    // A held swim or entry of a swimmer no longer here is not added: none
+    // here names a swimmer this computer does not hold (it comes with its
+    // team, from whoever keeps that).
+    const SwimmersHere swimmers(db);
+    const auto putBack = [&meetID, &swimmers](auto& records, const auto& heldRecords) {
         QHash<QUuid, qsizetype> index;
         for (qsizetype i = 0; i < records.size(); ++i)
             index.insert(records.at(i).id, i);
         for (const auto& record : heldRecords) {
             const auto here = index.constFind(record.id);
-            if (here == index.constEnd())
-                records.append(record);
-            else if (records.at(*here).meetID == meetID)
+            if (here == index.constEnd()) {
+                if (swimmers.holds(record))
+                    records.append(record);
+            } else if (records.at(*here).meetID == meetID) {
                 records[*here] = record;
+            }
         }
     };
     putBack(db.entries, held.entries);
     putBack(db.results, held.swims);
+}
+
+// The meet as held with only the records that wait: our own file, as
+// `heldMeetRecords` writes it. Empty when a record cannot be written.
+QByteArray heldMeetBytes(const Meet& meet, const WaitingRecords& waiting)
+{
+    try {
+        QJsonArray entries;
+        for (const MeetEntry& entry : waiting.entries)
+            entries.append(entry.toJson());
+        QJsonArray swims;
+        for (const SwimResult& swim : waiting.swims)
+            swims.append(swim.toJson());
+        QJsonObject held;
+        held.insert(QStringLiteral("meet"), meet.toJson());
+        held.insert(QStringLiteral("entries"), entries);
+        held.insert(QStringLiteral("swims"), swims);
+        return QJsonDocument(held).toJson(QJsonDocument::Compact);
+    } catch (const JsonWriteError&) {
+        return {};
+    }
+}
+
+// The copy holds only the waiting records now (beside the meet, which is
+// back), and says it is partly back; true when the list changed.
+bool keepWaiting(KeptCopies& copies, const ConflictCopy& copy, const QByteArray& meetPayload, const Meet& meet,
+                 const WaitingRecords& waiting)
+{
+    ConflictCopy partly = copy;
+    partly.partlyBack = true;
+    partly.wholeMeetSwims = qint64(waiting.swims.size());
+    return copies.replace(partly, wholeMeetBundle(meetPayload, {}, heldMeetBytes(meet, waiting)));
 }
 
 constexpr auto removedHereFileName = "removed-here.json";
@@ -389,17 +428,17 @@ void KeptData::giveBackWhatStaysHere()
     m_incoming.noteWrittenHere(SyncDataset::swimResults);
 }
 
-bool KeptData::putBackWholeMeet(const QByteArray& bundle)
+KeptData::PutBackOutcome KeptData::putBackWholeMeet(const ConflictCopy& copy, const QByteArray& bundle)
 {
     const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);
     const auto meetsIt = m_context.adapters().find(SyncDataset::meets);
     if (!parts || meetsIt == m_context.adapters().end())
-        return false;
+        return PutBackOutcome::failed;
     const std::shared_ptr<CloudSyncAdapter> meets = meetsIt->second;
     // The meet first, with its events, so that its swims go back into it
     // rather than into a holder meet.
     if (!meets->restore(parts->meet))
-        return false;
+        return PutBackOutcome::failed;
     m_incoming.noteWrittenHere(SyncDataset::meets);
     const auto swimsIt = m_context.adapters().find(SyncDataset::swimResults);
     if (swimsIt != m_context.adapters().end() && !parts->swims.empty()) {
@@ -434,6 +473,80 @@ bool KeptData::putBackWholeMeet(const QByteArray& bundle)
                 [&held](TeamDatabase& db) { kept_data_meets::putBackHeldRecords(db, *held); });
         }
     }
+    // A swim or entry of an athlete (or a relay's team) that is not here
+    // waits in the copy for its team to be put back: none here names a
+    // swimmer this computer does not hold.
+    StoreFace* store = m_context.store();
+    const std::optional<QUuid> remote = wireUuid(copy.key);
+    if (!store || !remote)
+        return PutBackOutcome::whole;
+    const QUuid meetID = loadStoredIDMap(*store, m_files).meets.localID(*remote);
+    WaitingRecords waiting;
+    std::optional<Meet> meet;
+    {
+        // The save spins an event loop; no task step may run inside it.
+        ResumeHold hold;
+        (void)store->applySyncChange([&](TeamDatabase& db) {
+            const auto found = std::find_if(db.meets.cbegin(), db.meets.cend(),
+                                            [&meetID](const Meet& m) { return m.id == meetID; });
+            if (found == db.meets.cend())
+                return;
+            meet = *found;
+            waiting = takeRecordsWithoutTheirSwimmers(db, meetID);
+        });
+    }
+    if (waiting.empty() || !meet)
+        return PutBackOutcome::whole;
+    m_incoming.noteWrittenHere(SyncDataset::meets);
+    m_incoming.noteWrittenHere(SyncDataset::swimResults);
+    if (kept_data_meets::keepWaiting(m_copies, copy, parts->meet, *meet, waiting))
+        m_context.host().noteCopiesChanged();
+    const qint64 swims = qint64(waiting.swims.size());
+    const qint64 entries = qint64(waiting.entries.size());
+    QStringList shown;
+    if (swims > 0)
+        shown << QString::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
+    if (entries > 0)
+        shown << QString::number(entries) + (entries == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
+    const bool one = swims + entries == 1;
+    SyncNotice notice;
+    notice.title = QStringLiteral("Meet Put Back");
+    notice.message = kept_data_meets::quotedMeet(parts->meet) + QStringLiteral(" is back with its events. ")
+        + shown.join(QStringLiteral(" and "))
+        + (one ? QStringLiteral(" of a swimmer who isn't here waits") : QStringLiteral(" of swimmers who aren't here wait"))
+        + QStringLiteral(" under Kept Just in Case in ") + m_context.host().serviceWords().pageTitle
+        + (one ? QStringLiteral(" and comes") : QStringLiteral(" and come"))
+        + QStringLiteral(" back when you put back their team.");
+    notice.date = m_context.scheduler().currentDateTime();
+    m_context.host().showNotice(notice);
+    return PutBackOutcome::partly;
+}
+
+bool KeptData::placeWaitingOfMeet(const ConflictCopy& copy, const QByteArray& bundle)
+{
+    StoreFace* store = m_context.store();
+    const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);
+    std::optional<kept_data_meets::HeldMeet> held;
+    if (parts && parts->here)
+        held = kept_data_meets::readHeldMeet(*parts->here);
+    if (!held || !store)
+        return false;
+    WaitingRecords left;
+    bool written = false;
+    {
+        // The save spins an event loop; no task step may run inside it.
+        ResumeHold hold;
+        written = store->applySyncChange(
+            [&held, &left](TeamDatabase& db) { left = placeHeldRecords(db, held->swims, held->entries); });
+    }
+    if (!written || (left.swims.size() == held->swims.size() && left.entries.size() == held->entries.size()))
+        return false;
+    if (left.empty()) {
+        deleteConflictCopy(copy.id);
+        return true;
+    }
+    if (kept_data_meets::keepWaiting(m_copies, copy, parts->meet, held->meet, left))
+        m_context.host().noteCopiesChanged();
     return true;
 }
 

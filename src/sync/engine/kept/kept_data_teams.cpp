@@ -4,11 +4,13 @@
 
 #include "sync/engine/kept/kept_data.h"
 #include "sync/engine/kept/kept_copy_titles.h"
+#include "sync/engine/kept/kept_records.h"
 
 #include "store/database_operations.h"
 #include "store/store_face.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"
+#include "platform/cloud/zone_sync_engine.h"
 #include "sync/state/sync_state_files.h"
 
 #include "model/dates.h"
@@ -136,24 +138,56 @@ std::optional<HeldTeam> readHeldTeam(const QByteArray& bytes)
     }
 }
 
-// The held records put back: each one that is not here (by its ID) is
-// added; a swim or entry only into a meet that is here. One that is here
-// again meanwhile is left as it is.
-void putBackHeldTeam(TeamDatabase& db, const HeldTeam& held)
+// The held team as our own file again: what `heldTeamRecords` writes.
+QByteArray heldTeamBytes(const HeldTeam& held)
 {
-    const auto addMissing = [](auto& records, const auto& heldRecords, const auto& fits) {
+    try {
+        QJsonArray athletes;
+        for (const Athlete& athlete : held.athletes)
+            athletes.append(athlete.toJson());
+        QJsonArray coaches;
+        for (const Coach& coach : held.coaches)
+            coaches.append(coach.toJson());
+        QJsonArray relays;
+        for (const RelayBestTime& relay : held.relays)
+            relays.append(relay.toJson());
+        QJsonArray swims;
+        for (const SwimResult& swim : held.swims)
+            swims.append(swim.toJson());
+        QJsonArray entries;
+        for (const MeetEntry& entry : held.entries)
+            entries.append(entry.toJson());
+        QJsonObject object;
+        object.insert(QStringLiteral("team"), held.team.toJson());
+        object.insert(QStringLiteral("athletes"), athletes);
+        object.insert(QStringLiteral("coaches"), coaches);
+        object.insert(QStringLiteral("relayBestTimes"), relays);
+        object.insert(QStringLiteral("swims"), swims);
+        object.insert(QStringLiteral("entries"), entries);
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    } catch (const JsonWriteError&) {
+        return {};
+    }
+}
+
+// The held records put back: each one that is not here (by its ID) is
+// added, the swims and entries where they have somewhere to go. One that
+// is here again meanwhile is left as it is. Answers the held team with only
+// the swims and entries that must wait.
+HeldTeam putBackHeldTeam(TeamDatabase& db, const HeldTeam& held)
+{
+    const auto addMissing = [](auto& records, const auto& heldRecords) {
         QSet<QUuid> here;
         for (const auto& record : std::as_const(records))
             here.insert(record.id);
         for (const auto& record : heldRecords) {
-            if (!here.contains(record.id) && fits(record)) {
+            if (!here.contains(record.id)) {
                 records.append(record);
                 here.insert(record.id);
             }
         }
     };
-    const auto always = [](const auto&) { return true; };
-    addMissing(db.teams, std::vector<Team>{held.team}, always);
+    addMissing(db.teams, std::vector<Team>{held.team});
     // One kept here without a team when the team went joins it again.
     QHash<QUuid, QUuid> heldTeamOf;
     for (const Athlete& athlete : held.athletes) {
@@ -165,15 +199,25 @@ void putBackHeldTeam(TeamDatabase& db, const HeldTeam& held)
         if (const auto team = heldTeamOf.constFind(athlete.id); !athlete.teamID && team != heldTeamOf.cend())
             db.athletes[i].teamID = *team;
     }
-    addMissing(db.athletes, held.athletes, always);
-    addMissing(db.coaches, held.coaches, always);
-    addMissing(db.relayBestTimes, held.relays, always);
-    QSet<QUuid> meets;
-    for (const Meet& meet : std::as_const(db.meets))
-        meets.insert(meet.id);
-    const auto inAMeetHere = [&meets](const auto& record) { return meets.contains(record.meetID); };
-    addMissing(db.results, held.swims, inAMeetHere);
-    addMissing(db.entries, held.entries, inAMeetHere);
+    addMissing(db.athletes, held.athletes);
+    addMissing(db.coaches, held.coaches);
+    addMissing(db.relayBestTimes, held.relays);
+    HeldTeam rest = held;
+    WaitingRecords waiting = placeHeldRecords(db, held.swims, held.entries);
+    rest.swims = std::move(waiting.swims);
+    rest.entries = std::move(waiting.entries);
+    return rest;
+}
+
+// The copy holds only `rest` of its records now (the team and its
+// athletes beside them), and says it is partly back; true when the list
+// changed.
+bool keepWaiting(KeptCopies& copies, const ConflictCopy& copy, const QByteArray& team, const HeldTeam& rest)
+{
+    ConflictCopy waiting = copy;
+    waiting.partlyBack = true;
+    waiting.wholeTeamSwims = qint64(rest.swims.size());
+    return copies.replace(waiting, wholeTeamBundle(team, heldTeamBytes(rest)));
 }
 
 } // namespace
@@ -340,31 +384,62 @@ void KeptData::settleAthletesOfRemovedTeams()
     if (m_athletesOfRemovedTeams.empty() || !store)
         return;
     const TeamDatabase& db = store->db();
-    // Named by a swim or an entry here: it waits for their removals.
-    QSet<QUuid> named;
-    const auto name = [&named](const std::optional<QUuid>& id) {
-        if (id)
-            named.insert(*id);
-    };
-    for (const SwimResult& swim : db.results) {
-        name(swim.athleteID);
-        for (const auto& leg : swim.relayLegs)
-            name(leg);
-    }
-    for (const MeetEntry& entry : db.entries) {
-        name(entry.athleteID);
-        for (const auto& leg : entry.relayLegs)
-            name(leg);
-        if (entry.prelimRelayLegs) {
-            for (const auto& leg : *entry.prelimRelayLegs)
-                name(leg);
-        }
-    }
     // Through a shared folder the removal is a computer's, which deleted the
     // athletes with their swims: they go here too. Elsewhere it may be the
     // phone's: one with details or records only this computer keeps stays
     // without a team, as one the phone drops from a team does.
     const bool byComputer = m_context.host().syncsThroughFolder();
+    // Of the swims and entries naming an athlete of a removed team, those
+    // whose removal may still come (the cloud holds them as they are here)
+    // make her wait for it. Through a folder, those only this computer
+    // holds (an edit here kept one when its removal came, or it never went
+    // up) have no removal coming: nobody else holds the athlete, so they go
+    // with her (the team's copy holds them as they were), and both
+    // computers keep the same athletes, none holding a swim that names one
+    // it does not have.
+    std::optional<SyncIDMap> ids;
+    const SyncLedger* swimsLedger = m_saved.ledger(SyncDataset::swimResults);
+    const SyncLedger* meetsLedger = m_saved.ledger(SyncDataset::meets);
+    const auto onlyHere = [](const SyncLedger* ledger, const QString& key) {
+        return !ledger || !ledger->entries.contains(key) || ledger->pendingSince.contains(key);
+    };
+    const auto swimOnlyHere = [&](const SwimResult& swim) {
+        if (!byComputer)
+            return false;
+        if (!ids)
+            ids = loadStoredIDMap(*store, m_files);
+        return onlyHere(swimsLedger, wireUuidText(ids->swims.remoteID(swim.id)));
+    };
+    const auto entryOnlyHere = [&](const MeetEntry& entry) {
+        if (!byComputer)
+            return false;
+        if (!ids)
+            ids = loadStoredIDMap(*store, m_files);
+        return onlyHere(meetsLedger, wireUuidText(ids->meets.remoteID(entry.meetID)));
+    };
+    // Named by a swim or an entry whose removal may come: she waits for it.
+    QSet<QUuid> named;
+    QSet<QUuid> namedHereOnly;
+    const auto name = [&](const std::optional<QUuid>& id, bool hereOnly) {
+        if (id && m_athletesOfRemovedTeams.contains(*id))
+            (hereOnly ? namedHereOnly : named).insert(*id);
+    };
+    for (const SwimResult& swim : db.results) {
+        const bool hereOnly = swimOnlyHere(swim);
+        name(swim.athleteID, hereOnly);
+        for (const auto& leg : swim.relayLegs)
+            name(leg, hereOnly);
+    }
+    for (const MeetEntry& entry : db.entries) {
+        const bool hereOnly = entryOnlyHere(entry);
+        name(entry.athleteID, hereOnly);
+        for (const auto& leg : entry.relayLegs)
+            name(leg, hereOnly);
+        if (entry.prelimRelayLegs) {
+            for (const auto& leg : *entry.prelimRelayLegs)
+                name(leg, hereOnly);
+        }
+    }
     std::optional<QSet<QUuid>> withRecords;
     QSet<QUuid> going;
     std::set<QUuid> present;
@@ -395,11 +470,59 @@ void KeptData::settleAthletesOfRemovedTeams()
         return;
     for (const QUuid& id : std::as_const(going))
         m_athletesOfRemovedTeams.erase(id);
-    // The save spins an event loop; no task step may run inside it.
-    ResumeHold hold;
-    (void)store->applySyncChange([&going](TeamDatabase& changed) { removeAthletes(changed, going); });
+    // The swims that go with them and only this computer held: their
+    // saves waiting to go up go no more.
+    std::set<QString> swimKeys;
+    for (const SwimResult& swim : db.results) {
+        if (!swim.isRelay && swim.athleteID && going.contains(*swim.athleteID) && ids)
+            swimKeys.insert(wireUuidText(ids->swims.remoteID(swim.id)));
+    }
+    const bool namedRecordsGo = std::any_of(going.begin(), going.end(),
+                                            [&namedHereOnly](const QUuid& id) { return namedHereOnly.contains(id); });
+    {
+        // The save spins an event loop; no task step may run inside it.
+        ResumeHold hold;
+        (void)store->applySyncChange([&going](TeamDatabase& changed) { removeAthletes(changed, going); });
+    }
     for (const SyncDataset dataset : {SyncDataset::teams, SyncDataset::attendanceSessions, SyncDataset::practiceGroups})
         m_incoming.noteWrittenHere(dataset);
+    if (namedRecordsGo) {
+        dropWaitingSaves(swimKeys);
+        m_incoming.noteWrittenHere(SyncDataset::meets);
+        m_incoming.noteWrittenHere(SyncDataset::swimResults);
+        m_outgoing.noteLocalChange({SyncDataset::meets, SyncDataset::swimResults});
+    }
+}
+
+void KeptData::dropWaitingSaves(const std::set<QString>& swimKeys)
+{
+    if (swimKeys.empty())
+        return;
+    // Never sent, or sent again for an edit here: the cloud holds none of
+    // them as they were here, and nothing of them is left to send. One
+    // the cloud holds (its ledger entry) goes by the diff's removal.
+    m_saved.changeLedger(SyncDataset::swimResults, [&swimKeys](SyncLedger& ledger) {
+        for (const QString& key : swimKeys) {
+            if (ledger.entries.contains(key))
+                continue;
+            ledger.pendingSince.erase(key);
+            ledger.pendingCopies.erase(key);
+        }
+    });
+    m_saved.saveSoon();
+    if (ZoneSyncEngine* engine = m_context.engine()) {
+        QList<PendingRecordZoneChange> saves;
+        const SyncLedger* ledger = m_saved.ledger(SyncDataset::swimResults);
+        for (const QString& key : swimKeys) {
+            if (ledger && ledger->entries.contains(key))
+                continue;
+            saves << PendingRecordZoneChange{PendingRecordZoneChange::Kind::save,
+                                             CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)},
+                                                           syncRecordName(SyncDataset::swimResults, key)}};
+        }
+        if (!saves.isEmpty())
+            engine->removePendingRecordZoneChanges(saves);
+    }
 }
 
 void KeptData::forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
@@ -441,11 +564,11 @@ void KeptData::forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::v
     }
 }
 
-bool KeptData::putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bundle)
+KeptData::PutBackOutcome KeptData::putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bundle)
 {
     const std::optional<WholeTeamParts> parts = readWholeTeamBundle(bundle);
     if (!parts)
-        return false;
+        return PutBackOutcome::failed;
     std::optional<kept_data_teams::HeldTeam> held;
     if (parts->here)
         held = kept_data_teams::readHeldTeam(*parts->here);
@@ -454,22 +577,81 @@ bool KeptData::putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bund
         // as it travels.
         const auto teamsIt = m_context.adapters().find(SyncDataset::teams);
         if (teamsIt == m_context.adapters().end() || !teamsIt->second->restore(parts->team))
-            return false;
+            return PutBackOutcome::failed;
         m_incoming.noteWrittenHere(copy.dataset);
-        return true;
+        return PutBackOutcome::whole;
     }
     for (const Athlete& athlete : held->athletes)
         m_athletesOfRemovedTeams.erase(athlete.id);
     bool written = false;
+    kept_data_teams::HeldTeam rest;
     {
         // The save spins an event loop; no task step may run inside it.
         ResumeHold hold;
         written = m_context.store()->applySyncChange(
-            [&held](TeamDatabase& db) { kept_data_teams::putBackHeldTeam(db, *held); });
+            [&held, &rest](TeamDatabase& db) { rest = kept_data_teams::putBackHeldTeam(db, *held); });
     }
     for (const SyncDataset dataset : {SyncDataset::teams, SyncDataset::meets, SyncDataset::swimResults})
         m_incoming.noteWrittenHere(dataset);
-    return written;
+    if (!written)
+        return PutBackOutcome::failed;
+    if (rest.swims.empty() && rest.entries.empty())
+        return PutBackOutcome::whole;
+    // What has nowhere to go yet (the swims and entries of a meet that is
+    // not here) stays in the copy, the team and its athletes beside it, and
+    // comes back with its meet; the copy is not given up while any of it
+    // is not back.
+    if (kept_data_teams::keepWaiting(m_copies, copy, parts->team, rest))
+        m_context.host().noteCopiesChanged();
+    const qint64 swims = qint64(rest.swims.size());
+    const qint64 entries = qint64(rest.entries.size());
+    QStringList shown;
+    if (swims > 0)
+        shown << QString::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
+    if (entries > 0)
+        shown << QString::number(entries) + (entries == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
+    const bool one = swims + entries == 1;
+    SyncNotice notice;
+    notice.title = QStringLiteral("Team Put Back");
+    notice.message = QStringLiteral("\u201c") + copy.title + QStringLiteral("\u201d is back with its athletes. ")
+        + shown.join(QStringLiteral(" and ")) + (one ? QStringLiteral(" of a meet that isn't here waits")
+                                                      : QStringLiteral(" of meets that aren't here wait"))
+        + QStringLiteral(" under Kept Just in Case in ") + m_context.host().serviceWords().pageTitle
+        + (one ? QStringLiteral(" and comes") : QStringLiteral(" and come"))
+        + QStringLiteral(" back when you put back the meet.");
+    notice.date = m_context.scheduler().currentDateTime();
+    m_context.host().showNotice(notice);
+    return PutBackOutcome::partly;
+}
+
+bool KeptData::placeWaitingOfTeam(const ConflictCopy& copy, const QByteArray& bundle)
+{
+    StoreFace* store = m_context.store();
+    const std::optional<WholeTeamParts> parts = readWholeTeamBundle(bundle);
+    std::optional<kept_data_teams::HeldTeam> held;
+    if (parts && parts->here)
+        held = kept_data_teams::readHeldTeam(*parts->here);
+    if (!held || !store)
+        return false;
+    WaitingRecords left;
+    bool written = false;
+    {
+        // The save spins an event loop; no task step may run inside it.
+        ResumeHold hold;
+        written = store->applySyncChange(
+            [&held, &left](TeamDatabase& db) { left = placeHeldRecords(db, held->swims, held->entries); });
+    }
+    if (!written || (left.swims.size() == held->swims.size() && left.entries.size() == held->entries.size()))
+        return false;
+    if (left.empty()) {
+        deleteConflictCopy(copy.id);
+        return true;
+    }
+    held->swims = std::move(left.swims);
+    held->entries = std::move(left.entries);
+    if (kept_data_teams::keepWaiting(m_copies, copy, parts->team, *held))
+        m_context.host().noteCopiesChanged();
+    return true;
 }
 
 } // namespace qvl

@@ -93,7 +93,7 @@ SyncStatus EngineStatus::decide(const SyncStatusInputs& in)
                                              : QStringLiteral("%1 changes waiting to upload").arg(next.count);
         const QString when = syncTimestampText(*in.notSentUntil, in.now.isValid() ? in.now : *in.notSentUntil);
         next.text = what + serviceWordsThroughFolder(in.notSentThroughFolder).notSentTo + in.notSentPlace
-            + QStringLiteral(" in the last try, tried again at ") + when;
+            + QStringLiteral(" in the last try, will be tried again at ") + when;
     }
     // A change held back for a long while stays pending and says which
     // item waits and why, until it is sent or no longer pending.

@@ -34,7 +34,7 @@ SyncServiceWords makeFolderWords()
     w.fromElsewhere = QStringLiteral("from the other computer");
     w.removedElsewhere = QStringLiteral(" on the other computer");
     w.askedToWaitUntil = QStringLiteral("; the sync folder was busy until ");
-    w.didNotAnswerRight = QStringLiteral("; the sync folder could not be read right, tried again at ");
+    w.didNotAnswerRight = QStringLiteral("; the sync folder could not be read right, will be tried again at ");
     w.notSentTo = QStringLiteral("; not written to ");
     w.noAccountStatus = QStringLiteral("Sync folder data not found");
     w.pendingDetail = QStringLiteral("They go to the sync folder as soon as it can be written.");
@@ -139,7 +139,7 @@ SyncServiceWords makeICloudWords()
     // Through iCloud the phone may have removed it.
     w.removedElsewhere = QStringLiteral(" elsewhere");
     w.askedToWaitUntil = QStringLiteral("; iCloud asked to wait until ");
-    w.didNotAnswerRight = QStringLiteral("; iCloud did not answer right, tried again at ");
+    w.didNotAnswerRight = QStringLiteral("; iCloud did not answer right, will be tried again at ");
     w.notSentTo = QStringLiteral("; not sent to ");
     w.noAccountStatus = QStringLiteral("Not signed in to iCloud");
     w.pendingDetail = QStringLiteral("They go up as soon as iCloud can be reached.");

@@ -164,7 +164,7 @@ TEST(EngineStatusRulesTest, AWorkingStatusTellsWhatItWaitsFor)
          Kind::pending, QStringLiteral("2 changes waiting to upload; iCloud asked to wait until ") + at},
         {"a change whose answer the server broke",
          [&](SyncStatusInputs& in) { in.pending = 1; in.serverWaitUntil = until; in.now = now; }, Kind::pending,
-         QStringLiteral("1 change waiting to upload; iCloud did not answer right, tried again at ") + at},
+         QStringLiteral("1 change waiting to upload; iCloud did not answer right, will be tried again at ") + at},
         {"the server's wait is not told while offline",
          [&](SyncStatusInputs& in) { in.pending = 1; in.offline = true; in.serverWaitUntil = until; in.now = now; },
          Kind::offline, QString()},
@@ -175,10 +175,10 @@ TEST(EngineStatusRulesTest, AWorkingStatusTellsWhatItWaitsFor)
              in.pending = 1; in.notSentUntil = until; in.now = now;
              in.notSentPlace = QStringLiteral("the sync folder"); in.notSentThroughFolder = true;
          },
-         Kind::pending, QStringLiteral("1 change waiting to upload; not written to the sync folder in the last try, tried again at ") + at},
+         Kind::pending, QStringLiteral("1 change waiting to upload; not written to the sync folder in the last try, will be tried again at ") + at},
         {"changes a send passed over, through iCloud",
          [&](SyncStatusInputs& in) { in.pending = 3; in.notSentUntil = until; in.now = now; in.notSentPlace = QStringLiteral("iCloud"); },
-         Kind::pending, QStringLiteral("3 changes waiting to upload; not sent to iCloud in the last try, tried again at ") + at},
+         Kind::pending, QStringLiteral("3 changes waiting to upload; not sent to iCloud in the last try, will be tried again at ") + at},
         {"changes passed over are not told while offline",
          [&](SyncStatusInputs& in) { in.pending = 1; in.offline = true; in.notSentUntil = until; in.now = now; },
          Kind::offline, QString()},

@@ -1,0 +1,372 @@
+// A team and its meet removed on one computer and put back on the other
+// from Kept Just in Case, in every order: every swim and entry comes back,
+// on both computers and on a third that joins after, and no copy is given
+// up while any of its records is not back.
+
+#include "sync/engine/two_computers_support.h"
+
+#include "common/test_support.h"
+
+#include "store/store_edits.h"
+
+#include <QDirIterator>
+
+#include <functional>
+
+namespace engine_put_back_orders_test {
+
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
+
+using two_computers_support::Computer;
+
+enum class Step { team, meet, restartB };
+
+struct PutBackOrder {
+    const char* name;
+    // Removed on A in this order, each synced before the next.
+    bool meetRemovedFirst = false;
+    // One athlete of the team removed on A (with her swims) before the
+    // team: she stays removed.
+    bool athleteRemovedFirst = false;
+    // What B then does, in order.
+    std::vector<Step> steps;
+};
+
+void PrintTo(const PutBackOrder& order, std::ostream* out) { *out << order.name; }
+
+struct Counts {
+    qsizetype teams = 0;
+    qsizetype athletes = 0;
+    qsizetype meets = 0;
+    qsizetype swims = 0;
+    qsizetype entries = 0;
+    bool operator==(const Counts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& c)
+{
+    return out << c.teams << " teams, " << c.athletes << " athletes, " << c.meets << " meets, " << c.swims
+               << " swims, " << c.entries << " entries";
+}
+
+Counts countsOf(const DatabaseStore& store)
+{
+    const TeamDatabase& db = store.db();
+    return {db.teams.size(), db.athletes.size(), db.meets.size(), db.results.size(), db.entries.size()};
+}
+
+// No swim or entry names an athlete, team or meet the database does not
+// hold: empty when none does.
+std::string danglingIn(const DatabaseStore& store)
+{
+    const TeamDatabase& db = store.db();
+    QSet<QUuid> athletes;
+    for (const Athlete& a : db.athletes)
+        athletes.insert(a.id);
+    QSet<QUuid> teams;
+    for (const Team& t : db.teams)
+        teams.insert(t.id);
+    QSet<QUuid> meets;
+    for (const Meet& m : db.meets)
+        meets.insert(m.id);
+    std::string out;
+    const auto check = [&](const auto& record, const char* what) {
+        if (!meets.contains(record.meetID))
+            out += std::string(what) + " of a meet not here; ";
+        if (!record.isRelay && record.athleteID && !athletes.contains(*record.athleteID))
+            out += std::string(what) + " of an athlete not here; ";
+        if (record.isRelay && record.teamID && !teams.contains(*record.teamID))
+            out += std::string(what) + " of a team not here; ";
+    };
+    for (const SwimResult& swim : db.results)
+        check(swim, "a swim");
+    for (const MeetEntry& entry : db.entries)
+        check(entry, "an entry");
+    return out;
+}
+
+class PutBackOrdersTest : public two_computers_support::TwoComputers, public testing::WithParamInterface<PutBackOrder> {
+protected:
+    // Removes on A through `remove`, answering the question a removal of
+    // the database's only team or meet asks, and lets both computers sync.
+    void removeOnA(const std::function<bool()>& remove)
+    {
+        ASSERT_TRUE(remove());
+        for (int i = 0; i < 40 && !a->sync->heldDeletion(); ++i)
+            run(250ms);
+        if (a->sync->heldDeletion())
+            a->sync->keeping().allowHeldDeletion();
+        syncBoth();
+    }
+
+    std::optional<ConflictCopy> copyOnB(SyncDataset dataset) const
+    {
+        for (const ConflictCopy& copy : b->sync->conflictCopies()) {
+            if (copy.dataset == dataset && copy.justInCase && (copy.wholeTeamSwims || copy.wholeMeetSwims))
+                return copy;
+        }
+        return std::nullopt;
+    }
+
+    void putBackOnB(SyncDataset dataset)
+    {
+        const std::optional<ConflictCopy> copy = copyOnB(dataset);
+        ASSERT_TRUE(copy) << "no copy of the " << rawValue(dataset).toStdString() << " on B";
+        runTask(scheduler, b->sync->keeping().putBack(*copy));
+        syncBoth();
+    }
+};
+
+TEST_P(PutBackOrdersTest, EverySwimComesBackOnBothAndOnAThirdComputer)
+{
+    const PutBackOrder& order = GetParam();
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(a->store.db().teams.size(), 1);
+    ASSERT_EQ(a->store.db().meets.size(), 1);
+    const QUuid teamID = a->store.db().teams.first().id;
+    const QUuid meetID = a->store.db().meets.first().id;
+
+    if (order.athleteRemovedFirst) {
+        // A swimmer of the team, with her swims.
+        std::optional<QUuid> swimmer;
+        for (const SwimResult& swim : a->store.db().results) {
+            if (!swim.isRelay && swim.athleteID)
+                swimmer = swim.athleteID;
+        }
+        ASSERT_TRUE(swimmer);
+        removeOnA([&] { return edits::deleteAthletes(a->store, QStringLiteral("Delete Athlete"), {*swimmer}); });
+        ASSERT_EQ(differences(), "");
+    }
+    // What both hold before the removals, and what must come back.
+    const Counts before = countsOf(a->store);
+    ASSERT_EQ(countsOf(b->store), before);
+    ASSERT_GT(before.swims, 0);
+    ASSERT_GT(before.entries, 0);
+
+    const auto removeTeam = [&] {
+        removeOnA([&] { return edits::deleteTeams(a->store, QStringLiteral("Delete Team"), {teamID}); });
+    };
+    const auto removeMeet = [&] {
+        removeOnA([&] { return edits::deleteMeets(a->store, QStringLiteral("Delete Meet"), {meetID}); });
+    };
+    if (order.meetRemovedFirst) {
+        removeMeet();
+        removeTeam();
+    } else {
+        removeTeam();
+        removeMeet();
+    }
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(countsOf(b->store).swims, 0);
+    EXPECT_EQ(countsOf(b->store).teams, 0);
+    ASSERT_TRUE(copyOnB(SyncDataset::teams));
+    ASSERT_TRUE(copyOnB(SyncDataset::meets));
+
+    bool meetBack = false;
+    bool teamBack = false;
+    for (const Step step : order.steps) {
+        switch (step) {
+        case Step::restartB:
+            restartEngine(*b);
+            syncBoth();
+            break;
+        case Step::team:
+            putBackOnB(SyncDataset::teams);
+            if (HasFatalFailure())
+                return;
+            teamBack = true;
+            // Swims and entries whose meet is not back wait in the copy,
+            // which says so, and the coach is told.
+            if (!meetBack && !order.meetRemovedFirst) {
+                const std::optional<ConflictCopy> waiting = copyOnB(SyncDataset::teams);
+                ASSERT_TRUE(waiting) << "the team's copy went with swims not back";
+                EXPECT_TRUE(waiting->partlyBack);
+                EXPECT_GT(waiting->wholeTeamSwims.value_or(0), 0);
+                ASSERT_TRUE(b->sync->notice());
+                EXPECT_EQ(b->sync->notice()->title, QStringLiteral("Team Put Back"));
+                EXPECT_TRUE(b->sync->notice()->message.contains(QStringLiteral("back when you put back the meet")))
+                    << b->sync->notice()->message.toStdString();
+            }
+            break;
+        case Step::meet:
+            putBackOnB(SyncDataset::meets);
+            if (HasFatalFailure())
+                return;
+            meetBack = true;
+            // Put back before the team it took its swims from (the meet
+            // went first): those swims and entries wait in the meet's copy
+            // for their swimmers.
+            if (!teamBack && order.meetRemovedFirst) {
+                const std::optional<ConflictCopy> waiting = copyOnB(SyncDataset::meets);
+                ASSERT_TRUE(waiting) << "the meet's copy went with swims not back";
+                EXPECT_TRUE(waiting->partlyBack);
+                ASSERT_TRUE(b->sync->notice());
+                EXPECT_EQ(b->sync->notice()->title, QStringLiteral("Meet Put Back"));
+                EXPECT_TRUE(b->sync->notice()->message.contains(QStringLiteral("back when you put back their team")))
+                    << b->sync->notice()->message.toStdString();
+            }
+            break;
+        }
+        if (HasFatalFailure())
+            return;
+        for (Computer* c : {a.get(), b.get()})
+            EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString() << " after a step";
+    }
+
+    for (Computer* c : {a.get(), b.get()}) {
+        EXPECT_EQ(countsOf(c->store), before) << c->name.toStdString();
+        EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString();
+    }
+    EXPECT_EQ(differences(), "");
+    // Every record is back: no copy of the team or the meet is left.
+    EXPECT_FALSE(copyOnB(SyncDataset::teams));
+    EXPECT_FALSE(copyOnB(SyncDataset::meets));
+
+    // A third computer joins and gets all of it.
+    std::unique_ptr<Computer> c = makeComputer(QStringLiteral("C"));
+    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    startEngine(*c);
+    turnOn(*c);
+    for (int i = 0; i < 40 && countsOf(c->store) != before; ++i)
+        run(500ms);
+    EXPECT_EQ(countsOf(c->store), before);
+    EXPECT_EQ(danglingIn(c->store), "");
+    c->sync.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PutBackOrdersTest,
+    testing::Values(PutBackOrder{"TeamThenMeet", false, false, {Step::team, Step::meet}},
+                    PutBackOrder{"MeetThenTeam", false, false, {Step::meet, Step::team}},
+                    PutBackOrder{"MeetRemovedFirstTeamThenMeet", true, false, {Step::team, Step::meet}},
+                    PutBackOrder{"MeetRemovedFirstMeetThenTeam", true, false, {Step::meet, Step::team}},
+                    PutBackOrder{"AthleteRemovedFirstTeamThenMeet", false, true, {Step::team, Step::meet}},
+                    PutBackOrder{"TeamThenRestartThenMeet", false, false, {Step::team, Step::restartB, Step::meet}}),
+    [](const testing::TestParamInfo<PutBackOrder>& info) { return std::string(info.param.name); });
+
+} // namespace engine_put_back_orders_test
+
+namespace engine_put_back_orders_test {
+
+// What B does to a swimmer of the team while A removes the team, before
+// either syncs.
+struct EditMeanwhile {
+    const char* name;
+    std::function<void(TeamDatabase&, const QUuid& athlete)> edit;
+    // The swim times B holds of her after it.
+    std::function<double(const TeamDatabase&, const QUuid& athlete)> mark;
+};
+
+void PrintTo(const EditMeanwhile& edit, std::ostream* out) { *out << edit.name; }
+
+double timesOf(const TeamDatabase& db, const QUuid& athlete)
+{
+    double sum = 0;
+    for (const SwimResult& swim : db.results) {
+        if (!swim.isRelay && swim.athleteID == athlete)
+            sum += swim.time;
+    }
+    return sum;
+}
+
+class TeamRemovedWhileEditedTest : public two_computers_support::TwoComputers,
+                                   public testing::WithParamInterface<EditMeanwhile> {};
+
+// A removes the team; B meanwhile changes a swim of one of its athletes.
+// Both end with the same athletes and no swim naming one that is not
+// there; the team's copy on B holds B's change, and putting it back brings
+// the team, its athletes and B's change back on both.
+TEST_P(TeamRemovedWhileEditedTest, BothComputersEndWithTheSameAthletesAndTheEditIsKept)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(a->store.db().teams.size(), 1);
+    const QUuid teamID = a->store.db().teams.first().id;
+    const Counts before = countsOf(b->store);
+    std::optional<QUuid> swimmer;
+    for (const SwimResult& swim : b->store.db().results) {
+        if (!swim.isRelay && swim.athleteID)
+            swimmer = swim.athleteID;
+    }
+    ASSERT_TRUE(swimmer);
+
+    // B's change is the later one: A's removal is on its way first.
+    ASSERT_TRUE(edits::deleteTeams(a->store, QStringLiteral("Delete Team"), {teamID}));
+    for (int i = 0; i < 40 && !a->sync->heldDeletion(); ++i)
+        run(250ms);
+    ASSERT_TRUE(a->sync->heldDeletion());
+    a->sync->keeping().allowHeldDeletion();
+    run(1000ms);
+    ASSERT_TRUE(b->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) { GetParam().edit(db, *swimmer); }));
+    const double editedOnB = GetParam().mark(b->store.db(), *swimmer);
+    syncBoth();
+    syncBoth();
+
+    QStringList onA;
+    for (const Athlete& x : a->store.db().athletes)
+        onA << uuidText(x.id);
+    QStringList onB;
+    for (const Athlete& x : b->store.db().athletes)
+        onB << uuidText(x.id);
+    onA.sort();
+    onB.sort();
+    EXPECT_EQ(onA, onB) << "the two computers hold different athletes";
+    for (Computer* c : {a.get(), b.get()}) {
+        EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString();
+        // Nothing left waiting to go up for good.
+        EXPECT_TRUE(c->sync->engine()->pendingRecordZoneChanges().isEmpty()) << c->name.toStdString();
+    }
+    EXPECT_EQ(differences(), "");
+
+    // B's change is in the team's copy: put back, it is on both.
+    std::optional<ConflictCopy> copy;
+    for (const ConflictCopy& kept : b->sync->conflictCopies()) {
+        if (kept.dataset == SyncDataset::teams && kept.wholeTeamSwims)
+            copy = kept;
+    }
+    ASSERT_TRUE(copy);
+    runTask(scheduler, b->sync->keeping().putBack(*copy));
+    syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        EXPECT_EQ(countsOf(c->store).athletes, before.athletes) << c->name.toStdString();
+        EXPECT_EQ(GetParam().mark(c->store.db(), *swimmer), editedOnB) << c->name.toStdString();
+        EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString();
+    }
+    EXPECT_EQ(differences(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TeamRemovedWhileEditedTest,
+    testing::Values(
+        EditMeanwhile{"ASwimsTime",
+                      [](TeamDatabase& db, const QUuid& athlete) {
+                          for (qsizetype i = 0; i < db.results.size(); ++i) {
+                              if (std::as_const(db.results).at(i).athleteID == athlete) {
+                                  db.results[i].time += 0.5;
+                                  return;
+                              }
+                          }
+                      },
+                      timesOf},
+        EditMeanwhile{"ANewSwim",
+                      [](TeamDatabase& db, const QUuid& athlete) {
+                          for (const SwimResult& swim : std::as_const(db.results)) {
+                              if (swim.athleteID == athlete) {
+                                  SwimResult added = swim;
+                                  added.id = QUuid::createUuid();
+                                  added.time = swim.time + 3.25;
+                                  db.results.append(added);
+                                  return;
+                              }
+                          }
+                      },
+                      timesOf}),
+    [](const testing::TestParamInfo<EditMeanwhile>& info) { return std::string(info.param.name); });
+
+} // namespace engine_put_back_orders_test
