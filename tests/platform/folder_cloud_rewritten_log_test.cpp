@@ -1,8 +1,9 @@
 // A peer's change log rewritten in place (a service bringing another
 // version of it over the one read) with its size kept and its modification
-// time put back: the next look at the zone finds news and the fetch reads
-// what the log holds now, on a folder whose file system keeps change times
-// and on one that reports the modification time in their place.
+// time put back, at its end or in its middle: the next look at the zone
+// finds news and the fetch reads what the log holds now, on a folder whose
+// file system keeps change times and on one that reports the modification
+// time in their place.
 
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
@@ -137,6 +138,108 @@ TEST_P(RewrittenLogTest, ALogRewrittenInPlaceWithItsTimesPutBackIsReadAtTheNextF
     EXPECT_EQ(ours.zonesWithNews({{zone.zoneName, between.token}}), std::set<QString>{zone.zoneName});
     const CloudZoneChanges next = ours.zoneChanges(zone, between.token, 100);
     EXPECT_EQ(namesIn(next), QStringList{QStringLiteral("b")});
+}
+
+// The same with the rewrite in the log's middle: many lines before it and
+// after it, the log's first and last bytes as they were read.
+TEST_P(RewrittenLogTest, ALogRewrittenInItsMiddleWithItsSizeAndTimesKeptIsReadAtTheNextFetch)
+{
+    folder_cloud_store::setChangeTimesMirrored(GetParam().changeTimesMirrored);
+    const auto restore = qScopeGuard([] { folder_cloud_store::setChangeTimesMirrored(false); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const FolderCloudStore peer(shared, QStringLiteral("Production"), peerID, dir.filePath(QStringLiteral("peer")));
+    ASSERT_EQ(peer.createAccount().status, CloudAccountStatus::available);
+    peer.modifyZones({zone}, {});
+    const auto many = [](const QString& prefix) {
+        QList<CloudRecord> records;
+        for (int i = 0; i < 200; ++i)
+            records << item(prefix + QString::number(1000 + i), QByteArray(40, 'x'));
+        return records;
+    };
+    ASSERT_EQ(peer.modifyRecords(many(QStringLiteral("before")), {}, QDateTime::currentDateTimeUtc()).saves.size(), 200);
+    copyTree(shared, elsewhere);
+    const QString logName = QStringLiteral("/changes-") + peerID + QStringLiteral(".log");
+    const qint64 middle = QFileInfo(peer.zoneFolder(zone.zoneName) + logName).size();
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("a"), "same")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    const FolderCloudStore peerElsewhere(elsewhere, QStringLiteral("Production"), peerID,
+                                         dir.filePath(QStringLiteral("peer-elsewhere")));
+    ASSERT_FALSE(peerElsewhere.modifyRecords({item(QStringLiteral("b"), "same")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    ASSERT_EQ(peer.modifyRecords(many(QStringLiteral("after")), {}, QDateTime::currentDateTimeUtc()).saves.size(), 200);
+
+    // The peer's log with the other version's line where its own stands.
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray peerLog = bytesOf(peer.zoneFolder(zone.zoneName) + logName);
+    const QByteArray otherLog = bytesOf(peerElsewhere.zoneFolder(zone.zoneName) + logName);
+    const QByteArray lineA = peerLog.mid(middle, peerLog.indexOf('\n', middle) + 1 - middle);
+    const QByteArray lineB = otherLog.mid(middle);
+    ASSERT_EQ(lineA.size(), lineB.size());
+    ASSERT_NE(lineA, lineB);
+    QByteArray rewritten = peerLog;
+    rewritten.replace(middle, lineB.size(), lineB);
+    ASSERT_GT(middle, 16 * 1024);
+    ASSERT_GT(peerLog.size() - middle, 16 * 1024);
+
+    const QString ownCopy = dir.filePath(QStringLiteral("own-copy"));
+    copyTree(shared, ownCopy);
+    const FolderCloudStore ours(ownCopy, QStringLiteral("Production"), ourID, dir.filePath(QStringLiteral("ours")));
+    const QString log = ours.zoneFolder(zone.zoneName) + logName;
+    QDirIterator records(peerElsewhere.zoneFolder(zone.zoneName) + QStringLiteral("/records"), QDir::Files);
+    while (records.hasNext()) {
+        const QString path = records.next();
+        const QString target = ours.zoneFolder(zone.zoneName) + QStringLiteral("/records/") + QFileInfo(path).fileName();
+        if (!QFileInfo::exists(target))
+            ASSERT_TRUE(QFile::copy(path, target));
+    }
+    QByteArray token;
+    QStringList fetched;
+    for (int page = 0; page < 20; ++page) {
+        const CloudZoneChanges changes = ours.zoneChanges(zone, token, 1000);
+        fetched += namesIn(changes);
+        token = changes.token;
+        if (!changes.moreComing)
+            break;
+    }
+    ASSERT_TRUE(fetched.contains(QStringLiteral("a")));
+    ASSERT_FALSE(fetched.contains(QStringLiteral("b")));
+    EXPECT_TRUE(ours.zonesWithNews({{zone.zoneName, token}}).empty()) << "nothing changed since";
+
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &before), 0);
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(middle));
+        ASSERT_EQ(file.write(lineB), lineB.size());
+    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(log).constData(), times, 0), 0);
+    ASSERT_EQ(bytesOf(log), rewritten);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    EXPECT_EQ(ours.zonesWithNews({{zone.zoneName, token}}), std::set<QString>{zone.zoneName});
+    QStringList next;
+    for (int page = 0; page < 20; ++page) {
+        const CloudZoneChanges changes = ours.zoneChanges(zone, token, 1000);
+        next += namesIn(changes);
+        token = changes.token;
+        if (!changes.moreComing)
+            break;
+    }
+    EXPECT_TRUE(next.contains(QStringLiteral("b"))) << next.join(QLatin1Char(' ')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, RewrittenLogTest,

@@ -90,6 +90,15 @@ struct LogRead {
     // How many times a refresh opened it: what a round costs is told by
     // these, not by the number of calls.
     qint64 opened = 0;
+    // Digests of what was read, a block at a time from its start (the last
+    // block in part): a log written over in its middle, its size and times
+    // put back, differs from what was read only there, where its first and
+    // last bytes and its stamp tell nothing. Checked whenever the log is
+    // opened other than grown in place; taken on as it is read further.
+    std::vector<quint64> blocks;
+    // How the file looked when a refresh last opened it: a log that has
+    // only grown since (same file, larger) is read on from its end.
+    std::optional<FileStamp> lastOpen;
 };
 
 struct RecordState {
