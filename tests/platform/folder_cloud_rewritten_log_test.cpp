@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -241,6 +243,90 @@ TEST_P(RewrittenLogTest, ALogRewrittenInItsMiddleWithItsSizeAndTimesKeptIsReadAt
     }
     EXPECT_TRUE(next.contains(QStringLiteral("b"))) << next.join(QLatin1Char(' ')).toStdString();
 }
+
+// A peer's log of a line and then megabytes that end no line (a power
+// cut's zeros, a sparse placeholder, junk): no page of the fetch is the one
+// before it again, the fetch ends with the other writer's records and the
+// line, and a line the peer adds after the damage is read.
+struct DamagedTail {
+    const char* what;
+    bool zeros;
+    qint64 bytes;
+};
+
+void PrintTo(const DamagedTail& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class DamagedTailTest : public ::testing::TestWithParam<DamagedTail> {};
+
+TEST_P(DamagedTailTest, EveryPageIsAnotherAndTheFetchEndsWithEveryLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const FolderCloudStore peer(shared, QStringLiteral("Production"), peerID, dir.filePath(QStringLiteral("peer")));
+    ASSERT_EQ(peer.createAccount().status, CloudAccountStatus::available);
+    peer.modifyZones({zone}, {});
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("a"), "one")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    const QString log = peer.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + peerID + QStringLiteral(".log");
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 damage = GetParam().bytes;
+        if (GetParam().zeros) {
+            ASSERT_TRUE(file.resize(file.size() + damage));
+        } else {
+            ASSERT_TRUE(file.seek(file.size()));
+            QByteArray chunk(1024 * 1024, '#');
+            for (qsizetype i = 0; i < chunk.size(); ++i)
+                chunk[i] = char('!' + (i * 7919) % 90);
+            for (qint64 written = 0; written < damage; written += chunk.size())
+                ASSERT_EQ(file.write(chunk), chunk.size());
+        }
+    }
+    const FolderCloudStore ours(shared, QStringLiteral("Production"), ourID, dir.filePath(QStringLiteral("ours")));
+    ASSERT_FALSE(ours.modifyRecords({item(QStringLiteral("ours"), "x")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+
+    const auto fetchAll = [&](QByteArray& token) {
+        std::set<QByteArray> tokens{token};
+        QStringList names;
+        for (int page = 0; page < 100; ++page) {
+            const CloudZoneChanges changes = ours.zoneChanges(zone, token, 400);
+            names += namesIn(changes);
+            token = changes.token;
+            if (!changes.moreComing)
+                return names;
+            EXPECT_TRUE(tokens.insert(token).second) << "page " << page << " is the one before it again";
+            if (::testing::Test::HasFailure())
+                return names;
+        }
+        ADD_FAILURE() << "the fetch never ends";
+        return names;
+    };
+    QByteArray token;
+    const QStringList first = fetchAll(token);
+    EXPECT_TRUE(first.contains(QStringLiteral("a"))) << first.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("ours")));
+
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("b"), "two")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    const QStringList next = fetchAll(token);
+    EXPECT_EQ(next, QStringList{QStringLiteral("b")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, DamagedTailTest,
+                         ::testing::Values(DamagedTail{"Zeros", true, 64 * 1024 * 1024},
+                                           DamagedTail{"JunkWithoutALineBreak", false, 64 * 1024 * 1024},
+                                           DamagedTail{"ZerosPastWhatTwoLooksRead", true, 200 * 1024 * 1024}),
+                         [](const ::testing::TestParamInfo<DamagedTail>& info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(Mounts, RewrittenLogTest,
                          ::testing::Values(Mount{"ChangeTimesKept", false}, Mount{"ChangeTimesMirrored", true}),
