@@ -7,6 +7,7 @@
 
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_index.h"
 
 #include "common/qstring_printer.h"
 
@@ -252,6 +253,8 @@ struct DamagedTail {
     const char* what;
     bool zeros;
     qint64 bytes;
+    // The log was read through to its line before the damage came.
+    bool readBefore = false;
 };
 
 void PrintTo(const DamagedTail& row, std::ostream* out)
@@ -274,6 +277,17 @@ TEST_P(DamagedTailTest, EveryPageIsAnotherAndTheFetchEndsWithEveryLine)
                      .saves.value(0)
                      .error);
     const QString log = peer.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + peerID + QStringLiteral(".log");
+    // The peer is another program: this one's view of the folder holds
+    // nothing of its writes.
+    folder_cloud_store::forgetIndexesUnder(shared);
+    const FolderCloudStore ours(shared, QStringLiteral("Production"), ourID, dir.filePath(QStringLiteral("ours")));
+    QByteArray token;
+    if (GetParam().readBefore) {
+        const CloudZoneChanges read = ours.zoneChanges(zone, {}, 400);
+        ASSERT_EQ(namesIn(read), QStringList{QStringLiteral("a")});
+        ASSERT_FALSE(read.moreComing);
+        token = read.token;
+    }
     {
         QFile file(log);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -289,7 +303,6 @@ TEST_P(DamagedTailTest, EveryPageIsAnotherAndTheFetchEndsWithEveryLine)
                 ASSERT_EQ(file.write(chunk), chunk.size());
         }
     }
-    const FolderCloudStore ours(shared, QStringLiteral("Production"), ourID, dir.filePath(QStringLiteral("ours")));
     ASSERT_FALSE(ours.modifyRecords({item(QStringLiteral("ours"), "x")}, {}, QDateTime::currentDateTimeUtc())
                      .saves.value(0)
                      .error);
@@ -310,14 +323,14 @@ TEST_P(DamagedTailTest, EveryPageIsAnotherAndTheFetchEndsWithEveryLine)
         ADD_FAILURE() << "the fetch never ends";
         return names;
     };
-    QByteArray token;
     const QStringList first = fetchAll(token);
-    EXPECT_TRUE(first.contains(QStringLiteral("a"))) << first.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(first.contains(QStringLiteral("a")), !GetParam().readBefore) << first.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("ours")));
 
     ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("b"), "two")}, {}, QDateTime::currentDateTimeUtc())
                      .saves.value(0)
                      .error);
+    folder_cloud_store::forgetIndexesUnder(shared);
     const QStringList next = fetchAll(token);
     EXPECT_EQ(next, QStringList{QStringLiteral("b")});
 }
@@ -325,7 +338,9 @@ TEST_P(DamagedTailTest, EveryPageIsAnotherAndTheFetchEndsWithEveryLine)
 INSTANTIATE_TEST_SUITE_P(Tails, DamagedTailTest,
                          ::testing::Values(DamagedTail{"Zeros", true, 64 * 1024 * 1024},
                                            DamagedTail{"JunkWithoutALineBreak", false, 64 * 1024 * 1024},
-                                           DamagedTail{"ZerosPastWhatTwoLooksRead", true, 200 * 1024 * 1024}),
+                                           DamagedTail{"ZerosPastWhatTwoLooksRead", true, 200 * 1024 * 1024},
+                                           DamagedTail{"ZerosAfterTheLogWasRead", true, 200 * 1024 * 1024, true},
+                                           DamagedTail{"JunkAfterTheLogWasRead", false, 64 * 1024 * 1024, true}),
                          [](const ::testing::TestParamInfo<DamagedTail>& info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(Mounts, RewrittenLogTest,

@@ -2,12 +2,14 @@
 // a service's sparse placeholder, junk that ends no line) and the
 // conflicted copies a file-sync service puts beside a log: a computer
 // joining through the folder then gets everything, the one that wrote the
-// log goes on, and neither is stopped by what cannot be read.
+// log goes on when it starts again, and neither is stopped by what cannot
+// be read.
 
 #include "sync/engine/two_computers_support.h"
 
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_index.h"
 #include "sync/engine/sync_engine_types.h"
 
 #include <QDirIterator>
@@ -153,12 +155,29 @@ TEST_P(DamagedLogTest, AComputerJoiningGetsEverythingAndAnEditStillArrives)
     syncBoth();
     const QString log = logOfA();
     ASSERT_FALSE(log.isEmpty());
+    // A is closed while B joins, as another program would be: what this
+    // process read and wrote of the folder as A is forgotten.
+    ASSERT_TRUE(a->store.save(fileA, true));
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
     ASSERT_TRUE(damage(log));
+    folder_cloud_store::forgetIndexesUnder(cloudFolder);
 
     b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     nextID = QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
     startEngine(*b);
     turnOn(*b);
+    syncBoth();
+    EXPECT_EQ(b->store.db().athletes.size(), a->store.db().athletes.size())
+        << "B says " << b->sync->reporting().statusText().toStdString();
+    EXPECT_FALSE(stopped(*b)) << b->sync->reporting().statusText().toStdString();
+
+    nextID = QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+    startEngine(*a);
+    for (int i = 0; i < 40 && !(a->sync->engine() && a->sync->meta().firstMergeDone); ++i)
+        run(250ms);
+    ASSERT_TRUE(a->sync->engine());
     syncBoth();
     EXPECT_EQ(b->store.db().athletes.size(), a->store.db().athletes.size())
         << "B says " << b->sync->reporting().statusText().toStdString();

@@ -218,6 +218,12 @@ struct ZoneIndex {
     std::set<QString> rewrittenLogs;
     qint64 looksThisRound = 0;
     quint64 roundListing = 0;
+    // What the refreshes of its logs have looked at, in all (bytes, and one
+    // for each log opened): while a fetch says more is coming (a log stopped
+    // short, through a run of junk, say, whose lines end nowhere yet), each
+    // page's token counts it, so that a page that read no line further is
+    // still another page. Kept when the zone's view is built anew.
+    qint64 progress = 0;
     // The log after which the next refresh starts taking shares, and
     // whether the last one stopped a writer's log short of its end (what
     // is fetched then is not all the logs hold yet).
@@ -267,6 +273,8 @@ struct FolderIndex {
     bool everyLogLooked = false;
     // Logs (database and change logs) a refresh opened to read, in all.
     qint64 logsOpened = 0;
+    // As `ZoneIndex::progress`, for the database logs.
+    qint64 progress = 0;
     // The account the last full read of it found, and when: a fetch of one
     // zone within moments of it uses it again (see `zonesFreshMs`).
     QString accountName;

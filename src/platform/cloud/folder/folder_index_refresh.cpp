@@ -447,6 +447,7 @@ void refreshZones(FolderIndex& index, const QString& root)
                 },
                 [&] { index.accountJoins.erase(writer); });
             index.logsOpened += look.opened ? 1 : 0;
+            index.progress += look.scanned + (look.opened ? 1 : 0);
             if (!own)
                 shares.took(name, look);
             if (!look.same && writer.isEmpty() && attempt == 0) {
@@ -561,6 +562,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
                 },
                 [] {});
             index.logsOpened += look.opened ? 1 : 0;
+            zone.progress += look.scanned + (look.opened ? 1 : 0);
             if (!own)
                 shares.took(name, look);
             const bool same = look.same;
@@ -600,9 +602,11 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         folder_index::giveBack(index, zone);
         for (const QString& name : zone.rewrittenLogs)
             rewritten.insert(name);
+        const qint64 progress = zone.progress;
         if (writerWentBack)
             before = std::move(zone);
         zone = ZoneIndex{};
+        zone.progress = progress;
     }
     zone.rewrittenLogs.insert(rewritten.begin(), rewritten.end());
     takeDeferred(zone);
