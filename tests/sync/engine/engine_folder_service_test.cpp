@@ -1216,6 +1216,70 @@ INSTANTIATE_TEST_SUITE_P(Sides, FolderServicePutBackTest,
                                          PutBackRow{"CarriedFromAsSide", true}),
                          [](const testing::TestParamInfo<PutBackRow>& info) { return std::string(info.param.name); });
 
+// B's data was moved from A (A's program data copied there) and A never
+// runs again: B took an ID of its own, and the records A's ID wrote last are
+// written by nobody else. The service loses their files from the folder
+// while B runs, and the log of A's ID is left as it was, long untouched. B
+// notices at its next fetch and writes them again, and a computer joining
+// through the folder as it then stands gets every athlete and swim.
+TEST_F(FolderServiceTest, RecordsOfARetiredFormerIDLostFromTheFolderAreWrittenAgainByTheComputerHoldingThem)
+{
+    a->backendState = pathIn(QStringLiteral("A-backend"));
+    startCopyOfA();
+    if (HasFatalFailure())
+        return;
+    const QString former = a->computerID;
+    ASSERT_NE(b->computerID, former);
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    service->settle();
+    service->pause(true);
+
+    const QString zone = FolderCloudStore(b->folder, QStringLiteral("Production"),
+                                          QStringLiteral("99999999999999999999999999999999"),
+                                          pathIn(QStringLiteral("looker")))
+                             .zoneFolder(QString::fromLatin1(syncZoneName));
+    const QStringList lost =
+        QDir(zone + QStringLiteral("/records")).entryList({QStringLiteral("*-") + former + QStringLiteral("-*.rec")}, QDir::Files);
+    ASSERT_GE(lost.size(), 5);
+    for (const QString& file : lost)
+        ASSERT_TRUE(QFile::remove(zone + QStringLiteral("/records/") + file));
+    const QString formerLog = zone + QStringLiteral("/changes-") + former + QStringLiteral(".log");
+    ASSERT_TRUE(QFileInfo::exists(formerLog));
+    const struct timespec times[2] = {{QDateTime::currentSecsSinceEpoch() - 3600, 0},
+                                      {QDateTime::currentSecsSinceEpoch() - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(formerLog).constData(), times, 0), 0);
+
+    const auto filesOfB = [&] {
+        return QDir(zone + QStringLiteral("/records"))
+            .entryList({QStringLiteral("*-") + b->computerID + QStringLiteral("-*.rec")}, QDir::Files)
+            .size();
+    };
+    const qsizetype before = filesOfB();
+    b->sync->periodicFetch();
+    for (int i = 0; i < 240 && filesOfB() < before + lost.size(); ++i)
+        run(500ms);
+    EXPECT_GE(filesOfB(), before + lost.size()) << "B says " << b->sync->reporting().statusText().toStdString();
+    syncBoth();
+    EXPECT_TRUE(b->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    EXPECT_EQ(changesLeftToSend(*b), 0);
+    EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::problem)
+        << b->sync->reporting().statusText().toStdString();
+
+    auto c = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
+    for (const auto& [name, bytes] : filesUnder(b->folder))
+        putFile(c->folder, name, bytes);
+    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    startEngine(*c);
+    turnOn(*c);
+    for (int i = 0; i < 40 && (names(c->store) != names(b->store) || swims(c->store) != swims(b->store)); ++i)
+        run(500ms);
+    EXPECT_EQ(names(c->store), names(b->store)) << "C says " << c->sync->reporting().statusText().toStdString();
+    EXPECT_EQ(swims(c->store), swims(b->store)) << "C says " << c->sync->reporting().statusText().toStdString();
+    c->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+}
+
 // What a service does to A's own change log right after A's edit, while B
 // has not seen the edit yet.
 enum class LogMishap {

@@ -201,6 +201,10 @@ struct ZoneIndex {
     bool recordsLooked = false;
     quint64 recordsInode = 0;
     qint64 recordsModified = 0;
+    // The logs of IDs this computer gave up that were left alone long
+    // enough to be no computer's any more, as that look found them: their
+    // writers' files are looked for as this computer's own.
+    std::set<QString> retiredLogsLooked;
     // The last log looked at of those not proven yet: the next refresh
     // looks on from there.
     QString lookCursor;
