@@ -548,6 +548,50 @@ private:
     CloudDatabase& m_inner;
 };
 
+// A database whose every page of a zone says more is coming under the
+// token of the page before: the fetch stops, and what it says names the
+// place the changes are kept, a sync folder or a server.
+class RepeatingPages : public CountedFetches {
+public:
+    RepeatingPages(CloudDatabase& inner, bool folder) : CountedFetches(inner), m_folder(folder) {}
+    Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID, QByteArray, int) override
+    {
+        CloudZoneChanges changes;
+        changes.token = "the same page";
+        changes.moreComing = true;
+        co_return changes;
+    }
+    bool keptInFolder() const override { return m_folder; }
+
+private:
+    bool m_folder;
+};
+
+TEST_F(ZoneSyncEngineTest, AFetchStoppedForTheSamePageAgainNamesWhereTheChangesAre)
+{
+    const struct {
+        bool folder;
+        const char* named;
+        const char* notNamed;
+    } rows[] = {{true, "sync folder", "server"}, {false, "server", "sync folder"}};
+    for (const auto& row : rows) {
+        RepeatingPages repeating(*folderB, row.folder);
+        Delegate delegate;
+        ZoneSyncEngine b(repeating, std::nullopt, delegate, scheduler);
+        std::optional<CloudError> failure;
+        try {
+            runTask(scheduler, b.fetchChanges());
+        } catch (const CloudError& error) {
+            failure = error;
+        }
+        ASSERT_TRUE(failure) << row.named;
+        EXPECT_TRUE(failure->description().contains(QLatin1String(row.named)))
+            << failure->description().toStdString();
+        EXPECT_FALSE(failure->description().contains(QLatin1String(row.notNamed)))
+            << failure->description().toStdString();
+    }
+}
+
 CloudZoneID zoneNumbered(int n)
 {
     return CloudZoneID{QStringLiteral("Zone %1").arg(n, 3, 10, QLatin1Char('0'))};

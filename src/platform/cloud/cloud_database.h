@@ -160,6 +160,9 @@ public:
     // files this database downloaded for them may go. Files it does not own
     // are never touched.
     virtual void releaseDownloads(const QList<CloudRecord>& records) { Q_UNUSED(records); }
+    // Whether the changes are kept in a shared folder rather than on a
+    // server: what sync tells of a fetch that failed names that place.
+    virtual bool keptInFolder() const { return false; }
     // Whether `modifyRecords` may run while a fetch waits for its answer: a
     // network service takes each on a request of its own, so a send need
     // not wait for a page that trickles in.

@@ -48,6 +48,7 @@ public:
     Task<CloudAccount> accountForTurningOn() override;
     std::optional<QString> waitingText() const override { return m_inner->waitingText(); }
     bool sendsWhileFetching() const override { return m_inner->sendsWhileFetching(); }
+    bool keptInFolder() const override { return m_inner->keptInFolder(); }
     bool awaitsChanges() const override { return m_inner->awaitsChanges(); }
     Task<std::optional<QString>> configurationProblem() override;
     Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;

@@ -80,27 +80,38 @@ QList<CloudRecord> downloadsOf(const QList<CloudRecord>& records)
 void ZoneSyncEngine::checkFetchProgress(const QByteArray& token, bool moreComing, std::set<QByteArray>& seen,
                                         int pages, FetchRoundUse& round, qint64 pageBytes) const
 {
+    // The words name where the changes are: a shared folder is read, not
+    // sent from.
+    const bool folder = m_database.keptInFolder();
     if (token.size() > zoneSyncTokenMaxBytes)
         throw CloudError(CloudErrorCode::serverRejectedRequest,
-                         QStringLiteral("The server sent a sync token of %1 KB, far longer than any real one, so "
-                                        "getting changes stopped. Try again later.")
+                         (folder ? QStringLiteral("Reading the sync folder gave a sync token of %1 KB, far longer than "
+                                                  "any real one, so getting changes stopped. Try again later.")
+                                 : QStringLiteral("The server sent a sync token of %1 KB, far longer than any real "
+                                                  "one, so getting changes stopped. Try again later."))
                              .arg(token.size() / 1024));
     round.bytes += std::max<qint64>(0, pageBytes);
     if (!moreComing)
         return;
     if (!seen.insert(zone_sync_fetch::tokenDigest(token)).second)
         throw CloudError(CloudErrorCode::serverRejectedRequest,
-                         QStringLiteral("The server sent the same changes again and again, so getting changes stopped. "
-                                        "Try again later."));
+                         folder ? QStringLiteral("Reading the sync folder gave the same changes again and again, so "
+                                                 "getting changes stopped. Try again later.")
+                                : QStringLiteral("The server sent the same changes again and again, so getting "
+                                                 "changes stopped. Try again later."));
     if (pages >= m_fetchPageLimit)
         throw CloudError(CloudErrorCode::limitExceeded,
-                         QStringLiteral("The server kept sending more changes than one sync can take (%1 pages), so "
-                                        "getting changes stopped. Try again later.")
+                         (folder ? QStringLiteral("The sync folder holds more changes than one sync can take (%1 "
+                                                  "pages), so getting changes stopped. Try again later.")
+                                 : QStringLiteral("The server kept sending more changes than one sync can take (%1 "
+                                                  "pages), so getting changes stopped. Try again later."))
                              .arg(m_fetchPageLimit));
     if (round.bytes > m_fetchRoundBytes)
         throw CloudError(CloudErrorCode::limitExceeded,
-                         QStringLiteral("The server sent more than one sync takes (%1 MB), so getting changes stopped "
-                                        "for now; the next sync goes on from there.")
+                         (folder ? QStringLiteral("The sync folder holds more than one sync takes (%1 MB), so getting "
+                                                  "changes stopped for now; the next sync goes on from there.")
+                                 : QStringLiteral("The server sent more than one sync takes (%1 MB), so getting "
+                                                  "changes stopped for now; the next sync goes on from there."))
                              .arg(m_fetchRoundBytes / (1024 * 1024)));
     if (m_scheduler.elapsed() - round.startedAt > m_fetchRoundDuration)
         throw CloudError(CloudErrorCode::limitExceeded,

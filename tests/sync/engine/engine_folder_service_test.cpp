@@ -1125,6 +1125,161 @@ TEST_F(FolderServiceTest, AnEditAfterTheZonesFolderWasPutBackOverTheMadeOneReach
         EXPECT_EQ(times, 1) << "counter " << counter;
 }
 
+// The same while both computers run: the service moves the zone's folder
+// aside on both sides, A's next edit makes it anew, and a minute later the
+// old folder is put back over the made one while B runs. B reads the
+// folder it now finds without a restart (its fetch starts over there), A's
+// edit after that reaches it, and neither stops.
+// Moved and put back on both sides at once, or on A's side alone with the
+// service carrying each file of it to B's in its own time.
+struct PutBackRow {
+    const char* name;
+    bool carried;
+};
+
+void PrintTo(const PutBackRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FolderServicePutBackTest : public FolderServiceTest, public testing::WithParamInterface<PutBackRow> {};
+
+TEST_P(FolderServicePutBackTest, AZonesFolderPutBackWhileBothRunIsReadAgainWithoutARestart)
+{
+    const bool carried = GetParam().carried;
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto& athletes = a->store.db().athletes;
+    ASSERT_GE(athletes.size(), 3);
+    const QUuid before = athletes.at(0).id;
+    const QUuid inMade = athletes.at(1).id;
+    const QUuid after = athletes.at(2).id;
+    editAndSave(*a, before, QStringLiteral("Before It Went"));
+    syncBoth();
+    ASSERT_EQ(names(b->store).at(before), QStringLiteral("Before It Went"));
+
+    const QString zoneA = FolderCloudStore(a->folder, QStringLiteral("Production"),
+                                           QStringLiteral("99999999999999999999999999999999"),
+                                           pathIn(QStringLiteral("looker")))
+                              .zoneFolder(QString::fromLatin1(syncZoneName));
+    const QString relative = QDir(a->folder).relativeFilePath(zoneA);
+    const auto zoneOf = [&relative](const Computer& c) { return c.folder + QLatin1Char('/') + relative; };
+    const auto asideOf = [this](const Computer& c) { return pathIn(QStringLiteral("zone-aside-") + c.name); };
+    const auto stopped = [](const Computer& c) {
+        return c.sync->status().kind == MacCloudSync::Status::Kind::problem;
+    };
+    const auto told = [](const Computer& c) { return c.sync->reporting().statusText().toStdString(); };
+
+    service->settle();
+    service->pause(!carried);
+    for (const Computer* c : {a.get(), b.get()}) {
+        if (!carried || c == a.get())
+            ASSERT_TRUE(QDir().rename(zoneOf(*c), asideOf(*c)));
+    }
+    service->pause(false);
+    run(10s);
+    editAndSave(*a, inMade, QStringLiteral("In The Made Folder"));
+    for (int i = 0; i < 240 && names(b->store).at(inMade) != QStringLiteral("In The Made Folder"); ++i)
+        run(250ms);
+    syncBoth();
+    run(30s);
+
+    service->pause(!carried);
+    for (const Computer* c : {a.get(), b.get()}) {
+        if (carried && c != a.get())
+            continue;
+        ASSERT_TRUE(QDir().rename(zoneOf(*c), zoneOf(*c) + QStringLiteral(" (1)")));
+        ASSERT_TRUE(QDir().rename(asideOf(*c), zoneOf(*c)));
+    }
+    service->pause(false);
+    run(30s);
+
+    const QString name = QStringLiteral("After It Came Back");
+    editAndSave(*a, after, name);
+    for (int i = 0; i < 480 && names(b->store).at(after) != name; ++i)
+        run(250ms);
+    EXPECT_EQ(names(b->store).at(after), name) << "A says " << told(*a) << ", B says " << told(*b);
+    for (int i = 0; i < 3; ++i)
+        syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        EXPECT_FALSE(stopped(*c)) << c->name.toStdString() << ": " << told(*c);
+        EXPECT_TRUE(c->sync->reporting().statusText().startsWith(QStringLiteral("Up to date")))
+            << c->name.toStdString() << ": " << told(*c);
+    }
+    EXPECT_EQ(names(b->store), names(a->store));
+    EXPECT_EQ(differences(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, FolderServicePutBackTest,
+                         testing::Values(PutBackRow{"OnBothSidesAtOnce", false},
+                                         PutBackRow{"CarriedFromAsSide", true}),
+                         [](const testing::TestParamInfo<PutBackRow>& info) { return std::string(info.param.name); });
+
+// B's data was moved from A (A's program data copied there) and A never
+// runs again: B took an ID of its own, and the records A's ID wrote last are
+// written by nobody else. The service loses their files from the folder
+// while B runs, and the log of A's ID is left as it was, long untouched. B
+// notices at its next fetch and writes them again, and a computer joining
+// through the folder as it then stands gets every athlete and swim.
+TEST_F(FolderServiceTest, RecordsOfARetiredFormerIDLostFromTheFolderAreWrittenAgainByTheComputerHoldingThem)
+{
+    a->backendState = pathIn(QStringLiteral("A-backend"));
+    startCopyOfA();
+    if (HasFatalFailure())
+        return;
+    const QString former = a->computerID;
+    ASSERT_NE(b->computerID, former);
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    service->settle();
+    service->pause(true);
+
+    const QString zone = FolderCloudStore(b->folder, QStringLiteral("Production"),
+                                          QStringLiteral("99999999999999999999999999999999"),
+                                          pathIn(QStringLiteral("looker")))
+                             .zoneFolder(QString::fromLatin1(syncZoneName));
+    const QStringList lost =
+        QDir(zone + QStringLiteral("/records")).entryList({QStringLiteral("*-") + former + QStringLiteral("-*.rec")}, QDir::Files);
+    ASSERT_GE(lost.size(), 5);
+    for (const QString& file : lost)
+        ASSERT_TRUE(QFile::remove(zone + QStringLiteral("/records/") + file));
+    const QString formerLog = zone + QStringLiteral("/changes-") + former + QStringLiteral(".log");
+    ASSERT_TRUE(QFileInfo::exists(formerLog));
+    const struct timespec times[2] = {{QDateTime::currentSecsSinceEpoch() - 3600, 0},
+                                      {QDateTime::currentSecsSinceEpoch() - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(formerLog).constData(), times, 0), 0);
+
+    const auto filesOfB = [&] {
+        return QDir(zone + QStringLiteral("/records"))
+            .entryList({QStringLiteral("*-") + b->computerID + QStringLiteral("-*.rec")}, QDir::Files)
+            .size();
+    };
+    const qsizetype before = filesOfB();
+    b->sync->periodicFetch();
+    for (int i = 0; i < 240 && filesOfB() < before + lost.size(); ++i)
+        run(500ms);
+    EXPECT_GE(filesOfB(), before + lost.size()) << "B says " << b->sync->reporting().statusText().toStdString();
+    syncBoth();
+    EXPECT_TRUE(b->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    EXPECT_EQ(changesLeftToSend(*b), 0);
+    EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::problem)
+        << b->sync->reporting().statusText().toStdString();
+
+    auto c = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
+    for (const auto& [name, bytes] : filesUnder(b->folder))
+        putFile(c->folder, name, bytes);
+    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    startEngine(*c);
+    turnOn(*c);
+    for (int i = 0; i < 40 && (names(c->store) != names(b->store) || swims(c->store) != swims(b->store)); ++i)
+        run(500ms);
+    EXPECT_EQ(names(c->store), names(b->store)) << "C says " << c->sync->reporting().statusText().toStdString();
+    EXPECT_EQ(swims(c->store), swims(b->store)) << "C says " << c->sync->reporting().statusText().toStdString();
+    c->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+}
+
 // What a service does to A's own change log right after A's edit, while B
 // has not seen the edit yet.
 enum class LogMishap {

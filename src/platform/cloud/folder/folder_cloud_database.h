@@ -58,6 +58,7 @@ public:
     // here yet) until they are there.
     std::optional<QString> waitingText() const override;
     bool awaitsChanges() const override { return m_waitingChanges > 0; }
+    bool keptInFolder() const override { return true; }
 
     // What one operation saw, for the watcher: the logs' sizes under its
     // lock and the paths to follow.

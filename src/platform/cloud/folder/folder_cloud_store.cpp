@@ -238,6 +238,10 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
             changes.deletions.push_back({CloudZoneID{name}, state.reason});
         }
     }
+    // Each page another while the refreshes go on through the logs, a
+    // line read further or not (see `ZoneIndex::progress`).
+    if (index->behind || !index->everyLogLooked)
+        positions.looked = index->progress;
     changes.token = folder_cloud_store::encodePositions(positions);
     // A refresh that stopped a writer's log short, or that has not yet
     // looked at every log the folder names (thousands of made-up ones

@@ -317,10 +317,12 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
     if (waits)
         positions.waiting = std::move(still);
     // Logs of the zone not looked at yet (past the looks of one refresh,
-    // thousands of made-up names): more is coming, each page's token
-    // counting the looks, until every log was looked at.
-    if (!records.everyLogLooked)
-        positions.looked = records.looksThisRound;
+    // thousands of made-up names), or a log stopped short (within a run of
+    // junk, whose lines read no further): more is coming, each page's token
+    // counting what the refreshes looked at, until every log was looked at
+    // through to its end.
+    if (!records.everyLogLooked || records.behind)
+        positions.looked = records.progress;
     changes.token = folder_cloud_store::encodePositions(positions);
     changes.moreComing = full || cut || arrivalsCut || records.behind || !records.everyLogLooked;
     // Read again from their starts through to where the index read them:

@@ -90,6 +90,15 @@ struct LogRead {
     // How many times a refresh opened it: what a round costs is told by
     // these, not by the number of calls.
     qint64 opened = 0;
+    // Digests of what was read, a block at a time from its start (the last
+    // block in part): a log written over in its middle, its size and times
+    // put back, differs from what was read only there, where its first and
+    // last bytes and its stamp tell nothing. Checked whenever the log is
+    // opened other than grown in place; taken on as it is read further.
+    std::vector<quint64> blocks;
+    // How the file looked when a refresh last opened it: a log that has
+    // only grown since (same file, larger) is read on from its end.
+    std::optional<FileStamp> lastOpen;
 };
 
 struct RecordState {
@@ -192,6 +201,10 @@ struct ZoneIndex {
     bool recordsLooked = false;
     quint64 recordsInode = 0;
     qint64 recordsModified = 0;
+    // The logs of IDs this computer gave up that were left alone long
+    // enough to be no computer's any more, as that look found them: their
+    // writers' files are looked for as this computer's own.
+    std::set<QString> retiredLogsLooked;
     // The last log looked at of those not proven yet: the next refresh
     // looks on from there.
     QString lookCursor;
@@ -209,6 +222,12 @@ struct ZoneIndex {
     std::set<QString> rewrittenLogs;
     qint64 looksThisRound = 0;
     quint64 roundListing = 0;
+    // What the refreshes of its logs have looked at, in all (bytes, and one
+    // for each log opened): while a fetch says more is coming (a log stopped
+    // short, through a run of junk, say, whose lines end nowhere yet), each
+    // page's token counts it, so that a page that read no line further is
+    // still another page. Kept when the zone's view is built anew.
+    qint64 progress = 0;
     // The log after which the next refresh starts taking shares, and
     // whether the last one stopped a writer's log short of its end (what
     // is fetched then is not all the logs hold yet).
@@ -258,6 +277,8 @@ struct FolderIndex {
     bool everyLogLooked = false;
     // Logs (database and change logs) a refresh opened to read, in all.
     qint64 logsOpened = 0;
+    // As `ZoneIndex::progress`, for the database logs.
+    qint64 progress = 0;
     // The account the last full read of it found, and when: a fetch of one
     // zone within moments of it uses it again (see `zonesFreshMs`).
     QString accountName;

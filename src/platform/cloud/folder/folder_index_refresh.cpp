@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHashFunctions>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +48,52 @@ struct LogLook {
     // The file was opened and read (not told unchanged by its stamp).
     bool opened = false;
 };
+
+// What one digest of a log's blocks covers (see `LogRead::blocks`).
+constexpr qint64 digestBlockBytes = 64 * 1024;
+
+// Chosen afresh by each run of the program: no peer can write another
+// block with the digest of one read here.
+std::size_t digestSeed()
+{
+    static const std::size_t seed = std::size_t(QRandomGenerator::system()->generate64());
+    return seed;
+}
+
+std::optional<quint64> blockDigest(const LogFile& log, qint64 at, qint64 length)
+{
+    const QByteArray bytes = log.bytesAt(at, length);
+    if (bytes.size() != length)
+        return std::nullopt;
+    return quint64(qHashBits(bytes.constData(), std::size_t(bytes.size()), digestSeed()));
+}
+
+// Whether the log still holds, block by block, what was read of it.
+bool holdsWhatWasRead(const LogFile& log, const LogRead& read)
+{
+    const qint64 count = (read.end + digestBlockBytes - 1) / digestBlockBytes;
+    if (qint64(read.blocks.size()) != count || log.size() < read.end)
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 at = i * digestBlockBytes;
+        const auto digest = blockDigest(log, at, std::min(digestBlockBytes, read.end - at));
+        if (!digest || *digest != read.blocks[std::size_t(i)])
+            return false;
+    }
+    return true;
+}
+
+// The digests taken on to where the log is read now: the blocks that were
+// whole before `keptUpTo` stay, the others are taken again. One that cannot
+// be read now matches nothing, and the next look reads the log again.
+void takeDigests(const LogFile& log, LogRead& read, qint64 keptUpTo)
+{
+    const std::size_t keep = std::size_t(std::clamp<qint64>(keptUpTo, 0, read.end) / digestBlockBytes);
+    if (read.blocks.size() > keep)
+        read.blocks.resize(keep);
+    for (qint64 at = qint64(read.blocks.size()) * digestBlockBytes; at < read.end; at += digestBlockBytes)
+        read.blocks.push_back(blockDigest(log, at, std::min(digestBlockBytes, read.end - at)).value_or(0));
+}
 
 // How long a log read moments after its last change is taken as unchanged
 // on its looks alone. A rewrite that leaves its size and times as they
@@ -98,6 +146,16 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply
     }
     read.whole = false;
     read.stamp.reset();
+    // Since the last opening: the same file grown (lines added at its end,
+    // all a writer does), the same file as it was (nothing happened, as a
+    // file system with change times tells), or anything else: a rewrite,
+    // another copy put in its place.
+    const qint64 endBefore = read.end;
+    const bool sameFile = read.lastOpen && stamp && read.lastOpen->device == stamp->device
+                          && read.lastOpen->inode == stamp->inode;
+    const bool grewInPlace = sameFile && stamp->size > read.lastOpen->size;
+    const bool untouched = sameFile && *read.lastOpen == *stamp && folder_cloud_store::keepsChangeTimes(stamp->device);
+    read.lastOpen = stamp;
     // Kept for the operation once read: what it hands over of this log is
     // read from the same file.
     const auto opened = std::make_shared<const LogFile>(path);
@@ -113,8 +171,16 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply
     const bool junkSame = read.junkUntil == 0
                           || (read.junkUntil <= log.size()
                               && log.bytesAt(read.junkUntil - read.junkTail.size(), read.junkTail.size()) == read.junkTail);
-    const bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
-                      && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail && junkSame;
+    bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
+                && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail && junkSame;
+    // A log that did not just grow is checked whole against what was read:
+    // its middle may have been written over. This computer's own logs,
+    // read at every look, only when another file stands in their place:
+    // only this program (and a twin under its ID, which appends) writes
+    // them. A log that grew is read on from its end, so that a log that
+    // only grows costs what was added.
+    if (same && read.end > 0 && (own ? !sameFile : !(grewInPlace || untouched)) && !holdsWhatWasRead(log, read))
+        same = false;
     if (!same) {
         read.proven = false;
         read.junkUntil = 0;
@@ -161,6 +227,7 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply
     read.junkUntil = counts.junkResume > read.end ? counts.junkResume : 0;
     look.behind = isWriter && until < log.size();
     const bool lostOwnLines = read.end < read.written;
+    takeDigests(log, read, same ? endBefore : 0);
     // A file of junk is told by a short sample: read again from its start
     // at worst, it costs no memory per name a peer makes up.
     const qint64 sample = std::min(read.proven ? sampleBytes : junkSampleBytes, read.end);
@@ -380,6 +447,7 @@ void refreshZones(FolderIndex& index, const QString& root)
                 },
                 [&] { index.accountJoins.erase(writer); });
             index.logsOpened += look.opened ? 1 : 0;
+            index.progress += look.scanned + (look.opened ? 1 : 0);
             if (!own)
                 shares.took(name, look);
             if (!look.same && writer.isEmpty() && attempt == 0) {
@@ -494,6 +562,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
                 },
                 [] {});
             index.logsOpened += look.opened ? 1 : 0;
+            zone.progress += look.scanned + (look.opened ? 1 : 0);
             if (!own)
                 shares.took(name, look);
             const bool same = look.same;
@@ -533,9 +602,11 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         folder_index::giveBack(index, zone);
         for (const QString& name : zone.rewrittenLogs)
             rewritten.insert(name);
+        const qint64 progress = zone.progress;
         if (writerWentBack)
             before = std::move(zone);
         zone = ZoneIndex{};
+        zone.progress = progress;
     }
     zone.rewrittenLogs.insert(rewritten.begin(), rewritten.end());
     takeDeferred(zone);

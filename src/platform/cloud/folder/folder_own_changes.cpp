@@ -5,10 +5,12 @@
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -406,7 +408,8 @@ void checkOwnKeptLines(FolderIndex& index, const QString& zoneName, const QStrin
 // whenever the records folder looks different from the last look, in one
 // listing of this computer's own files there: a look at each of tens of
 // thousands of saves would cost a start as many calls into the folder.
-void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer)
+void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
+                      const std::set<QString>& formerWriters)
 {
     ZoneIndex& zone = index.zoneIndexes[zoneName];
     const QString records = folder + QStringLiteral("/records");
@@ -414,25 +417,46 @@ void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString
     const quint64 inode = st ? quint64(st->st_ino) : 0;
     const qint64 modified =
         st ? qint64(st->st_mtim.tv_sec) * 1'000'000'000 + qint64(st->st_mtim.tv_nsec) : -1;
-    if (zone.recordsLooked && zone.recordsInode == inode && zone.recordsModified == modified)
+    // The logs of IDs this computer gave up that nobody has written to for
+    // a while: no computer uses those IDs any more (its data was moved here
+    // from where it was kept before), so nobody else sends again what went
+    // of their changes. One still written to is a computer's that goes on
+    // under it (the copy this computer's data came from), which sends its
+    // own.
+    std::set<QString> retired;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const QString& former : formerWriters) {
+        if (former == writer)
+            continue;
+        const auto log = lstatOf(folder + QLatin1Char('/') + ownLog(changesLogPrefix, former));
+        if (log && S_ISREG(log->st_mode) && now - qint64(log->st_mtime) >= formerLogQuietSeconds)
+            retired.insert(ownLog(changesLogPrefix, former));
+    }
+    if (zone.recordsLooked && zone.recordsInode == inode && zone.recordsModified == modified
+        && zone.retiredLogsLooked == retired)
         return;
     zone.recordsLooked = true;
     zone.recordsInode = inode;
     zone.recordsModified = modified;
+    zone.retiredLogsLooked = retired;
     const QString log = ownLog(changesLogPrefix, writer);
     // Whatever stands under a file's name counts as there, as a look at
     // the name would find it: what is not a plain record file is the
     // read's to pass over.
-    const QStringList listed = st ? QDir(records).entryList({QStringLiteral("*-") + writer + QStringLiteral("-*.rec")},
-                                                            QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                | QDir::NoDotAndDotDot)
-                                  : QStringList();
+    QStringList patterns{QStringLiteral("*-") + writer + QStringLiteral("-*.rec")};
+    for (const QString& former : formerWriters) {
+        if (retired.count(ownLog(changesLogPrefix, former)))
+            patterns << QStringLiteral("*-") + former + QStringLiteral("-*.rec");
+    }
+    const QStringList listed =
+        st ? QDir(records).entryList(patterns, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+           : QStringList();
     const std::set<QString> there(listed.begin(), listed.end());
     for (const auto& [name, state] : zone.records) {
         if (zone.lostNewSaves.size() >= maxLostOwnSaves)
             break;
-        if (state.deleted || state.carried || state.log != log || zone.lostNewSaves.count(name)
-            || zone.lostOwnSaves.count(name) || zone.wentBack.count(name))
+        if (state.deleted || state.carried || (state.log != log && !retired.count(state.log))
+            || zone.lostNewSaves.count(name) || zone.lostOwnSaves.count(name) || zone.wentBack.count(name))
             continue;
         const QString path = recordPath(folder, name, state);
         if (there.count(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)))
@@ -453,7 +477,7 @@ void refreshOwnZone(FolderIndex& index, const QString& zoneName, const QString& 
     checkOwnRecordFiles(index, zoneName, folder, writer);
     checkOwnKeptLines(index, zoneName, writer);
     resendLostOwnChanges(index, zoneName, folder, writer, access, formerWriters);
-    findOwnFilesGone(index, zoneName, folder, writer);
+    findOwnFilesGone(index, zoneName, folder, writer, formerWriters);
     removeConfirmedReplacements(index, zoneName, folder);
 }
 

@@ -294,10 +294,14 @@ RecordBatch::Current RecordBatch::currentVersion(const CloudRecordID& id, const 
         m_index.savesWaitingSince.erase(path);
         return current;
     }
-    // This computer's own version whose file the folder lost: no one else
-    // brings it, and the save that replaces it is the engine's copy of it
-    // or an edit made on it.
-    if (state->log == m_ownLog && !lstatOf(path)) {
+    // This computer's own version whose file the folder lost (or one of an
+    // ID it gave up that nobody writes under any more, found lost as its
+    // own are): no one else brings it, and the save that replaces it is the
+    // engine's copy of it or an edit made on it.
+    const ZoneIndex& zone = m_index.zoneIndexes[id.zone.zoneName];
+    const auto lostNew = zone.lostNewSaves.find(id.recordName);
+    const bool foundLost = lostNew != zone.lostNewSaves.end() && sameVersion(lostNew->second.ownTag, state->tag);
+    if ((state->log == m_ownLog || foundLost) && !lstatOf(path)) {
         current.overMissing = true;
         return current;
     }

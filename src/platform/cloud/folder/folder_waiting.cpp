@@ -5,9 +5,10 @@
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHashFunctions>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -20,10 +21,14 @@ namespace qvl::folder_cloud_store {
 namespace folder_waiting {
 namespace {
 
-// What of a log's end a look takes the digest of: a line or so, which a
-// rewrite in place of the same size changes when it changes what was last
-// written.
-constexpr qint64 lastBlockBytes = 4096;
+// How much of a log one read of its digest takes at a time.
+constexpr qint64 digestStepBytes = 1024 * 1024;
+
+std::size_t digestSeed()
+{
+    static const std::size_t seed = std::size_t(QRandomGenerator::system()->generate64());
+    return seed;
+}
 
 } // namespace
 } // namespace folder_waiting
@@ -51,9 +56,17 @@ FileLook lookAtLog(const QString& path)
         return look;
     try {
         const LogFile log(path);
+        // The whole log: a rewrite in place may change any part of it.
         if (log.exists()) {
-            const qint64 block = std::min<qint64>(log.size(), folder_waiting::lastBlockBytes);
-            look.lastBlock = QCryptographicHash::hash(log.bytesAt(log.size() - block, block), QCryptographicHash::Sha256);
+            std::size_t digest = 0;
+            for (qint64 at = 0; at < log.size(); at += folder_waiting::digestStepBytes) {
+                const qint64 step = std::min(folder_waiting::digestStepBytes, log.size() - at);
+                const QByteArray bytes = log.bytesAt(at, step);
+                if (bytes.size() != step)
+                    return look;
+                digest = qHashBits(bytes.constData(), std::size_t(bytes.size()), digest ^ folder_waiting::digestSeed());
+            }
+            look.contentDigest = QByteArray::number(quint64(digest), 16);
         }
     } catch (const CloudError&) {
         // Not readable now: its stamp alone tells the next look.

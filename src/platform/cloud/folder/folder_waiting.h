@@ -19,21 +19,21 @@ struct RecordState;
 // How a file looked when it was last found not there whole, or a zone's
 // file when its last fetch began: looked at again only once that changes.
 // The change time is part of it, since a rewrite whose modification time was
-// put back still moves it; `lastBlock`, a digest of the file's last bytes,
-// is taken for a log on a file system that keeps no change time of its own.
+// put back still moves it; `contentDigest`, a digest of the whole file, is
+// taken for a log on a file system that keeps no change time of its own.
 struct FileLook {
     bool exists = false;
     qint64 size = -1;
     qint64 modified = 0;
     qint64 changed = 0;
     quint64 inode = 0;
-    QByteArray lastBlock;
+    QByteArray contentDigest;
     bool operator==(const FileLook&) const = default;
 };
 
 FileLook lookAt(const QString& path);
 // The same for a log: where the file system's change times cannot tell a
-// rewrite in place, a digest of its last block is part of the look.
+// rewrite in place, a digest of what it holds is part of the look.
 FileLook lookAtLog(const QString& path);
 
 // A record a log names whose file was not there whole when a fetch (or a
