@@ -370,8 +370,13 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
         }
     }
     if (found && numbered && foundRank <= 2) {
+        // A relay class of summed ages (100-119, 120-159) has a real top:
+        // the event widens to the highest, in whatever order its classes
+        // come.
+        const bool summedAges = found->lowAge >= 100 && event.lowAge >= 100;
         found->lowAge = std::min(found->lowAge, event.lowAge);
-        if (openHighAge(event.highAge) > openHighAge(found->highAge))
+        if (summedAges ? keptHighAge(event.highAge) > found->highAge
+                       : openHighAge(event.highAge) > openHighAge(found->highAge))
             found->highAge = keptHighAge(event.highAge);
     }
     if (found) {

@@ -198,7 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"matching/trial-and-final-of-one-race.hy3"},
         Case{"matching/trial-and-final-of-one-race.cl2"},
         Case{"formats/dsv/relays-ranked-twice.dsv7"},
-        Case{"formats/dsv/masters-relays-summed-ages.dsv7"}));
+        Case{"formats/dsv/masters-relays-summed-ages.dsv7"},
+        // A club's relays of one number: in one class, and each in a
+        // summed-age class of its own; and a Cyrillic club's relays named
+        // without a number.
+        Case{"formats/dsv/relays-of-one-number-in-one-class.dsv7"},
+        Case{"formats/dsv/masters-relays-of-one-number.dsv7"},
+        Case{"lenex/cyrillic_relays_without_numbers.lef"}));
 
 // Files of entries meets (no swims): each meet written as a meet document
 // (read by its entries part and by its results part) and as each team's HY3

@@ -617,11 +617,9 @@ TEST(ZkxRelayEntryAndSwim, TheLineupSwumWins)
 }
 
 // Two relays of one team and letter in one event and round (a club entered
-// twice), one with its legs and one whose legs the meet does not know: the
-// document lists legs by event, team, letter and round, so it cannot say
-// whose they are. Read into the database that holds the meet nothing
-// changes; into an empty one the relay without legs never takes the other's,
-// and the import says why the legs are left out.
+// twice), one with its legs and one whose legs the meet does not know. Read
+// into the database that holds the meet nothing changes; into an empty one
+// each comes back as it was: the one with its legs, the other with none.
 TEST(ZkxRelaysOfOneLetter, NoRelayTakesAnothersLegs)
 {
     const Meet1 m;
@@ -642,16 +640,8 @@ TEST(ZkxRelaysOfOneLetter, NoRelayTakesAnothersLegs)
     EXPECT_TRUE(same.results == source.results) << differences(swimTexts(source), swimTexts(same));
 
     const Written empty = writtenAndImported(source);
-    ASSERT_EQ(empty.db.results.size(), 2);
-    for (const SwimResult& relay : empty.db.results) {
-        SCOPED_TRACE(relay.time);
-        const bool anyLeg = std::any_of(relay.relayLegs.cbegin(), relay.relayLegs.cend(),
-                                        [](const auto& leg) { return leg.has_value(); });
-        EXPECT_FALSE(anyLeg && relay.time > 104.0) << "the relay without legs took the other's";
-    }
-    EXPECT_TRUE(std::any_of(empty.importExceptions.cbegin(), empty.importExceptions.cend(), [](const QString& line) {
-        return line.contains(QLatin1String("two relays of that team and letter"));
-    })) << empty.importExceptions.join(u'\n').toStdString();
+    EXPECT_TRUE(swimTexts(empty.db) == swimTexts(source)) << differences(swimTexts(source), swimTexts(empty.db));
+    EXPECT_TRUE(empty.importExceptions.isEmpty()) << empty.importExceptions.join(u'\n').toStdString();
 }
 
 // A masters relay event (20-99) scoring each summed-age group: one club's

@@ -441,9 +441,14 @@ std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& 
 {
     std::map<QString, QList<SwimResult>> groups;
     for (const SwimResult& swim : swims) {
-        const QString key = QString::number(swim.eventNumber) + swimEventLetter(swim, meet) + QLatin1Char('|')
+        QString key = QString::number(swim.eventNumber) + swimEventLetter(swim, meet) + QLatin1Char('|')
                             + hy3StrokeOrdinalLetter(swim.stroke)
                             + QLatin1Char('|') + QString::number(swim.distance) + QLatin1Char('|') + swim.relayLetter;
+        // A club's relays of one letter ranked in several age groups (a
+        // masters event's summed-age classes) are several relays, each
+        // written with its own group.
+        if (swim.isRelay)
+            key += QLatin1Char('|') + QString::number(swim.lowAge) + QLatin1Char('-') + QString::number(swim.highAge);
         groups[key].append(swim);
     }
     return groups;

@@ -22,8 +22,8 @@
 namespace qvl {
 
 // "eventNumber|strokeLetter|distance|relayLetter" of each swim ("A" free to
-// "F" diving), to the swims with that key in input order. Ordered by key as
-// plain text. With a meet, the letter of the swim's event follows the number
+// "F" diving), and for a relay "|lowAge-highAge" of its own age group, to the
+// swims with that key in input order. Ordered by key as plain text. With a meet, the letter of the swim's event follows the number
 // ("1A|..."), so events 1A and 1B stay two races.
 std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& swims, const Meet* meet = nullptr);
 

@@ -50,6 +50,10 @@ struct ZKEntry {
     // letter keep their own legs.
     std::optional<qint64> relayLowAge;
     std::optional<qint64> relayHighAge;
+    // Kept by this program: which of a team's relays of one letter, age
+    // group and round in an event this is (from 1), written only where the
+    // team swam several, so that each keeps its own legs.
+    std::optional<qint64> relayNumber;
 
     bool operator==(const ZKEntry&) const = default;
 };
@@ -85,6 +89,9 @@ struct ZKResult {
     // event's (a relay of an event that scores several age groups).
     std::optional<qint64> lowAge;
     std::optional<qint64> highAge;
+    // Kept by this program too: which of its team's relays of one letter,
+    // age group and round in the event a relay is, as on its leg entries.
+    std::optional<qint64> relayNumber;
 
     bool operator==(const ZKResult&) const = default;
 };

@@ -397,6 +397,7 @@ std::span<const Field<ZKResult>> fields<ZKResult>()
         field<&ZKResult::age>("age"),
         field<&ZKResult::lowAge>("lowAge"),
         field<&ZKResult::highAge>("highAge"),
+        field<&ZKResult::relayNumber>("relayNumber"),
     };
     return table;
 }
@@ -421,6 +422,7 @@ std::span<const Field<ZKEntry>> fields<ZKEntry>()
         field<&ZKEntry::isBonus>("isBonus"),
         field<&ZKEntry::relayLowAge>("relayLowAge"),
         field<&ZKEntry::relayHighAge>("relayHighAge"),
+        field<&ZKEntry::relayNumber>("relayNumber"),
     };
     return table;
 }

@@ -40,6 +40,7 @@ QJsonObject Writer::resultEntry(const SwimResult& r, const MeetEvent& event, qin
             e.relayLowAge = ages->first;
             e.relayHighAge = ages->second;
         }
+        e.relayNumber = relayNumber(r);
     }
     if (leg == 0)
         e.isBonus = r.isBonus.value_or(false);
@@ -68,7 +69,8 @@ void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 posit
     if (r.isRelay)
         exhibitionKey = QString::number(position) + QLatin1Char('|') + code.toUpper() + QLatin1Char('|') + r.relayLetter
             + (ownAges(r, e) ? QLatin1Char('|') + QString::number(r.lowAge) + QLatin1Char('-') + QString::number(r.highAge)
-                             : QString());
+                             : QString())
+            + numberedKey(r);
     else if (athlete)
         exhibitionKey = QString::number(position) + QLatin1Char('|') + athlete->lastName.toLower() + QLatin1Char('|')
             + athlete->firstName.toLower() + QLatin1Char('|') + code.toUpper();
@@ -111,7 +113,8 @@ void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 posit
             continue;
         }
         const QString key =
-            legKey(position, code, r.relayLetter, round, ownAges(r, e)) + QLatin1Char('|') + QString::number(i + 1);
+            legKey(position, code, r.relayLetter, round, ownAges(r, e)) + numberedKey(r) + QLatin1Char('|')
+            + QString::number(i + 1);
         if (resultLegs_.contains(key))
             continue;
         resultLegs_.insert(key, swimmer->id);

@@ -197,11 +197,38 @@ QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
         x.lowAge = ages->first;
         x.highAge = ages->second;
     }
+    x.relayNumber = relayNumber(r);
     // Keys the sibling program keeps that the reader does not.
     QJsonObject o = zk_meet::recordToJson(x);
     o.insert(QStringLiteral("backupTime"), 0);
     o.insert(QStringLiteral("importedScore"), -1);
     return o;
+}
+
+void Writer::numberRelays(const std::vector<const SwimResult*>& swims, const MeetEvent& e, qint64 position)
+{
+    QHash<QString, std::vector<const SwimResult*>> byKey;
+    for (const SwimResult* r : swims)
+        if (r->isRelay)
+            byKey[legKey(position, index_.teamCode(r->teamID), r->relayLetter, roundWord(r->round, e.rounds),
+                         ownAges(*r, e))]
+                .push_back(r);
+    for (const std::vector<const SwimResult*>& relays : std::as_const(byKey))
+        if (relays.size() > 1)
+            for (size_t i = 0; i < relays.size(); ++i)
+                relayNumbers_.insert(relays[i], qint64(i) + 1);
+}
+
+std::optional<qint64> Writer::relayNumber(const SwimResult& r) const
+{
+    const auto found = relayNumbers_.constFind(&r);
+    return found == relayNumbers_.constEnd() ? std::nullopt : std::optional<qint64>(*found);
+}
+
+QString Writer::numberedKey(const SwimResult& r) const
+{
+    const std::optional<qint64> number = relayNumber(r);
+    return number ? QStringLiteral("|#") + QString::number(*number) : QString();
 }
 
 bool Writer::matches(const SwimResult& r, const MeetEvent& e) const
@@ -352,6 +379,7 @@ std::optional<QByteArray> Writer::run(QStringList* notes)
     for (size_t i = 0; i < events_.size(); ++i) {
         const MeetEvent& e = events_[i];
         QJsonObject o = eventObject(e, qint64(i));
+        numberRelays(swimsByEvent[i], e, qint64(i));
         QJsonArray list;
         std::vector<const SwimResult*> swimOffList;
         for (const SwimResult* r : swimsByEvent[i]) {

@@ -107,6 +107,14 @@ private:
     void keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 position);
     QJsonObject resultEntry(const SwimResult& r, const MeetEvent& event, qint64 position, qint64 leg,
                             const QString& round);
+    // Several relays of one team, letter, age group and round in an event
+    // (a club's relays ranked in one class, or named without a number) are
+    // numbered in the order written, each on its result and leg entries; a
+    // relay alone is not.
+    void numberRelays(const std::vector<const SwimResult*>& swims, const MeetEvent& e, qint64 position);
+    std::optional<qint64> relayNumber(const SwimResult& r) const;
+    // What a relay's number adds to its keys: nothing for a relay alone.
+    QString numberedKey(const SwimResult& r) const;
     QStringList leftOutNotes() const;
     // Whether a swimmer or relay swam both exhibition and not in one event.
     bool mixedExhibition(const QString& key) const;
@@ -165,6 +173,7 @@ private:
     // Name key (see `namesakeKey`) -> athletes the document lists under it.
     QHash<QString, qsizetype> listedNames_;
     qsizetype leadOffs_ = 0;
+    QHash<const SwimResult*, qint64> relayNumbers_;
     // A team's best relay time is looked up once per race, not once per
     // relay and leg: the search walks every swim of the database.
     std::map<std::tuple<QUuid, int, qint64, int, int>, double> relayBest_;

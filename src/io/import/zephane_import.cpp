@@ -189,7 +189,7 @@ void ZephaneImport::rosterPass()
             if (seed.isExhibition.value_or(false))
                 exhibitionKeys_.insert(roundedKey(
                     relayKey(qint64(i), orEmpty(seed.relayTeamAbbr), letterOf(seed.relayTeamLetter),
-                             relayAgesAt(seed, qint64(i))),
+                             relayAgesAt(seed, qint64(i)), seed.relayNumber),
                     seed.relayRound));
 
     for (const ZKTeam& team : doc_.teams.value_or(std::vector<ZKTeam>{})) {
@@ -237,7 +237,7 @@ void ZephaneImport::rosterPass()
                     const QString relayAbbr =
                         entry.relayTeamAbbr && !entry.relayTeamAbbr->isEmpty() ? *entry.relayTeamAbbr : abbr;
                     const QString key = relayKey(*entry.eventIndex, relayAbbr, letterOf(entry.relayTeamLetter),
-                                                 relayAgesAt(entry, *entry.eventIndex))
+                                                 relayAgesAt(entry, *entry.eventIndex), entry.relayNumber)
                         + bar + orEmpty(entry.relayRound).toLower();
                     relayLegsByKey_[key].insert(leg, *athleteID);
                 }

@@ -43,11 +43,16 @@ inline QString individualKey(qint64 position, const QString& last, const QString
 
 // Relays of one event, team and letter in several age groups (a masters
 // event scoring each summed-age group) are several relays: the age group is
-// part of what names one.
-inline QString relayKey(qint64 position, const QString& abbr, const QString& letter, const std::pair<qint64, qint64>& ages)
+// part of what names one. So is the number our documents give each of a
+// team's relays that share all of that.
+inline QString relayKey(qint64 position, const QString& abbr, const QString& letter, const std::pair<qint64, qint64>& ages,
+                        const std::optional<qint64>& number)
 {
-    return QString::number(position) + bar + abbr.toUpper() + bar + letter + bar + QString::number(ages.first)
+    QString key = QString::number(position) + bar + abbr.toUpper() + bar + letter + bar + QString::number(ages.first)
         + QLatin1Char('-') + QString::number(ages.second);
+    if (number)
+        key += QStringLiteral("|#") + QString::number(*number);
+    return key;
 }
 
 // An exhibition entry that names a round marks that round only: a swimmer

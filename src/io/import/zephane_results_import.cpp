@@ -75,7 +75,7 @@ void ZephaneImport::importResults()
                                                                                     : orEmpty(r.athleteTeamAbbr);
                 const QString letter = letterOf(r.relayTeamLetter);
                 const std::pair<qint64, qint64> ages = zkSwimAges(r, race);
-                const QString key = relayKey(qint64(i), abbr, letter, ages) + bar + orEmpty(r.round).toLower();
+                const QString key = relayKey(qint64(i), abbr, letter, ages, r.relayNumber) + bar + orEmpty(r.round).toLower();
                 if (seen.contains(key))
                     sharedRelayKeys_.insert(key);
                 seen.insert(key);
@@ -141,7 +141,7 @@ void ZephaneImport::importResults()
 
             if (event.isRelay) {
                 swim.relayLetter = letterOf(r.relayTeamLetter);
-                const QString key = relayKey(position, abbr, swim.relayLetter, {swim.lowAge, swim.highAge});
+                const QString key = relayKey(position, abbr, swim.relayLetter, {swim.lowAge, swim.highAge}, r.relayNumber);
                 if (exhibitionKeys_.contains(key) || exhibitionKeys_.contains(roundedKey(key, r.round)))
                     swim.isExhibition = true;
                 const QString roundKey = key + bar + orEmpty(r.round).toLower();
@@ -162,13 +162,14 @@ void ZephaneImport::importResults()
                         report_.exceptions.append(line);
                 } else if (legs != relayLegsByKey_.constEnd()) {
                     swim.relayLegs = orderedRelayLegs(1, 4, *legs);
-                } else if (relayAgeGroups_.value(QString::number(position) + bar + abbr.toUpper() + bar
+                } else if (!r.relayNumber
+                           && relayAgeGroups_.value(QString::number(position) + bar + abbr.toUpper() + bar
                                                  + swim.relayLetter)
                                .size() < 2) {
                     // The meet's relay entries keep no age group: with
                     // relays of this team and letter in several age groups
-                    // the entry may be another's, and no relay takes its
-                    // lineup.
+                    // (or several numbered relays of one) the entry may be
+                    // another's, and no relay takes its lineup.
                     for (const MeetEntry& entry : db_.entries) {
                         if (!isSameRelayEntry(entry, meetID_, teamID, swim.eventID, swim))
                             continue;

@@ -389,10 +389,15 @@ TEST(ResultGrouping, Keys)
     SwimResult b = r;
     b.relayLetter = QStringLiteral("B");
     SwimResult c = r;
-    const auto groups = groupSwimsByEntry({a, b, c});
-    ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups.at(QStringLiteral("7|F|100|")).size(), 2);
-    EXPECT_EQ(groups.at(QStringLiteral("7|F|100|B")).size(), 1);
+    // A club's "A" ranked in another summed-age class is another relay.
+    SwimResult d = r;
+    d.lowAge = 120;
+    d.highAge = 159;
+    const auto groups = groupSwimsByEntry({a, b, c, d});
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups.at(QStringLiteral("7|F|100||0-0")).size(), 2);
+    EXPECT_EQ(groups.at(QStringLiteral("7|F|100|B|0-0")).size(), 1);
+    EXPECT_EQ(groups.at(QStringLiteral("7|F|100||120-159")).size(), 1);
     EXPECT_TRUE(groupSwimsByEntry({}).empty());
 }
 
