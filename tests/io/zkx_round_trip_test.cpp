@@ -616,6 +616,68 @@ TEST(ZkxRelayEntryAndSwim, TheLineupSwumWins)
               QStringList{QStringLiteral("1 relay entry legs differ from the lineup swum: the lineup swum is written.")});
 }
 
+// A result names its swimmer by name and team only: every swimmer of a
+// written swim is on that team's list, with the birth date, so no swim
+// comes back under a swimmer made anew without one. Swimmers the team's
+// list would otherwise leave out: one without an entry of a meet that has
+// entries, an inactive one, one swimming for another team than their own.
+TEST(ZkxSwimmersOfTheSwims, EverySwimmerIsListedUnderTheTeamTheSwimNames)
+{
+    struct Row {
+        const char* name;
+        std::function<void(const Meet1&, TeamDatabase&)> shape;
+    };
+    const std::vector<Row> rows = {
+        {"an entry names only another swimmer",
+         [](const Meet1& m, TeamDatabase& db) {
+             MeetEvent entryEvent = m.free100;
+             entryEvent.id = newRecordID();
+             entryEvent.kind = EventKind::entry;
+             db.meets.front().events.push_back(entryEvent);
+             MeetEntry entry;
+             entry.meetID = m.meet.id;
+             entry.eventID = entryEvent.id;
+             entry.teamID = m.team.id;
+             entry.athleteID = m.swimmers[0].id;
+             db.entries.append(entry);
+         }},
+        {"the swimmer is inactive", [](const Meet1&, TeamDatabase& db) { db.athletes[1].isInactive = true; }},
+        {"the swimmer swims for another team",
+         [](const Meet1&, TeamDatabase& db) {
+             const Team other = test::team(QStringLiteral("BRE"), QStringLiteral("Brea Aquatics"));
+             db.teams.append(other);
+             db.athletes[1].teamID = other.id;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Meet1 m;
+        TeamDatabase source = m.with({m.individual(0, Round::final, 61.5), m.individual(1, Round::prelim, 62.25),
+                                      m.individual(1, Round::final, 61.9)});
+        for (SwimResult& swim : source.results)
+            swim.ageAtMeet = 16; // as the file the meet came from gave it
+        row.shape(m, source);
+
+        const Written empty = writtenAndImported(source);
+        EXPECT_TRUE(swimTexts(empty.db) == swimTexts(source)) << differences(swimTexts(source), swimTexts(empty.db));
+        for (const Athlete& a : empty.db.athletes)
+            EXPECT_TRUE(a.birthDate.has_value()) << a.lastName.toStdString() << " made without a birth date";
+
+        const DatabaseIndex index(source);
+        std::vector<QUuid> teams;
+        for (const Team& t : source.teams)
+            teams.push_back(t.id);
+        const std::optional<QByteArray> bytes = ZKMeet::write(source.meets.front(), teams, true, source, index, nullptr);
+        ASSERT_TRUE(bytes.has_value());
+        TeamDatabase same = source;
+        const ImportReport own = importZephaneMeet(*ZKMeet::read(*bytes), QStringLiteral("meet.zkx"),
+                                                   ZephaneImportPart::results, same, ImportOptions{});
+        EXPECT_EQ(own.athletesAdded + own.resultsAdded + own.resultsUpdated, 0) << own.summaryText().toStdString();
+        EXPECT_EQ(same.athletes.size(), source.athletes.size());
+        EXPECT_TRUE(same.results == source.results) << differences(swimTexts(source), swimTexts(same));
+    }
+}
+
 // Two relays of one team and letter in one event and round (a club entered
 // twice), one with its legs and one whose legs the meet does not know. Read
 // into the database that holds the meet nothing changes; into an empty one

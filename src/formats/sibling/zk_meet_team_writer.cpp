@@ -94,8 +94,19 @@ void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 posit
         }
     }
 
-    if (!r.isRelay)
+    if (!r.isRelay) {
+        // A result names its swimmer by name and the team it gives; the
+        // reader finds them on that team's list, and makes an athlete
+        // without a birth date of one it does not find there. Swimmers
+        // without an entry of the meet, inactive ones and those swimming for
+        // another team than their own are listed there too.
+        if (athlete && teamWritten) {
+            std::vector<QUuid>& swimmers = resultSwimmers_[*teamID];
+            if (std::find(swimmers.begin(), swimmers.end(), athlete->id) == swimmers.end())
+                swimmers.push_back(athlete->id);
+        }
         return;
+    }
     const size_t slots = std::max(r.relayLegs.size(), size_t(r.relayLegNames.size()));
     for (size_t i = 0; i < slots; ++i) {
         const Athlete* swimmer = index_.athlete(i < r.relayLegs.size() ? r.relayLegs[i] : std::nullopt);
@@ -184,7 +195,8 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
         for (const Athlete& a : db_.athletes)
             if (a.teamID == team.id && !a.isInactive)
                 take(a.id);
-    // Swimmers whose legs or exhibition marks only the team's swims hold.
+    // Swimmers whose swims, legs or exhibition marks only the team's swims
+    // hold.
     if (const auto swimmers = resultSwimmers_.find(team.id); swimmers != resultSwimmers_.end())
         for (const QUuid& id : swimmers->second)
             take(id);

@@ -140,8 +140,8 @@ private:
     std::map<qint64, QJsonArray> relaySeeds_;
     std::map<qint64, QJsonArray> diveSheets_;
     QSet<QUuid> writtenTeams_;
-    // The swimmers the written swims give entries to, by the team they are
-    // listed under, in the order they were met.
+    // The swimmers the written swims name or give entries to, by the team
+    // they are listed under, in the order they were met.
     std::map<QUuid, std::vector<QUuid>> resultSwimmers_;
     // Leg key + "|" + leg number -> the swimmer a written swim had there.
     QHash<QString, QUuid> resultLegs_;
