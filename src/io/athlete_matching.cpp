@@ -5,6 +5,8 @@
 #include "model/dates.h"
 #include "model/text_fields.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -378,6 +380,96 @@ std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptio
 // the file gives it: a last name in another script, transliterated, one with
 // a letter the code page lacks, folded, or one too long for its field, cut. Only with a birth date: a transliteration or
 // the start of a name alone is too loose a likeness.
+// Letters a writer could not encode and put U+FFFD in their place (read
+// back as U+FFFD, or as "\u00ef\u00bf\u00bd" where the rest of the file is
+// in the Windows code page): each stands for a letter that is not known.
+QString withDamageMarks(const QString& name)
+{
+    QString out = name;
+    out.replace(QStringLiteral("\u00ef\u00bf\u00bd"), QString(QChar(0xFFFD)));
+    return out;
+}
+
+bool nameHasDamageMarks(const QString& name)
+{
+    return withDamageMarks(name).contains(QChar(0xFFFD));
+}
+
+// Whether a damaged name is the other with some letters lost: a run of n
+// marks stands for one to n letters, the rest agrees, in any case. Two
+// whole names or two damaged ones never agree here.
+bool damagedNameAgrees(const QString& a, const QString& b)
+{
+    const QString x = withDamageMarks(trimmedSpacesAndTabs(a));
+    const QString y = withDamageMarks(trimmedSpacesAndTabs(b));
+    const bool xDamaged = x.contains(QChar(0xFFFD));
+    if (xDamaged == y.contains(QChar(0xFFFD)))
+        return false;
+    const QString& damaged = xDamaged ? x : y;
+    const QString& whole = xDamaged ? y : x;
+    QString pattern = QStringLiteral("\\A");
+    for (qsizetype i = 0; i < damaged.size();) {
+        qsizetype run = 0;
+        while (i + run < damaged.size() && damaged.at(i + run) == QChar(0xFFFD))
+            ++run;
+        if (run > 0) {
+            pattern += QStringLiteral(".{1,%1}").arg(run);
+            i += run;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < damaged.size() && damaged.at(end) != QChar(0xFFFD))
+            ++end;
+        pattern += QRegularExpression::escape(damaged.mid(i, end - i));
+        i = end;
+    }
+    pattern += QStringLiteral("\\z");
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(whole).hasMatch();
+}
+
+// A swimmer whose name one of the two files damaged (a letter its writer
+// could not encode): the one of the same sex, birth day and registration ID
+// (the same, or one the start of the other) whose names agree but for the
+// damaged letters. Only a lone such athlete is taken.
+std::optional<QUuid> damagedNameScan(const ImportedAthlete& file, const AthleteMatchIndex& index)
+{
+    const QString fileID = registrationIDText(file.registrationID);
+    if (!file.birthDate || fileID.isEmpty())
+        return std::nullopt;
+    const bool fileDamaged = nameHasDamageMarks(file.lastName) || nameHasDamageMarks(file.firstName);
+    if (!fileDamaged && index.damagedNames.isEmpty())
+        return std::nullopt;
+    const auto namesAgree = [](const QString& fileName, const QString& stored) {
+        return fileName.compare(stored, Qt::CaseInsensitive) == 0 || damagedNameAgrees(fileName, stored);
+    };
+    std::optional<QUuid> only;
+    const auto consider = [&](const QUuid& id) {
+        const AthleteStub* stub = stubFor(index, id);
+        if (!stub || stub->gender != file.gender || !birthDatesMatch(stub->birthDate, *file.birthDate, false)
+            || stub->registrationID.isEmpty()
+            || !(stub->registrationID.startsWith(fileID) || fileID.startsWith(stub->registrationID)))
+            return true;
+        if (!namesAgree(file.lastName, stub->last) || !namesAgree(file.firstName, stub->first))
+            return true;
+        if (!nameHasDamageMarks(stub->last) && !nameHasDamageMarks(stub->first) && !fileDamaged)
+            return true;
+        if (only && *only != id)
+            return false;
+        only = id;
+        return true;
+    };
+    if (fileDamaged) {
+        for (auto it = index.stubs.cbegin(); it != index.stubs.cend(); ++it)
+            if (!consider(it.key()))
+                return std::nullopt;
+    } else {
+        for (const QUuid& id : index.damagedNames)
+            if (!consider(id))
+                return std::nullopt;
+    }
+    return only;
+}
+
 std::optional<QUuid> writtenNameScan(const ImportedAthlete& file, const AthleteMatchIndex& index)
 {
     if (!file.birthDate || index.byWrittenLastName.isEmpty())
@@ -502,6 +594,8 @@ void addToAthleteMatchIndex(const Athlete& athlete, AthleteMatchIndex& index)
     if (!athlete.preferredName.isEmpty())
         index.byName[athleteNameKey(athlete.lastName, athlete.preferredName, athlete.gender)].push_back(athlete.id);
     index.stubs.insert(athlete.id, stubOf(athlete));
+    if (nameHasDamageMarks(athlete.lastName) || nameHasDamageMarks(athlete.firstName))
+        index.damagedNames.append(athlete.id);
     std::vector<QUuid>& sameLast = index.byLastName[normalizedName(athlete.lastName)];
     if (std::find(sameLast.begin(), sameLast.end(), athlete.id) == sameLast.end())
         sameLast.push_back(athlete.id);
@@ -610,7 +704,9 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
     if (candidates.empty()) {
         if (const auto scanned = fallbackScan(athlete, options, index))
             return scanned;
-        return writtenNameScan(athlete, index);
+        if (const auto written = writtenNameScan(athlete, index))
+            return written;
+        return damagedNameScan(athlete, index);
     }
 
     // Namesakes with registration IDs of their own are other people: a lone
@@ -707,6 +803,17 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
                 a.teamID = athlete.teamID;
             athlete_matching::keepOtherID(a, athlete, index);
             athlete_matching::noteIDOneCharacterApart(a, athlete, report);
+            // Letters the database's name lost where a writer could not
+            // encode them are filled from the file's whole name, and told.
+            for (auto [stored, given] : {std::pair{&a.lastName, &athlete.lastName},
+                                         std::pair{&a.firstName, &athlete.firstName}}) {
+                if (!nameHasDamageMarks(*stored) || !damagedNameAgrees(*given, *stored))
+                    continue;
+                report.exceptions.append(QStringLiteral("Damaged name mended: ") + *stored + QStringLiteral(" is ")
+                                         + trimmedSpacesAndTabs(*given)
+                                         + QStringLiteral(" in the file (same registration ID and birth date)"));
+                *stored = trimmedSpacesAndTabs(*given);
+            }
         }
         return matched;
     }

@@ -56,6 +56,9 @@ struct AthleteMatchIndex {
     // page lacks) or that is longer than 20 characters: our own file read
     // back names them so, or cut.
     QHash<QString, std::vector<QUuid>> byWrittenLastName;
+    // The athletes whose last or first name holds letters a writer could
+    // not encode (U+FFFD in their place).
+    QList<QUuid> damagedNames;
     // The athletes the import added, and those of the database it counted as
     // matched: "matched" counts each athlete the database held before the
     // import once, however many swims of the file name it.

@@ -322,6 +322,73 @@ TEST(AthleteMatchNames, NamesOurWritersTransliteratedOrCutFindTheirAthlete)
     EXPECT_FALSE(writtenNameAgrees(QStringLiteral("Shchukina"), QStringLiteral("Щукин")));
 }
 
+// A name whose letters a writer could not encode (U+FFFD in their place, or
+// its bytes EF BF BD read in the Windows code page) is the swimmer of the
+// same sex, birth day and ID whose name agrees but for those letters, held
+// or given; the stored name's lost letters are filled from the file's whole
+// name, and told.
+TEST(AthleteMatchNames, ADamagedNameWithTheSameIDAndBirthDayIsTheSwimmer)
+{
+    const QDateTime born = localDay(2000, 10, 30);
+    const QString mark(QChar(0xFFFD));
+    struct Case {
+        const char* what;
+        QString storedLast;
+        QString fileLast;
+        QString fileFirst;
+        const char* fileID;
+        QDateTime fileBorn;
+        bool matched;
+    };
+    const std::vector<Case> cases{
+        {"the database's name damaged", QStringLiteral("W") + mark + QStringLiteral("rd"), QStringLiteral("W\u00e4rd"),
+         QStringLiteral("Sheilah"), "A9300EB19E64F", born, true},
+        {"the file's name damaged", QStringLiteral("W\u00e4rd"), QStringLiteral("W") + mark + QStringLiteral("rd"),
+         QStringLiteral("Sheilah"), "A9300EB19E64F", born, true},
+        {"damaged bytes read in the code page", QStringLiteral("W\u00e4rd"), QStringLiteral("W\u00ef\u00bf\u00bdrd"),
+         QStringLiteral("Sheilah"), "A9300EB19E64F", born, true},
+        {"the file's ID the start of the stored one", QStringLiteral("W") + mark + QStringLiteral("rd"),
+         QStringLiteral("W\u00e4rd"), QStringLiteral("Sheilah"), "A9300EB19E64", born, true},
+        {"two marks for one letter", QStringLiteral("W") + mark + mark + QStringLiteral("rd"),
+         QStringLiteral("W\u00e4rd"), QStringLiteral("Sheilah"), "A9300EB19E64F", born, true},
+        {"a damaged first name", QStringLiteral("W\u00e4rd"), QStringLiteral("W\u00e4rd"),
+         QStringLiteral("Sh") + mark + QStringLiteral("ilah"), "A9300EB19E64F", born, true},
+        {"another birth day", QStringLiteral("W") + mark + QStringLiteral("rd"), QStringLiteral("W\u00e4rd"),
+         QStringLiteral("Sheilah"), "A9300EB19E64F", localDay(2000, 10, 31), false},
+        {"another ID", QStringLiteral("W") + mark + QStringLiteral("rd"), QStringLiteral("W\u00e4rd"),
+         QStringLiteral("Sheilah"), "B9300EB19E64F", born, false},
+        {"no ID", QStringLiteral("W") + mark + QStringLiteral("rd"), QStringLiteral("W\u00e4rd"),
+         QStringLiteral("Sheilah"), "", born, false},
+        {"more letters than the marks can stand for", QStringLiteral("W") + mark + QStringLiteral("rd"),
+         QStringLiteral("Wiesard"), QStringLiteral("Sheilah"), "A9300EB19E64F", born, false},
+        {"another given name", QStringLiteral("W") + mark + QStringLiteral("rd"), QStringLiteral("W\u00e4rd"),
+         QStringLiteral("Susan"), "A9300EB19E64F", born, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TeamDatabase db;
+        Athlete stored = athlete(c.storedLast, QStringLiteral("Sheilah"), Gender::female);
+        stored.registrationID = QStringLiteral("A9300EB19E64F");
+        stored.birthDate = born;
+        db.athletes.append(stored);
+        AthleteMatchIndex index = buildAthleteMatchIndex(db);
+        ImportedAthlete file = fileAthlete(c.fileLast, c.fileFirst, Gender::female, QString::fromLatin1(c.fileID));
+        file.birthDate = c.fileBorn;
+        ImportReport report;
+        const std::optional<QUuid> found = adoptImportedAthlete(file, index, db, {}, report);
+        EXPECT_EQ(found == std::optional<QUuid>(stored.id), c.matched);
+        if (!c.matched)
+            continue;
+        const Athlete& a = db.athletes.front();
+        const bool storedDamaged = c.storedLast.contains(mark);
+        // Only the database's damaged letters are filled; a whole name stays.
+        EXPECT_EQ(a.lastName, QStringLiteral("W\u00e4rd"));
+        EXPECT_EQ(a.firstName, QStringLiteral("Sheilah"));
+        EXPECT_EQ(report.exceptions.filter(QStringLiteral("Damaged name mended")).size(), storedDamaged ? 1 : 0)
+            << report.exceptions.join(u'\n').toStdString();
+    }
+}
+
 TEST(AthleteMatchNames, NamesakesWithTheirOwnIDsAreNeverNarrowedToOne)
 {
     // Two stored namesakes with IDs of their own and a file namesake whose
