@@ -6,6 +6,8 @@
 
 #include "formats/lenex/lenex_meet.h"
 #include "io/import/lenex_import_run.h"
+#include "model/database_index.h"
+#include "model/swim_time.h"
 #include "platform/error.h"
 #include "store/zip_writer.h"
 
@@ -276,6 +278,47 @@ TEST(LenexImport, AthletesNotOnTheRoster)
               (QStringList{QStringLiteral("A One"), QStringLiteral("B Two"), QStringLiteral("C Three"), QStringLiteral(" ")}));
     EXPECT_FALSE(stored.athleteID.has_value());
     EXPECT_EQ(onlyMeet(db).events.size(), 2u);
+}
+
+// A result of time 00:00:00.00 and no status is no swim (a final listed
+// before it was swum): left out and counted in the report, an individual's
+// and a relay's alike. With a status it is that outcome, and a time is a
+// swim.
+TEST(LenexImport, AResultOfNoTimeAndNoStatusIsNoSwim)
+{
+    TeamDatabase db;
+    const PreparedImport prepared =
+        prepareLenexImport(QStringLiteral("finals_without_time_or_status.lef"),
+                           test::readFixture(QStringLiteral("lenex/finals_without_time_or_status.lef")),
+                           ImportRunSettings{}, db);
+    const ImportReport report = prepared.apply(db);
+    const DatabaseIndex index(db);
+    QStringList swims;
+    for (const SwimResult& r : db.results) {
+        const Athlete* a = index.athlete(r.athleteID);
+        swims << QStringLiteral("%1 %2 %3 %4")
+                     .arg(r.isRelay ? QStringLiteral("relay ") + r.relayLetter : a ? a->lastName : QStringLiteral("?"),
+                          rawValue(r.round), formatSwimTime(r.time, true), rawValue(r.status));
+    }
+    std::sort(swims.begin(), swims.end());
+    const struct {
+        const char* line;
+        bool kept;
+    } cases[] = {
+        {"Auer P 1:01.20 ", true},   {"Auer F 1:00.85 ", true},
+        {"Berger P 1:02.40 ", true}, {"Berger F  ", false},
+        {"Cerny P 1:03.10 ", true},  {"Cerny F  NS", true},
+        {"Dorn P  ", false},       {"relay A F 2:05.10 ", true},
+        {"relay B F  ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(swims.contains(QString::fromLatin1(c.line)), c.kept) << swims.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(swims.size(), 6) << swims.join(u'\n').toStdString();
+    EXPECT_TRUE(report.exceptions.contains(
+        QStringLiteral("3 results of time 00:00:00.00 without a status left out: the file gives no swim for them")))
+        << report.exceptions.join(u'\n').toStdString();
 }
 
 TEST(LenexImport, SecondImportAddsNoSwim)

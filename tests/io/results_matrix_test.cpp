@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         // without a number.
         Case{"formats/dsv/relays-of-one-number-in-one-class.dsv7"},
         Case{"formats/dsv/masters-relays-of-one-number.dsv7"},
-        Case{"lenex/cyrillic_relays_without_numbers.lef"}));
+        Case{"lenex/cyrillic_relays_without_numbers.lef"},
+        Case{"lenex/finals_without_time_or_status.lef"}));
 
 // Files of entries meets (no swims): each meet written as a meet document
 // (read by its entries part and by its results part) and as each team's HY3

@@ -146,9 +146,17 @@ ImportReport importMeet(const LenexMeet& meet, std::deque<LenexResult>* owned, c
     if (const Meet* m = findMeet(db, meetID))
         meetStart = m->startDate;
 
+    // A result of no time (00:00:00.00, or none) and no status is no swim:
+    // a round listed before it was swum, or a swimmer who did not start
+    // without the file saying so. Kept, it would be a swim of zero time.
+    qint64 withoutTimeOrStatus = 0;
     const auto importSwim = [&](const LenexResult& r) {
         if (!options.onlyTeamCode.isEmpty() && r.teamCode.compare(options.onlyTeamCode, Qt::CaseInsensitive) != 0)
             return;
+        if (!(r.time > 0) && r.status == ResultStatus::ok) {
+            ++withoutTimeOrStatus;
+            return;
+        }
         const std::optional<QUuid> teamID =
             adoptImportedTeam(r.teamCode, r.teamName, QString(), QString(), lenex_import::clubTeamType(), db, options,
                               report);
@@ -225,6 +233,11 @@ ImportReport importMeet(const LenexMeet& meet, std::deque<LenexResult>* owned, c
         for (const LenexResult& r : meet.results)
             importSwim(r);
     }
+
+    if (withoutTimeOrStatus > 0)
+        report.exceptions.append(QStringLiteral("%1 results of time 00:00:00.00 without a status left out: the file "
+                                                "gives no swim for them")
+                                     .arg(withoutTimeOrStatus));
 
     // A club's athlete who swims nothing at this meet is its athlete all
     // the same, with the birth date and licence the file gives.
