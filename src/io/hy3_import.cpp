@@ -100,6 +100,8 @@ std::pair<std::optional<QUuid>, qint64> individualEvent(HY3Run& run, const HY3En
     ImportedEvent e;
     e.kind = run.kind == HY3Kind::results ? EventKind::result : EventKind::entry;
     e.number = entry.eventNumber;
+    // An HY3 event always carries its number: one numbered 0 keeps it.
+    e.numbered = true;
     e.letter = entry.eventLetter;
     e.gender = entry.gender;
     e.isRelay = false;
@@ -131,6 +133,7 @@ std::pair<std::optional<QUuid>, qint64> relayEvent(HY3Run& run, const HY3Relay& 
     ImportedEvent e;
     e.kind = run.kind == HY3Kind::results ? EventKind::result : EventKind::entry;
     e.number = relay.eventNumber;
+    e.numbered = true;
     e.letter = relay.eventLetter;
     e.gender = relay.gender;
     e.isRelay = true;

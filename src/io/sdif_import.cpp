@@ -185,6 +185,9 @@ SwimEvent swimEvent(SDIFRun& run, const SDIFSwim& swim, bool parentSearch, const
     ImportedEvent e;
     e.kind = run.results ? EventKind::result : EventKind::entry;
     e.number = swim.eventNumber;
+    // A swim line whose event number reads 0 gives the event its number.
+    const QString numberText = trimmedSpacesAndTabs(swim.eventNumberText);
+    e.numbered = !numberText.isEmpty() && numberText.front().isDigit();
     e.letter = lettersOnly(swim.eventNumberText).toUpper();
     e.gender = swim.eventGender;
     e.isRelay = swim.isRelay;

@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"formats/dsv/relays-of-one-number-in-one-class.dsv7"},
         Case{"formats/dsv/masters-relays-of-one-number.dsv7"},
         Case{"lenex/cyrillic_relays_without_numbers.lef"},
-        Case{"lenex/finals_without_time_or_status.lef"}));
+        Case{"lenex/finals_without_time_or_status.lef"},
+        Case{"matching/relay_of_event_number_0.hy3"}));
 
 // Files of entries meets (no swims): each meet written as a meet document
 // (read by its entries part and by its results part) and as each team's HY3

@@ -154,6 +154,8 @@ void ZephaneImport::importEvents()
         ImportedEvent incoming;
         incoming.kind = c.kind;
         incoming.number = c.number;
+        // A document's event number, 0 too, is the event's own.
+        incoming.numbered = events_[i].eventNumber.has_value();
         incoming.letter = c.letter;
         incoming.gender = c.gender;
         incoming.stroke = c.stroke;
