@@ -121,7 +121,14 @@ bool isInitial(const QString& name)
 // stub's: two people, such as two sisters under one family's rank.
 bool givenNamesDiffer(const AthleteStub& stub, const QString& first, const QString& preferred)
 {
-    const QStringList stored = givenNamesOf(stub);
+    // The names as our writers write them count too: our own file names a
+    // swimmer of another script in Latin letters ("Vera" for "Вера").
+    QStringList stored = givenNamesOf(stub);
+    for (const QString& name : {stub.first, stub.pref}) {
+        const QString written = trimmedSpacesAndTabs(hy3LatinText(name)).toLower();
+        if (!written.isEmpty() && !stored.contains(written))
+            stored.append(written);
+    }
     bool anyGiven = false;
     for (const QString& name : {first, preferred}) {
         const QString n = trimmedSpacesAndTabs(name).toLower();

@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <climits>
 #include <cmath>
 
@@ -66,6 +68,16 @@ Stroke strokeFromLenex(const QString& text)
 struct PositionedLeg {
     qint64 position = 0;
     LenexLeg leg;
+    // The athlete ID of a swimmer the file describes only later (a swimmer
+    // of a club listed further on); the leg is filled at the end.
+    QString laterID;
+};
+
+// A relay leg waiting for its swimmer: relay result, leg slot, athlete ID.
+struct LaterLeg {
+    size_t result = 0;
+    size_t slot = 0;
+    QString athleteID;
 };
 
 struct CurrentAthlete {
@@ -153,6 +165,11 @@ private:
     std::vector<PositionedLeg> m_pendingLegs;
     bool m_inRelayPosition = false;
     qint64 m_positionNumber = 0;
+    // The athlete ID of the position being read when no swimmer of that ID
+    // was read yet, and the legs held when it began.
+    QString m_positionLaterID;
+    size_t m_legsAtPosition = 0;
+    std::vector<LaterLeg> m_laterLegs;
     std::optional<QDateTime> m_sessionDate;
     QHash<QString, QDateTime> m_eventDates;
     QHash<QString, qint64> m_rankingPlace;
@@ -327,6 +344,8 @@ void ResultsParser::relayPosition(const Attr& a)
     } else {
         m_inRelayPosition = true;
         m_positionNumber = n;
+        m_positionLaterID = athleteID;
+        m_legsAtPosition = m_pendingLegs.size();
     }
 }
 
@@ -408,6 +427,8 @@ void ResultsParser::finishRelayLegs(LenexResult& r)
     for (const PositionedLeg& leg : m_pendingLegs) {
         if (r.relayLegs.size() == 4)
             break;
+        if (!leg.laterID.isEmpty())
+            m_laterLegs.push_back(LaterLeg{m_relayResults.size(), r.relayLegs.size(), leg.laterID});
         r.relayLegs.push_back(leg.leg);
     }
 }
@@ -447,7 +468,13 @@ void ResultsParser::end(const QString& name)
         m_result.reset();
         m_repeatOf.reset();
     } else if (name == QLatin1String("RELAYPOSITION")) {
+        // A swimmer named by an ID no athlete read so far has, and not
+        // described inside the position: one of a club further on, found
+        // once the whole file is read.
+        if (m_inRelayPosition && m_result && !m_positionLaterID.isEmpty() && m_pendingLegs.size() == m_legsAtPosition)
+            m_pendingLegs.push_back(PositionedLeg{m_positionNumber, LenexLeg{}, m_positionLaterID});
         m_inRelayPosition = false;
+        m_positionLaterID.clear();
     } else if (name == QLatin1String("ATHLETE")) {
         if (m_athlete && !m_athleteSwims && !m_inRelayPosition && !m_inRelays)
             m_withoutResults.emplace_back(m_athleteID, LenexAthlete{m_clubCode, m_clubName, m_athlete->last,
@@ -470,6 +497,24 @@ LenexMeet ResultsParser::finish()
             m_meet.athletesWithoutSwims.push_back(std::move(athlete));
     }
     m_withoutResults.clear();
+    // Legs of swimmers described further on; those the file never
+    // describes are left out, as a position naming nobody is.
+    std::map<size_t, std::vector<size_t>> unknownLegs;
+    for (const LaterLeg& later : m_laterLegs) {
+        if (later.result >= m_relayResults.size() || later.slot >= m_relayResults[later.result].relayLegs.size())
+            continue;
+        if (const auto known = m_athletesByID.constFind(later.athleteID); known != m_athletesByID.cend())
+            m_relayResults[later.result].relayLegs[later.slot] = *known;
+        else
+            unknownLegs[later.result].push_back(later.slot);
+    }
+    m_laterLegs.clear();
+    for (auto& [result, slots] : unknownLegs) {
+        std::vector<LenexLeg>& legs = m_relayResults[result].relayLegs;
+        std::sort(slots.begin(), slots.end(), std::greater<>());
+        for (const size_t slot : slots)
+            legs.erase(legs.begin() + qsizetype(slot));
+    }
     for (LenexResult& r : m_relayResults)
         m_meet.results.push_back(std::move(r));
     m_relayResults.clear();

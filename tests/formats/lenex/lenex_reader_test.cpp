@@ -6,6 +6,7 @@
 
 #include "common/peak_memory.h"
 #include "formats/lenex/lenex_xml.h"
+#include "model/dates.h"
 #include "platform/error.h"
 #include "store/zip_writer.h"
 
@@ -282,6 +283,42 @@ TEST(LenexReader, RelayLegsFollowTheirPositionNumbers)
     ASSERT_EQ(second.relayLegs.size(), 3u);
     EXPECT_EQ(second.relayLegs[0].lastName, QStringLiteral("Two"));
     EXPECT_EQ(second.relayLegs[2].lastName, QStringLiteral("Nested"));
+}
+
+// A relay leg naming a swimmer of a club listed further on by its athlete
+// ID is that swimmer, filled once the file is read; an ID no athlete of the
+// file has names nobody and is left out, the other legs keeping their order.
+TEST(LenexReader, ARelayLegOfAClubFurtherOnIsItsSwimmer)
+{
+    const QByteArray doc = lenexDocument(
+        R"(<SESSIONS><SESSION date="2025-02-08"><EVENTS>
+           <EVENT eventid="2" number="2" gender="F"><SWIMSTYLE distance="50" relaycount="4" stroke="FREE"/></EVENT>
+           </EVENTS></SESSION></SESSIONS>
+           <CLUBS><CLUB code="MYT" name="СШ Мытищи"><ATHLETES>
+           <ATHLETE athleteid="1" lastname="Белова" firstname="Анна" gender="F"/>
+           <ATHLETE athleteid="2" lastname="Громова" firstname="Вера" gender="F"/>
+           </ATHLETES><RELAYS><RELAY number="1"><RESULTS>
+           <RESULT eventid="2" swimtime="00:02:01.10"><RELAYPOSITIONS>
+             <RELAYPOSITION number="1" athleteid="1"/>
+             <RELAYPOSITION number="2" athleteid="14"/>
+             <RELAYPOSITION number="3" athleteid="99"/>
+             <RELAYPOSITION number="4" athleteid="2"/>
+           </RELAYPOSITIONS></RESULT>
+           </RESULTS></RELAY></RELAYS></CLUB>
+           <CLUB code="YUN" name="СШОР Юность"><ATHLETES>
+           <ATHLETE athleteid="14" lastname="Ершова" firstname="Дарья" gender="F" birthdate="2010-01-30" license="400104"/>
+           </ATHLETES></CLUB></CLUBS>)");
+    const LenexMeet meet = readOrFail(doc);
+    ASSERT_EQ(meet.results.size(), 1u);
+    const std::vector<LenexLeg>& legs = meet.results.front().relayLegs;
+    ASSERT_EQ(legs.size(), 3u);
+    EXPECT_EQ(legs[0].lastName, QStringLiteral("Белова"));
+    EXPECT_EQ(legs[1].lastName, QStringLiteral("Ершова"));
+    EXPECT_EQ(legs[1].license, QStringLiteral("400104"));
+    EXPECT_EQ(legs[1].birthDate, parseLenientDate(QStringLiteral("2010-01-30")));
+    EXPECT_EQ(legs[2].lastName, QStringLiteral("Громова"));
+    // A swimmer of relays only is no athlete without swims.
+    EXPECT_TRUE(meet.athletesWithoutSwims.empty());
 }
 
 TEST(LenexReader, NamesInAnyCaseAttributesOnlyInLowerCase)
