@@ -9,6 +9,7 @@
 #include "ui/athlete_picker.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
+#include "ui/field_commit.h"
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
@@ -397,7 +398,10 @@ void EventResultsPane::rebuildColumn()
         }
     }
     // The old editor stores what its rows still hold into its own swim on
-    // its way out, before the new one reads the database.
+    // its way out, before the new one reads the database; the field being
+    // edited in it hands in its value first, while it and this pane are
+    // whole.
+    commitFieldBeingEditedIn(m_columnWidget);
     delete m_columnWidget;
     m_columnWidget = nullptr;
     m_columnContent = content;
