@@ -31,8 +31,8 @@
 #include "views/entries/seed_slot_field.h"
 #include "views/performance/performance_pages.h"
 #include "views/performance/record_set_editor.h"
-#include "views/performance/standard_set_editor.h"
 #include "views/performance/set_list_frame.h"
+#include "views/performance/standard_set_editor.h"
 #include "views/results/event_results_pane.h"
 #include "views/results/result_editor_widget.h"
 #include "views/results/results_key_by_event.h"
@@ -41,9 +41,9 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QTableView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
