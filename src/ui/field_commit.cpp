@@ -52,4 +52,19 @@ bool commitFieldBeingEdited(QWidget* window)
     return !told;
 }
 
+bool holdsFieldBeingEdited(const QWidget* area)
+{
+    if (!area)
+        return false;
+    const QWidget* field = area->window()->focusWidget();
+    return field && field->hasFocus() && (field == area || area->isAncestorOf(field));
+}
+
+bool commitFieldBeingEditedIn(QWidget* area)
+{
+    if (!holdsFieldBeingEdited(area))
+        return true;
+    return commitFieldBeingEdited(area);
+}
+
 } // namespace qvl

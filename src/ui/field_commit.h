@@ -19,4 +19,17 @@ namespace qvl {
 // focus back and shows why, so the caller stops what it was about to do.
 bool commitFieldBeingEdited(QWidget* window = nullptr);
 
+// The same for a part of a window that is about to draw its rows again (a
+// filter, a sort, another meet, a change of the database): the field being
+// edited is committed only when it lies in `area` (a cell's editor of a
+// table there, a field of its rows or of the editor beside them). A field
+// that goes with the rows must hand in its value first, while every widget
+// and model around it is whole; the rows are then drawn from a database
+// that holds it. A typo is told, the stored value kept, and the caller goes
+// on. False for a typo.
+bool commitFieldBeingEditedIn(QWidget* area);
+
+// Whether the field being edited in `area`'s window lies in `area`.
+bool holdsFieldBeingEdited(const QWidget* area);
+
 } // namespace qvl

@@ -3,6 +3,7 @@
 #include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
+#include "ui/field_commit.h"
 #include "ui/kit_style.h"
 #include "ui/resizable_split.h"
 #include "ui/symbol_icon.h"
@@ -303,6 +304,9 @@ void KeyByEventFrame::replaceDetail(const std::function<QWidget*(QWidget* parent
 
 void KeyByEventFrame::dropDetail()
 {
+    // A field of the detail being edited hands in its value while the
+    // detail and this pane are whole, not from its destructor.
+    commitFieldBeingEditedIn(m_detail);
     delete m_detail;
     m_detail = nullptr;
 }

@@ -313,6 +313,7 @@ protected:
     // The exhibition "X" at the right end, when `exhibition`.
     static void drawExhibition(QPainter* painter, RowPaint& row, bool exhibition);
     double zoom() const;
+    QWidget* view() const { return m_view; }
 
 private:
     QWidget* m_view;

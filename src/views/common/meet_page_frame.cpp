@@ -7,6 +7,7 @@
 #include "ui/coalesced_call.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
+#include "ui/field_commit.h"
 #include "ui/folding_bar_row.h"
 #include "ui/kit_style.h"
 #include "ui/resizable_split.h"
@@ -166,6 +167,9 @@ void MeetPageFrame::refreshMeetPicker()
 
 void MeetPageFrame::replaceContent(const std::function<QWidget*(QWidget* area)>& make)
 {
+    // A field of the content being edited hands in its value while the
+    // content is whole, not from its destructor.
+    commitFieldBeingEditedIn(m_contentWidget);
     delete m_contentWidget;
     m_contentWidget = nullptr;
     m_contentWidget = make(m_contentLayout->parentWidget());

@@ -8,7 +8,6 @@
 #include "ui/kit_style.h"
 #include "ui/zoomed_font.h"
 #include "ui/zoomed_modifiers.h"
-#include "views/common/elided_label.h"
 #include "views/common/per_meet_memory.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/individual_entry_pane.h"
@@ -134,12 +133,13 @@ EntriesByEvent::EntriesByEvent(StoreFace& store, const QUuid& meetID, const QUui
     connect(m_next, &QPushButton::clicked, this, [this] { step(+1); });
     m_number = entries_by_event::plainLabel(QString(), m_header);
     kit::setTextColor(m_number, kit::secondaryText(palette()));
-    // In a narrow pane the event's name ends in "…" (whole in its tooltip)
-    // rather than being cut.
-    m_title = new ElidedLabel(m_header);
+    // In a narrow pane the event's name takes a second line rather than be
+    // cut.
+    m_title = entries_by_event::plainLabel(QString(), m_header);
     QFont semibold = m_title->font();
     semibold.setWeight(QFont::DemiBold);
     m_title->setFont(semibold);
+    m_title->setWordWrap(true);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_counter = entries_by_event::plainLabel(QString(), m_header);
     ZoomedFont::apply(m_counter, entries_by_event::captionFont());
@@ -287,7 +287,7 @@ void EntriesByEvent::rebuildHeader(const std::vector<MeetEvent>& listed)
     if (selected) {
         const Preferences& prefs = m_store.db().preferences;
         m_number->setText(eventNumberText(*selected));
-        m_title->setFullText(selected->title(prefs.genderDesignation, prefs.openDesignation));
+        m_title->setText(selected->title(prefs.genderDesignation, prefs.openDesignation));
     }
     m_counter->setVisible(nav.position.has_value());
     m_counter->setText(nav.counter);

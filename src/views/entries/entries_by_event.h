@@ -28,7 +28,6 @@ class QPushButton;
 
 namespace qvl {
 
-class ElidedLabel;
 
 class DataWindowStore;
 class StoreFace;
@@ -130,7 +129,7 @@ private:
     QPushButton* m_previous;
     QPushButton* m_next;
     QLabel* m_number;
-    ElidedLabel* m_title;
+    QLabel* m_title;
     QLabel* m_counter;
     EntryPaneKind m_paneKind = EntryPaneKind::none;
     std::optional<QUuid> m_paneEventID;

@@ -6,6 +6,7 @@
 #include "store/store_face.h"
 #include "ui/brand_palette.h"
 #include "ui/flow_scope.h"
+#include "ui/folding_bar_row.h"
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
@@ -230,10 +231,7 @@ IndividualEntryPane::IndividualEntryPane(StoreFace& store, const QUuid& meetID, 
 
     // Header.
     const auto [header, headerLayout] = addPaneHeader(this, layout);
-    // The event's name gives up width in a narrow pane (the bar above shows
-    // it whole) before the boxes and the search field do.
-    m_title = new ElidedLabel(header);
-    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_title = plainTextLabel(header);
     m_teamBadge = plainTextLabel(header);
     m_teamBadge->setContentsMargins(5, 0, 5, 0);
     m_teamBadge->setToolTip(QStringLiteral("Entering this team (change it at the top of the page)"));
@@ -248,14 +246,18 @@ IndividualEntryPane::IndividualEntryPane(StoreFace& store, const QUuid& meetID, 
     m_search = new SearchField(QStringLiteral("Name"), header);
     // Narrow enough that the event name beside it shows whole at 1280.
     m_search->setMaximumWidth(130);
-    headerLayout->addWidget(m_title);
-    headerLayout->addWidget(m_teamBadge);
-    headerLayout->addWidget(m_cuts);
-    headerLayout->addStretch(1);
+    // The event's name stays whole ("#3 Girls 9-10 25 Butterfly"): in a
+    // narrow pane the cuts, the boxes and the search field go onto a line of
+    // their own.
+    auto* fold = new FoldingBarRow(header, headerLayout);
+    fold->pickers()->addWidget(m_title);
+    fold->pickers()->addWidget(m_teamBadge);
+    fold->controls()->addWidget(m_cuts);
+    fold->controls()->addStretch(1);
     for (QWidget* w : {static_cast<QWidget*>(m_swimUpBox), static_cast<QWidget*>(m_onlyQualifiedBox),
                        static_cast<QWidget*>(m_inactiveBox), static_cast<QWidget*>(m_checkCuts),
                        static_cast<QWidget*>(m_search)})
-        headerLayout->addWidget(w);
+        fold->controls()->addWidget(w);
     layout->addWidget(paneDivider(this));
 
     // The list, inside the grid's scope.
@@ -361,7 +363,7 @@ void IndividualEntryPane::rebuildHeader()
     const double zoom = ZoomEnvironment::zoom(this);
     const MeetEvent event = m_model.event();
     const Meet meet = m_model.meet();
-    m_title->setFullText(event.title(m_store.db().preferences.genderDesignation, OpenDesignation::open));
+    m_title->setText(event.title(m_store.db().preferences.genderDesignation, OpenDesignation::open));
     m_title->setFont(kit::font(13, zoom, QFont::Bold));
     m_teamBadge->setText(m_model.teamCode());
     styleTeamChip(m_teamBadge, this, zoom, 5);

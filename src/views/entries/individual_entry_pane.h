@@ -157,7 +157,7 @@ private:
     FlowGrid m_grid;
     std::optional<FlowFocus> m_resumeAt;
 
-    ElidedLabel* m_title;
+    QLabel* m_title;
     QLabel* m_teamBadge;
     QLabel* m_cuts;
     QCheckBox* m_swimUpBox;

@@ -50,6 +50,11 @@ qint64 SeedSlotField::value() const
 
 void SeedSlotField::setValue(qint64 value)
 {
+    // The rows are drawn again at every change of the database: what is
+    // being typed over an unchanged value stays for leaving the field to
+    // write.
+    if (m_field->hasFocus() && m_field->value() == value)
+        return;
     const QSignalBlocker block(m_field);
     m_field->setValue(value);
     restyle();

@@ -5,6 +5,7 @@
 #include "model/meet_event.h"
 #include "store/store_face.h"
 #include "ui/brand_palette.h"
+#include "ui/field_commit.h"
 #include "ui/field_problem.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
@@ -102,6 +103,14 @@ RecordRowsModel::RecordRowsModel(RecordSetEditorModel& editor, QObject* parent)
     : QAbstractTableModel(parent), m_editor(editor)
 {
     refresh();
+}
+
+bool RecordRowsModel::replacesRows() const
+{
+    std::vector<QUuid> ids;
+    for (const RecordRow* row : m_editor.visibleRows())
+        ids.push_back(row->id);
+    return ids != m_rowIDs;
 }
 
 void RecordRowsModel::refresh()
@@ -431,7 +440,18 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     connect(&m_model->finding(), &RecordMatchRun::progressChanged, this, showFinding);
     connect(m_match, &QPushButton::clicked, this, [this] { m_model->openRecordMatch(); });
     connect(&page, &RecordsPageModel::optionsChanged, this, [this] { refresh(); });
-    connect(&m_model->store(), &StoreFace::databaseChanged, this, [this] { refresh(); });
+    connect(&m_model->store(), &StoreFace::databaseChanged, this, [this] {
+        // A reset closes a cell's editor without its value: a change that
+        // replaces the rows while a cell is being edited waits until it has
+        // been told everywhere, then the cell hands in its value and the
+        // rows are drawn from a database that holds it. A cell typed key by
+        // key keeps its editor through the changes it makes itself.
+        if (holdsFieldBeingEdited(m_table) && m_rows->replacesRows()) {
+            m_refreshAfterCommit.schedule();
+            return;
+        }
+        refresh();
+    });
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == RecordRowsModel::remove)
             m_model->removeRows({m_rows->rowID(index.row())});
@@ -449,6 +469,12 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
 }
 
 RecordSetEditor::~RecordSetEditor() = default;
+
+void RecordSetEditor::refreshAfterCommit()
+{
+    commitFieldBeingEditedIn(m_table);
+    refresh();
+}
 
 void RecordSetEditor::resizeEvent(QResizeEvent* event)
 {

@@ -7,6 +7,7 @@
 // again from the store after every change without touching the field being
 // typed in.
 
+#include "ui/coalesced_call.h"
 #include "views/performance/record_set_editor_model.h"
 
 #include <QAbstractTableModel>
@@ -41,6 +42,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     void refresh();
+    // Whether `refresh` would replace the rows (a reset), not only their
+    // values.
+    bool replacesRows() const;
     QUuid rowID(int row) const { return m_rowIDs.at(size_t(row)); }
     int rowOf(const QUuid& id) const;
     void setIcons(const QIcon& remove, const QColor& tieColor, const QColor& secondaryColor)
@@ -90,6 +94,7 @@ protected:
 private:
     void selectionFromView();
     void placeHeader();
+    void refreshAfterCommit();
 
     std::unique_ptr<RecordSetEditorModel> m_model;
     QWidget* m_header = nullptr;
@@ -109,6 +114,8 @@ private:
     QTableView* m_table;
     RecordRowsModel* m_rows;
     bool m_syncing = false;
+    // The rows drawn again once the cell being edited handed in its value.
+    CoalescedCall m_refreshAfterCommit{this, [this] { refreshAfterCommit(); }};
 };
 
 } // namespace qvl

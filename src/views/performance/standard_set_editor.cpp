@@ -4,6 +4,7 @@
 #include "model/localization.h"
 #include "model/meet_event.h"
 #include "store/store_face.h"
+#include "ui/field_commit.h"
 #include "ui/field_problem.h"
 #include "ui/kit_style.h"
 #include "ui/time_field_model.h"
@@ -74,6 +75,19 @@ CutGridModel::CutGridModel(StandardSetEditorModel& editor, QObject* parent)
     : QAbstractTableModel(parent), m_editor(editor)
 {
     refresh();
+}
+
+bool CutGridModel::replacesRows() const
+{
+    const std::vector<qsizetype> positions = m_editor.visibleRowPositions();
+    const StandardRows& all = m_editor.set().rows;
+    if (positions.size() != m_rowIDs.size() || int(m_editor.set().designators.size()) != m_designators)
+        return true;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (all[positions[i]].id != m_rowIDs[i])
+            return true;
+    }
+    return false;
 }
 
 void CutGridModel::refresh()
@@ -335,13 +349,27 @@ StandardSetEditor::StandardSetEditor(StandardSetEditorModel* model, QWidget* par
     // A typed cut changes its own row only: the rest of the editor (the
     // fields, the designators, the column widths) stays as it is.
     connect(&m_model->store(), &StoreFace::databaseChanged, this, [this] {
-        if (!m_gridModel->showWrittenCut())
-            refresh();
+        if (m_gridModel->showWrittenCut())
+            return;
+        // A reset closes a cell's editor without its value: it waits until
+        // the change has been told everywhere, then the cell hands in its
+        // value and the grid is drawn from a database that holds it.
+        if (holdsFieldBeingEdited(m_grid) && m_gridModel->replacesRows()) {
+            m_refreshAfterCommit.schedule();
+            return;
+        }
+        refresh();
     });
     refresh();
 }
 
 StandardSetEditor::~StandardSetEditor() = default;
+
+void StandardSetEditor::refreshAfterCommit()
+{
+    commitFieldBeingEditedIn(m_grid);
+    refresh();
+}
 
 void StandardSetEditor::rebuildCodeFields()
 {

@@ -6,6 +6,7 @@
 // in place. It binds a `StandardSetEditorModel` and draws itself again from
 // the store after every change, without touching the field being typed in.
 
+#include "ui/coalesced_call.h"
 #include "views/performance/standard_set_editor_model.h"
 
 #include <QAbstractTableModel>
@@ -42,6 +43,8 @@ public:
     // Reads the set again: a reset when rows or columns changed, else the
     // cells' values only (an open cell editor keeps its text).
     void refresh();
+    // Whether `refresh` would replace the rows or columns (a reset).
+    bool replacesRows() const;
     // When the store changed by the editor's own last cut alone since the
     // grid was drawn, redraws that cut's row and returns true; false when a
     // `refresh` is needed.
@@ -86,6 +89,7 @@ public:
 
 private:
     void rebuildCodeFields();
+    void refreshAfterCommit();
 
     std::unique_ptr<StandardSetEditorModel> m_model;
     QLineEdit* m_name;
@@ -102,6 +106,8 @@ private:
     QPushButton* m_addRows;
     QTableView* m_grid;
     CutGridModel* m_gridModel;
+    // The grid drawn again once the cell being edited handed in its value.
+    CoalescedCall m_refreshAfterCommit{this, [this] { refreshAfterCommit(); }};
 };
 
 // Shows `text` in a line edit unless the user is typing in it.

@@ -9,6 +9,7 @@
 #include "ui/athlete_picker.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
+#include "ui/field_commit.h"
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
@@ -38,10 +39,13 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qvl {
@@ -73,19 +77,29 @@ void drawStar(QPainter* painter, const QPointF& centre, double radius, const QCo
 
 // A swim's row: the place, the name (with a relay's legs under it), the
 // lifetime-best star, the exhibition "X" and the mark. Drawn as text, so
-// names from files never render as markup.
+// names from files never render as markup. A name the row has no room for
+// on one line takes more lines, at the list's width, rather than be cut.
 class SwimRowDelegate : public ResultsRowDelegate {
 public:
     using ResultsRowDelegate::ResultsRowDelegate;
+
+    // The marks' column is as wide as the widest mark of the list (points),
+    // so that the names keep the rest of a narrow list.
+    void setMarkWidth(int points) { m_markWidth = points; }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const double zoom = this->zoom();
         const QFontMetrics metrics(option.font);
-        int height = metrics.height() + kit::zoomedPixels(8, zoom);
+        const auto* list = static_cast<const QAbstractItemView*>(view());
+        const QRect row(0, 0, std::max(list->viewport()->width(), kit::zoomedPixels(120, zoom)), metrics.height());
+        const int nameHeight = nameLinesHeight(nameRoom(row, index, option.font, zoom).width(), index, option.font);
+        int height = std::max(metrics.height(), nameHeight) + kit::zoomedPixels(8, zoom);
         if (!index.data(SwimListModel::legsRole).toString().isEmpty())
             height += QFontMetrics(kit::font(10, zoom)).height();
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
+        // As wide as the list lets it be: the name takes lines, not width.
+        return QSize(std::min(QStyledItemDelegate::sizeHint(option, index).width(), kit::zoomedPixels(120, zoom)),
+                     height);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -102,7 +116,7 @@ public:
         painter->save();
         painter->setFont(opt.font);
         drawPlace(painter, row, index.data(SwimListModel::placeRole).toString());
-        drawTrailingFigure(painter, row, 84, index.data(SwimListModel::markRole).toString());
+        drawTrailingFigure(painter, row, m_markWidth, index.data(SwimListModel::markRole).toString());
         drawExhibition(painter, row, index.data(SwimListModel::exhibitionRole).toBool());
         QRect rect = row.rect;
         if (index.data(SwimListModel::bestRole).toBool()) {
@@ -112,18 +126,18 @@ public:
             rect.setRight(rect.right() - int(2 * radius) - gap);
         }
 
-        QFont medium = opt.font;
-        medium.setWeight(QFont::Medium);
+        const QFont medium = nameFont(opt.font);
+        const QString name = index.data(SwimListModel::nameRole).toString();
         const QString legs = index.data(SwimListModel::legsRole).toString();
         const QFont caption = kit::font(10, zoom);
-        QRect nameBox = rect;
-        if (!legs.isEmpty())
-            nameBox.setBottom(rect.center().y() + QFontMetrics(medium).height() / 2 - QFontMetrics(caption).height() / 2);
+        // The name's lines and the legs' line stand together in the middle
+        // of the row.
+        const int nameHeight = std::max(QFontMetrics(medium).height(), nameLinesHeight(rect.width(), index, opt.font));
+        const int block = nameHeight + (legs.isEmpty() ? 0 : QFontMetrics(caption).height());
+        const QRect nameBox(rect.left(), rect.center().y() - block / 2, rect.width(), nameHeight);
         painter->setFont(medium);
         painter->setPen(text);
-        painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(medium).elidedText(index.data(SwimListModel::nameRole).toString(),
-                                                          Qt::ElideRight, nameBox.width()));
+        painter->drawText(QRectF(nameBox), name, nameLines(Qt::AlignLeft | Qt::AlignVCenter));
         if (!legs.isEmpty()) {
             QRect legsBox = rect;
             legsBox.setTop(nameBox.bottom());
@@ -134,6 +148,64 @@ public:
         }
         painter->restore();
     }
+
+    // The room of the name in a row drawn in `row`: what the place, the
+    // mark, the "X" and the star leave, as `paint` lays them out.
+    QRect nameRoom(const QRect& row, const QModelIndex& index, const QFont& font, double zoom) const
+    {
+        const int gap = kit::zoomedPixels(8, zoom);
+        QRect rect = row.adjusted(kit::zoomedPixels(4, zoom), 0, -gap, 0);
+        rect.setLeft(rect.left() + kit::zoomedPixels(26, zoom) - 1 + gap);
+        rect.setRight(rect.right() - kit::zoomedPixels(m_markWidth, zoom) + 1 - gap);
+        if (index.data(SwimListModel::exhibitionRole).toBool())
+            rect.setRight(rect.right() - QFontMetrics(font).horizontalAdvance(QStringLiteral("X")) - gap);
+        if (index.data(SwimListModel::bestRole).toBool())
+            rect.setRight(rect.right() - int(2 * kit::zoomed(5.5, zoom)) - gap);
+        return rect;
+    }
+
+    // The height of the name's lines at `width`: broken between words, and
+    // within a word only where one word is wider than the room.
+    static int nameLinesHeight(int width, const QModelIndex& index, const QFont& font)
+    {
+        QTextLayout layout(index.data(SwimListModel::nameRole).toString(), nameFont(font));
+        layout.setTextOption(nameLines(Qt::AlignLeft));
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            height += line.height();
+        }
+        layout.endLayout();
+        return int(std::ceil(height));
+    }
+
+    // Whether the name of the row drawn in `row` shows whole.
+    bool showsNameWhole(const QRect& row, const QModelIndex& index, const QFont& font, double zoom) const
+    {
+        const QRect room = nameRoom(row, index, font, zoom);
+        int height = row.height() - kit::zoomedPixels(8, zoom);
+        if (!index.data(SwimListModel::legsRole).toString().isEmpty())
+            height -= QFontMetrics(kit::font(10, zoom)).height();
+        return nameLinesHeight(room.width(), index, font) <= height;
+    }
+
+private:
+    static QTextOption nameLines(Qt::Alignment alignment)
+    {
+        QTextOption option(alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return option;
+    }
+
+    static QFont nameFont(const QFont& font)
+    {
+        QFont medium = font;
+        medium.setWeight(QFont::Medium);
+        return medium;
+    }
+
+    int m_markWidth = 84;
 };
 
 } // namespace
@@ -235,6 +307,10 @@ EventResultsPane::EventResultsPane(StoreFace& store, const QUuid& meetID, const 
 
     m_rows = new SwimListModel(m_list);
     setRows(m_rows, new SwimRowDelegate(m_list), SwimListModel::idRole);
+    // The rows are as tall as their names need at the list's width, worked
+    // out again as it changes.
+    m_list->setUniformItemSizes(false);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->installEventFilter(this);
     ListKeyCommands::install(m_list, [this] { deleteSelection(); });
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -351,8 +427,34 @@ void EventResultsPane::rebuildRows()
         row.mark = swimMarkText(swim);
         rows.push_back(std::move(row));
     }
+    if (auto* delegate = dynamic_cast<SwimRowDelegate*>(m_list->itemDelegate())) {
+        // The figures are drawn in the fixed-width face, as the delegate
+        // draws them.
+        QFont mono = m_list->font();
+        mono.setStyleHint(QFont::Monospace);
+        mono.setFamily(QStringLiteral("monospace"));
+        const QFontMetrics metrics(mono);
+        int widest = metrics.horizontalAdvance(QStringLiteral("00.00"));
+        for (const SwimListModel::Row& row : rows)
+            widest = std::max(widest, metrics.horizontalAdvance(row.mark));
+        const double zoom = ZoomEnvironment::zoom(m_list);
+        delegate->setMarkWidth(int(std::ceil(widest / zoom)) + 2);
+    }
     m_rows->setRows(std::move(rows));
     showSelection();
+}
+
+QStringList EventResultsPane::cutSwimNames() const
+{
+    QStringList cut;
+    const double zoom = ZoomEnvironment::zoom(m_list);
+    const auto* delegate = dynamic_cast<const SwimRowDelegate*>(m_list->itemDelegate());
+    for (int i = 0; delegate && i < m_rows->rowCount(); ++i) {
+        const QModelIndex index = m_rows->index(i, 0);
+        if (!delegate->showsNameWhole(m_list->visualRect(index), index, m_list->font(), zoom))
+            cut << index.data(SwimListModel::nameRole).toString();
+    }
+    return cut;
 }
 
 void EventResultsPane::showSelection()
@@ -397,7 +499,10 @@ void EventResultsPane::rebuildColumn()
         }
     }
     // The old editor stores what its rows still hold into its own swim on
-    // its way out, before the new one reads the database.
+    // its way out, before the new one reads the database; the field being
+    // edited in it hands in its value first, while it and this pane are
+    // whole.
+    commitFieldBeingEditedIn(m_columnWidget);
     delete m_columnWidget;
     m_columnWidget = nullptr;
     m_columnContent = content;

@@ -100,6 +100,8 @@ public:
     QListView* swimsList() const { return m_list; }
     SwimListModel* swimRows() const { return m_rows; }
     QWidget* editorColumnWidget() const { return m_columnWidget; }
+    // The swimmers' names that their rows cannot show whole.
+    QStringList cutSwimNames() const;
     KeyboardFlowMonitor* flowMonitor() const { return m_monitor; }
     // Rebuilds the items of "Add swims" (also done each time it opens).
     void rebuildAddMenu();

@@ -40,6 +40,7 @@
 #include "views/database/import_view.h"
 #include "views/entries/entries_by_event.h"
 #include "views/entries/entries_view.h"
+#include "views/entries/individual_entry_pane.h"
 #include "ui/key_by_event_frame.h"
 #include "views/meets/event_templates_edits.h"
 #include "views/meets/meet_editor.h"
@@ -1809,6 +1810,109 @@ TEST_F(PageSizesTest, TemplateMeetListsAthletesAndAgeGroupsAreWholeAtEverySize)
             test::waitForLayouts();
             ASSERT_TRUE(page->findChild<QWidget*>(QStringLiteral("ageGroupsTab")));
             expectWhole(QStringLiteral("template/age-groups"), size);
+            nav.setMeetID(meetID);
+        }
+    }
+}
+
+// The swimmers' names on Results and the event's name over the Entries
+// pane's list and in the bar above it stay whole at the four commonest
+// window sizes, the smallest included: a long name takes a second line, and
+// the Entries pane's boxes and search field go below its title rather than
+// cut it.
+TEST_F(PageSizesTest, ResultsSwimmersAndTheEntriesEventTitleAreWholeAtEverySize)
+{
+    Meet league;
+    league.name = QStringLiteral("Summer League Meet 1");
+    league.startDate = league.endDate = QDateTime(QDate(2026, 6, 27), QTime(9, 0));
+    // The individual event of the longest name.
+    std::optional<MeetEvent> longest;
+    const QFontMetrics bold(kit::font(13, 1.0, QFont::Bold));
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+        db.meets.append(league);
+        addPresetEvents(db, PresetMeetTemplate::summerLeague, EventKind::entry, league.id);
+        for (const MeetEvent& event : db.meets.last().events) {
+            const auto width = [&](const MeetEvent& e) {
+                return bold.horizontalAdvance(e.title(db.preferences.genderDesignation, OpenDesignation::open));
+            };
+            // A relay's pane has a header of its own, whole already.
+            if (!event.isRelay && (!longest || width(event) > width(*longest)))
+                longest = event;
+        }
+        // Two swimmers of the keyed event with long names, one of them its
+        // winner.
+        for (const auto& [last, first] : {std::pair{"Vanderhoeven-Castellanos", "Maximiliana Josephine"},
+                                          std::pair{"Winthrop", "Olivia Grace"}}) {
+            Athlete athlete;
+            athlete.teamID = teamID;
+            athlete.lastName = QString::fromUtf8(last);
+            athlete.firstName = QString::fromUtf8(first);
+            athlete.gender = Gender::female;
+            db.athletes.append(athlete);
+            for (const SwimResult& swim : std::vector<SwimResult>(db.results.begin(), db.results.end())) {
+                if (swim.id == swimID) {
+                    SwimResult more = swim;
+                    more.id = QUuid::createUuid();
+                    more.athleteID = athlete.id;
+                    more.time = swim.time - 1;
+                    more.place = 1;
+                    db.results.append(more);
+                }
+            }
+        }
+    }));
+    ASSERT_TRUE(longest);
+    const Size sizes[] = {{"1366x768", QSize(1366, 768), 1.0},
+                          {"1920x1080", QSize(1920, 1080), 1.0},
+                          {"1280x800", QSize(1280, 800), 1.0},
+                          {"1080x700", QSize(1080, 700), 1.0}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.name);
+        {
+            SCOPED_TRACE("results by event, a swim open");
+            open(size, false, SidebarItem::results);
+            auto* page = qobject_cast<ResultsView*>(window->currentPage());
+            ASSERT_TRUE(page && page->keyByEvent());
+            page->keyByEvent()->chooseEvent(eventID);
+            test::settle(100);
+            EventResultsPane* pane = page->keyByEvent()->pane();
+            ASSERT_TRUE(pane);
+            page->keyByEvent()->model().state().selection = {swimID};
+            pane->refresh();
+            test::settle(200);
+            ASSERT_TRUE(pane->editorColumnWidget() && pane->editorColumnWidget()->isVisible());
+            EXPECT_GE(pane->swimRows()->rowCount(), 3);
+            const QStringList cut = pane->cutSwimNames();
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+            expectWhole(QStringLiteral("names/results"), size);
+        }
+        {
+            SCOPED_TRACE("entries of the league meet's longest event");
+            open(size, false, SidebarItem::entries);
+            nav.setMeetID(league.id);
+            auto* page = qobject_cast<EntriesView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->setMode(EntriesMode::byEvent);
+            test::settle(100);
+            ASSERT_TRUE(page->byEvent());
+            page->byEvent()->selectEvent(longest->id);
+            test::settle(200);
+            auto* pane = qobject_cast<IndividualEntryPane*>(page->byEvent()->pane());
+            ASSERT_TRUE(pane);
+            QLabel* title = pane->titleLabel();
+            const QString whole = longest->title(store.db().preferences.genderDesignation, OpenDesignation::open);
+            EXPECT_EQ(title->text(), whole);
+            EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(title->text()), title->contentsRect().width())
+                << title->text().toStdString();
+            // The bar over the pane names the event whole too, on a second
+            // line where it needs one.
+            bool barWhole = false;
+            for (QLabel* label : page->byEvent()->header()->findChildren<QLabel*>()) {
+                if (label->isVisible() && label->text() == whole)
+                    barWhole = label->heightForWidth(label->contentsRect().width()) <= label->contentsRect().height();
+            }
+            EXPECT_TRUE(barWhole) << "the bar over the pane shortens " << whole.toStdString();
+            expectWhole(QStringLiteral("names/entries"), size);
             nav.setMeetID(meetID);
         }
     }
