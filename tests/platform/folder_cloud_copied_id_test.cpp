@@ -1125,8 +1125,9 @@ TEST_P(OneIDTwoComputersTest, ADeletionAndASaveOfOneRecordAtOnceEndTheSameEveryw
         const bool same = fileBytes(signal + QStringLiteral("first-seen")) == joined
                           && fileBytes(signal + QStringLiteral("second-seen")) == joined;
         EXPECT_TRUE(joined == "\n" || joined == edited) << joined.toStdString();
-        // Told apart by what each running program holds, once both looked:
-        // one of them took an ID of its own.
+        // Told apart once both looked (by the other's run named in the
+        // folder, or by its line under the common ID after this one's own
+        // last): one of them took an ID of its own.
         if (!GetParam().oneDataFolder)
             EXPECT_NE(fileBytes(signal + QStringLiteral("first-id")), fileBytes(signal + QStringLiteral("second-id")));
         if (!same || !joining.waitingCounts().empty())
