@@ -923,4 +923,361 @@ TEST(CopiedData, ASaveNeverTakesAFileNameAnotherWriterOfItsIDTook)
     EXPECT_TRUE(other.waitingCounts().empty());
 }
 
+// Two programs of one ID, on two computers (each its own lock), that
+// delete and save one record at the same moment: a clone of a computer
+// whose two copies both first write in a folder at once. The folder and
+// the record were made by a third computer. In even rounds the first
+// program deletes and the second saves an edit of one field; in odd rounds
+// the other way round. Both then look, and a fourth computer joins.
+constexpr char deleteRaceChildVariable[] = "QVL_FOLDER_DELETE_RACE_CHILD";
+constexpr int deleteRaceRounds = 24;
+const QString deleteRaceID = QStringLiteral("efefefefefefefefefefefefefefefef");
+
+struct DeleteRacePlace {
+    QString folders;
+    QString state;
+    QString signalFolder;
+};
+
+CloudRecord startOfShared(int round)
+{
+    CloudRecord r(CloudRecordID{zone, QStringLiteral("%1-shared").arg(round)}, QStringLiteral("CoachItem"));
+    r.setField(QStringLiteral("name"), QStringLiteral("Lane %1").arg(round));
+    r.setField(QStringLiteral("time"), QStringLiteral("1:02.%1").arg(round));
+    r.setField(QStringLiteral("place"), QStringLiteral("3"));
+    return r;
+}
+
+// Every record and field a computer holds, a line each.
+QByteArray fieldsSeen(const FolderCloudStore& store)
+{
+    QStringList lines;
+    for (const CloudRecord& record : store.zoneChanges(zone, {}, 10'000).records) {
+        for (const auto& f : record.fields()) {
+            const auto* text = std::get_if<QString>(&f.value);
+            lines << record.recordID().recordName + QLatin1Char('.') + f.name + QLatin1Char('=')
+                         + (text ? *text : QStringLiteral("(not text)"));
+        }
+    }
+    lines.sort();
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+// As the sync engine would: deleted again in a moment when the folder asks
+// to wait; already gone is done.
+void deleteAsTheEngineWould(const FolderCloudStore& store, const CloudRecordID& id)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto result = store.modifyRecords({}, {id}, QDateTime::currentDateTimeUtc()).deletes.value(0);
+        if (!result.error || result.error->code() == CloudErrorCode::unknownItem)
+            return;
+        if (result.error->code() != CloudErrorCode::zoneBusy)
+            FAIL() << result.error->description().toStdString();
+    }
+    FAIL() << "never deleted: " << id.recordName.toStdString();
+}
+
+// The coach's edit of one field, saved over what the folder holds as the
+// engine would; over a deletion it is kept, as the record made again.
+void editAsTheEngineWould(const FolderCloudStore& store, CloudRecord edit)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        edit.setField(QStringLiteral("time"), QStringLiteral("edited"));
+        const auto result = store.modifyRecords({edit}, {}, QDateTime::currentDateTimeUtc()).saves.value(0);
+        if (!result.error)
+            return;
+        if (result.error->code() == CloudErrorCode::serverRecordChanged && result.error->serverRecord()) {
+            edit = *result.error->serverRecord();
+        } else if (result.error->code() == CloudErrorCode::unknownItem
+                   || result.error->code() == CloudErrorCode::zoneBusy) {
+            const CloudRecord now = currentOfRecord(store, edit.recordID().recordName);
+            if (now.changeTag().isEmpty()) {
+                CloudRecord again(edit.recordID(), edit.recordType());
+                for (const auto& f : edit.fields())
+                    again.setField(f.name, f.value);
+                edit = again;
+            } else {
+                edit = now;
+            }
+        } else {
+            FAIL() << result.error->description().toStdString();
+        }
+    }
+    FAIL() << "never saved: " << edit.recordID().recordName.toStdString();
+}
+
+void deleteRaceRoundOf(const DeleteRacePlace& place, int round, bool first)
+{
+    const QString who = first ? QStringLiteral("first") : QStringLiteral("second");
+    const QString other = first ? QStringLiteral("second") : QStringLiteral("first");
+    const QString signal = place.signalFolder + QStringLiteral("/%1-").arg(round);
+    const QString folder = place.folders + QStringLiteral("/round-%1").arg(round);
+    waitForFile(signal + QStringLiteral("go"));
+    const FolderCloudStore store(folder, QStringLiteral("Production"), deleteRaceID, place.state);
+    // The version the maker saved, as both held it before: each change is
+    // its program's first call on the folder, so that neither has written
+    // there yet, nor named its run there.
+    CloudRecord start = startOfShared(round);
+    start.setSystemFields(QString::fromLatin1(fileBytes(signal + QStringLiteral("start"))),
+                          QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc());
+    if ((round % 2 == 0) == first)
+        deleteAsTheEngineWould(store, start.recordID());
+    else
+        editAsTheEngineWould(store, start);
+    test::putFile(place.signalFolder, QStringLiteral("%1-%2-done").arg(round).arg(who), QByteArray());
+    waitForFile(signal + other + QStringLiteral("-done"));
+    test::putFile(place.signalFolder, QStringLiteral("%1-%2-seen").arg(round).arg(who), fieldsSeen(store));
+    test::putFile(place.signalFolder, QStringLiteral("%1-%2-id").arg(round).arg(who), store.computerID().toLatin1());
+}
+
+TEST(OneIDDeleteRaceChild, ChangesItsRounds)
+{
+    const QStringList given = qEnvironmentVariable(deleteRaceChildVariable).split(QLatin1Char('\n'));
+    if (given.size() != 3)
+        GTEST_SKIP() << "runs only as the second program of the delete-and-save test";
+    const DeleteRacePlace place{given[0], given[1], given[2]};
+    for (int round = 0; round < deleteRaceRounds && !HasFatalFailure(); ++round)
+        deleteRaceRoundOf(place, round, false);
+}
+
+struct DeleteRaceRow {
+    const char* name;
+    // Both programs keep their ID, runs and writes in one data folder,
+    // though no lock holds them together (two computers on one data
+    // folder): nothing kept tells them apart, and the name each change
+    // takes in the folder is all that keeps their changes apart. Else each
+    // has a data folder of its own under the same ID, as a clone has.
+    bool oneDataFolder;
+};
+
+void PrintTo(const DeleteRaceRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class OneIDTwoComputersTest : public ::testing::TestWithParam<DeleteRaceRow> {};
+
+// Never apart: both programs and a computer joining later see the same
+// records, field by field; the shared record is either gone or the edit
+// (never the version both changed, nor a mix), and nothing waits for a
+// file that never comes.
+TEST_P(OneIDTwoComputersTest, ADeletionAndASaveOfOneRecordAtOnceEndTheSameEverywhere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folders = dir.filePath(QStringLiteral("folders"));
+    const QString signalFolder = dir.filePath(QStringLiteral("signals"));
+    ASSERT_TRUE(QDir().mkpath(signalFolder));
+    const DeleteRacePlace firstPlace{folders, dir.filePath(QStringLiteral("first-data")), signalFolder};
+    const DeleteRacePlace secondPlace{folders, GetParam().oneDataFolder ? firstPlace.state
+                                                                        : dir.filePath(QStringLiteral("second-data")),
+                                      signalFolder};
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(deleteRaceChildVariable),
+                       QStringList{secondPlace.folders, secondPlace.state, secondPlace.signalFolder}.join(u'\n'));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OneIDDeleteRaceChild.*")});
+    ASSERT_TRUE(child.waitForStarted(30'000));
+    const auto stopChild = qScopeGuard([&] {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(30'000);
+        }
+    });
+    for (int round = 0; round < deleteRaceRounds && !HasFatalFailure(); ++round) {
+        const QString folder = folders + QStringLiteral("/round-%1").arg(round);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            const FolderCloudStore maker(folder, QStringLiteral("Production"),
+                                         QStringLiteral("cccccccccccccccccccccccccccccccc"),
+                                         dir.filePath(QStringLiteral("maker-data")));
+            ASSERT_EQ(maker.createAccount().status, CloudAccountStatus::available);
+            maker.modifyZones({zone}, {});
+            const auto made = maker.modifyRecords({startOfShared(round)}, {}, QDateTime::currentDateTimeUtc());
+            ASSERT_FALSE(made.saves.value(0).error);
+            test::putFile(signalFolder, QStringLiteral("%1-start").arg(round),
+                          made.saves.value(0).saved->changeTag().toLatin1());
+        }
+        test::putFile(signalFolder, QStringLiteral("%1-go").arg(round), QByteArray());
+        deleteRaceRoundOf(firstPlace, round, true);
+    }
+    ASSERT_TRUE(child.waitForFinished(300'000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0);
+
+    int apart = 0;
+    for (int round = 0; round < deleteRaceRounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString folder = folders + QStringLiteral("/round-%1").arg(round);
+        folder_cloud_store::forgetIndexesUnder(folder);
+        const FolderCloudStore joining(folder, QStringLiteral("Production"),
+                                       QStringLiteral("dddddddddddddddddddddddddddddddd"),
+                                       dir.filePath(QStringLiteral("joining-data")));
+        const QByteArray joined = fieldsSeen(joining);
+        const QString name = startOfShared(round).recordID().recordName;
+        const QByteArray edited = (name + QStringLiteral(".name=Lane %1\n").arg(round) + name
+                                   + QStringLiteral(".place=3\n") + name + QStringLiteral(".time=edited\n"))
+                                      .toUtf8();
+        const QString signal = signalFolder + QStringLiteral("/%1-").arg(round);
+        const bool same = fileBytes(signal + QStringLiteral("first-seen")) == joined
+                          && fileBytes(signal + QStringLiteral("second-seen")) == joined;
+        EXPECT_TRUE(joined == "\n" || joined == edited) << joined.toStdString();
+        // Told apart once both looked (by the other's run named in the
+        // folder, or by its line under the common ID after this one's own
+        // last): one of them took an ID of its own.
+        if (!GetParam().oneDataFolder)
+            EXPECT_NE(fileBytes(signal + QStringLiteral("first-id")), fileBytes(signal + QStringLiteral("second-id")));
+        if (!same || !joining.waitingCounts().empty())
+            ++apart;
+    }
+    EXPECT_EQ(apart, 0) << "rounds of " << deleteRaceRounds << " that ended apart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Race, OneIDTwoComputersTest,
+                         ::testing::Values(DeleteRaceRow{"DataFolderEach", false},
+                                           DeleteRaceRow{"OneDataFolder", true}),
+                         [](const ::testing::TestParamInfo<DeleteRaceRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Whose programs run under one ID beside this one's.
+enum class Beside {
+    // A clone of this computer's disk: the same ID, the same kept writes,
+    // the place unable to tell (the data at the same path on the same
+    // machine ID); it runs while this one looks.
+    clonedComputer,
+    // Another program of this computer, on the same data, still running.
+    programOfThisComputer,
+    // Another program of this computer that has ended.
+    endedProgramOfThisComputer,
+};
+
+struct BesideRow {
+    const char* name;
+    Beside beside;
+};
+
+void PrintTo(const BesideRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+constexpr char besideChildVariable[] = "QVL_FOLDER_BESIDE_CHILD";
+
+// The other program: it looks at the folder (writing no change), says so,
+// and goes on running until told, then says which ID it ended with.
+TEST(OneIDBesideChild, LooksAndWaits)
+{
+    const QStringList given = qEnvironmentVariable(besideChildVariable).split(QLatin1Char('\n'));
+    if (given.size() != 4)
+        GTEST_SKIP() << "runs only as the other program of the one-ID-beside test";
+    const QString& folder = given[0];
+    const QString& state = given[1];
+    const QString& signalFolder = given[2];
+    const bool waits = given[3] == QLatin1String("waits");
+    {
+        const FolderCloudStore store(folder, QStringLiteral("Production"), {}, state);
+        fetchAll(store);
+        test::putFile(signalFolder, QStringLiteral("child-looked"), store.computerID().toLatin1());
+        if (waits)
+            waitForFile(signalFolder + QStringLiteral("/parent-looked"));
+        fetchAll(store);
+        test::putFile(signalFolder, QStringLiteral("child-id"), store.computerID().toLatin1());
+    }
+}
+
+class OneIDBesideTest : public ::testing::TestWithParam<BesideRow> {};
+
+// A running program of another computer under this one's ID is found by
+// what only a running program holds, before either writes a change: this
+// computer takes an ID of its own and says so. Another program of this
+// computer, running or ended, is this computer, and changes nothing.
+TEST_P(OneIDBesideTest, AnotherComputerRunningUnderThisIDIsFoundAndTold)
+{
+    const BesideRow& row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const QString state = dir.filePath(QStringLiteral("data"));
+    const QString signalFolder = dir.filePath(QStringLiteral("signals"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(signalFolder));
+    test::ManualScheduler scheduler;
+    FolderCloudDatabase db(folder, QStringLiteral("Production"), scheduler, nullptr, {}, std::nullopt, state);
+    test::runTask(scheduler, db.accountForTurningOn());
+    test::runTask(scheduler, db.modifyZones({zone}, {}));
+    test::runTask(scheduler, db.modifyRecords({item(QStringLiteral("one"), "1")}, {}));
+    const QString id = db.store().computerID();
+
+    QString childState = state;
+    if (row.beside == Beside::clonedComputer) {
+        childState = dir.filePath(QStringLiteral("clone-data"));
+        copyUnboundState(state, childState);
+    }
+    // As if this program's run had not reached the folder yet: the other
+    // program names its own there, and this one judges it.
+    QFile::remove(folder + QStringLiteral("/QuorvelCloud/Production/running-") + id);
+    const bool childWaits = row.beside != Beside::endedProgramOfThisComputer;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(besideChildVariable),
+                       QStringList{folder, childState, signalFolder,
+                                   childWaits ? QStringLiteral("waits") : QStringLiteral("ends")}
+                           .join(u'\n'));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OneIDBesideChild.*")});
+    ASSERT_TRUE(child.waitForStarted(30'000));
+    const auto stopChild = qScopeGuard([&] {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(30'000);
+        }
+    });
+    waitForFile(signalFolder + QStringLiteral("/child-looked"));
+    ASSERT_EQ(QString::fromLatin1(fileBytes(signalFolder + QStringLiteral("/child-looked"))), id);
+    if (!childWaits)
+        ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(120'000));
+
+    test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 100));
+    const bool found = row.beside == Beside::clonedComputer;
+    if (found) {
+        EXPECT_NE(db.store().computerID(), id);
+        ASSERT_TRUE(db.store().writerChange().has_value());
+        EXPECT_EQ(db.store().writerChange()->previous, id);
+        ASSERT_TRUE(db.waitingText().has_value());
+        EXPECT_TRUE(db.waitingText()->contains(folder)) << db.waitingText()->toStdString();
+        EXPECT_TRUE(db.waitingText()->contains(QStringLiteral("ID"))) << db.waitingText()->toStdString();
+    } else {
+        EXPECT_EQ(db.store().computerID(), id);
+        EXPECT_FALSE(db.store().writerChange().has_value());
+        EXPECT_FALSE(db.waitingText().has_value());
+    }
+    test::putFile(signalFolder, QStringLiteral("parent-looked"), QByteArray());
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(120'000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0);
+    // Only one side took a new ID; the other goes on under the common one.
+    EXPECT_EQ(QString::fromLatin1(fileBytes(signalFolder + QStringLiteral("/child-id"))), id);
+
+    // Both go on: a later edit of each reaches a computer joining.
+    test::runTask(scheduler, db.modifyRecords({item(QStringLiteral("two"), "2")}, {}));
+    folder_cloud_store::forgetIndexesUnder(folder);
+    const FolderCloudStore joining(folder, QStringLiteral("Production"),
+                                   QStringLiteral("dddddddddddddddddddddddddddddddd"),
+                                   dir.filePath(QStringLiteral("joining-data")));
+    const std::map<QString, QByteArray> expected{{QStringLiteral("one"), "1"}, {QStringLiteral("two"), "2"}};
+    EXPECT_EQ(fetchAll(joining), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OneIDBesideTest,
+                         ::testing::Values(BesideRow{"ClonedComputer", Beside::clonedComputer},
+                                           BesideRow{"AnotherProgramOfThisComputer", Beside::programOfThisComputer},
+                                           BesideRow{"AnEndedProgramOfThisComputer",
+                                                     Beside::endedProgramOfThisComputer}),
+                         [](const ::testing::TestParamInfo<BesideRow>& info) { return std::string(info.param.name); });
+
 } // namespace folder_cloud_copied_id_test

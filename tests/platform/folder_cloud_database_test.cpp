@@ -1,5 +1,6 @@
 #include "platform/cloud/folder/folder_cloud_database.h"
 
+#include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_log.h"
 
 #include "common/folder_layout.h"
@@ -234,6 +235,56 @@ TEST_F(FolderCloudTest, ZoneRemovedByOneClientIsDeletedForTheOther)
     // Made again, the zone starts empty and old tokens start over.
     runTask(scheduler, b->modifyZones({zone}, {}));
     EXPECT_TRUE(fetch(*a).records.isEmpty());
+}
+
+// A deletion leaves a mark under the name its change's file would have:
+// no reader takes it for a record or waits for it, and it goes as a file of
+// this computer's own does, once a later change of its record is read back,
+// or with its zone.
+TEST_F(FolderCloudTest, ADeletionsMarkIsNoRecordAndGoesOnceReplaced)
+{
+    const QString records = zoneFolder() + QStringLiteral("/records");
+    const auto filesOf = [&records](const char* name) {
+        const QByteArray hash = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex();
+        return QDir(records).entryList({QString::fromLatin1(hash) + QStringLiteral("-*")}, QDir::Files);
+    };
+    const auto joined = [&] {
+        folder_cloud_store::forgetIndexesUnder(dir.path());
+        const FolderCloudStore joining(dir.path(), QStringLiteral("Development"),
+                                       QStringLiteral("dddddddddddddddddddddddddddddddd"),
+                                       dir.filePath(QStringLiteral("joining-data")));
+        QStringList names;
+        for (const CloudRecord& r : joining.zoneChanges(zone, {}, 100).records)
+            names << r.recordID().recordName + QLatin1Char('=')
+                         + QString::fromLatin1(std::get<QByteArray>(*r.field(QStringLiteral("payload"))));
+        names.sort();
+        EXPECT_TRUE(joining.waitingCounts().empty());
+        return names;
+    };
+    ASSERT_FALSE(save(*a, {item(QStringLiteral("kept"), "1"), item(QStringLiteral("gone"), "2")}).saves[0].error);
+    const QStringList saved = filesOf("gone");
+    ASSERT_EQ(saved.size(), 1);
+    ASSERT_FALSE(save(*a, {}, {rid(QStringLiteral("gone"))}).deletes[0].error);
+    fetch(*a);
+    // The save's file went once the deletion was read back; the mark stays.
+    const QStringList marked = filesOf("gone");
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_NE(marked, saved);
+    EXPECT_EQ(joined(), QStringList{QStringLiteral("kept=1")});
+    EXPECT_TRUE(a->store().dump().contains(QStringLiteral("deletion of gone"))) << a->store().dump().toStdString();
+
+    ASSERT_FALSE(save(*a, {item(QStringLiteral("gone"), "3")}).saves[0].error);
+    fetch(*a);
+    const QStringList madeAgain = filesOf("gone");
+    ASSERT_EQ(madeAgain.size(), 1) << madeAgain.join(u',').toStdString();
+    EXPECT_NE(madeAgain, marked);
+    EXPECT_EQ(joined(), (QStringList{QStringLiteral("gone=3"), QStringLiteral("kept=1")}));
+
+    ASSERT_FALSE(save(*a, {}, {rid(QStringLiteral("kept"))}).deletes[0].error);
+    fetch(*a);
+    ASSERT_EQ(filesOf("kept").size(), 1);
+    runTask(scheduler, a->modifyZones({}, {zone}));
+    EXPECT_EQ(QDir(records).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(FolderCloudTest, RecordNamesAreDataNeverPaths)

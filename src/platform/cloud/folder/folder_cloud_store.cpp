@@ -158,13 +158,15 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
         log.add(encodeFolderLogLine(entry));
         log.write();
         folder_cloud_store::applyZoneEntry(*index, entry, writer, 0);
-        // This computer's own record files of the zone go with it.
+        // This computer's own record files of the zone go with it, and the
+        // marks of its deletions there.
         const QString own = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
         for (const auto& [name, state] : index->zoneIndexes[zone.zoneName].records) {
-            if (state.log != own || state.deleted)
+            if (state.log != own)
                 continue;
             const QString path = folder_cloud_store::recordPath(folder, name, state);
-            if (const auto record = folder_cloud_store::readRecord(folder, {zone, name}, state)) {
+            if (const auto record = state.deleted ? std::nullopt
+                                                  : folder_cloud_store::readRecord(folder, {zone, name}, state)) {
                 for (const QString& file : folder_cloud_store::assetFilesOf(*record))
                     ::unlink(QFile::encodeName(file).constData());
             }

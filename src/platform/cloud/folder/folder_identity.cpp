@@ -17,9 +17,12 @@
 #include <QUuid>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace qvl {
@@ -165,6 +168,103 @@ std::optional<QByteArray> readPlace(const QString& file)
     return in.read(128).trimmed();
 }
 
+// A whole computer cloned (its disk copied) holds the same machine ID, the
+// same data folder at the same path and the same kept writes: nothing kept
+// tells the two apart, only what each running program holds. Each run of
+// the program takes a random name of its own, keeps a file of that name in
+// `sync-folder-runs/` beside the ID, locked for as long as it runs, and
+// writes the name into the folder beside its logs. A name there that this
+// computer never kept is another computer's under the same ID; one kept
+// here and held locked is another program of this computer's, which counts
+// as this computer; one kept here and no longer held is an earlier run's
+// (the clone's copy of it too), and this run's takes its place.
+constexpr const char* runsFolderName = "sync-folder-runs";
+constexpr const char* runFilePrefix = "running-";
+// The runs kept here: past this many the oldest that no program holds go.
+// A service may put back an older name of this computer's, one of these.
+constexpr int runsKept = 64;
+constexpr qint64 runFileMaxBytes = 128;
+
+const QString& thisRun()
+{
+    static const QString name = newID();
+    return name;
+}
+
+// The run files this program holds, by data folder: open for its length,
+// so that the lock goes only when the program ends, however it ends.
+std::mutex& runsGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+std::map<QString, int>& runsHeld()
+{
+    static std::map<QString, int> held;
+    return held;
+}
+
+// Locks `path` without waiting; false when another holder has it.
+bool lockedAlone(int fd, int how)
+{
+    while (::flock(fd, how | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// Whether this run is kept (and held) in `folder`'s runs.
+bool holdThisRun(const QString& folder)
+{
+    const std::lock_guard lock(runsGuard());
+    if (const auto held = runsHeld().find(folder); held != runsHeld().end())
+        return held->second >= 0;
+    const QString runs = folder + QLatin1Char('/') + QLatin1String(runsFolderName);
+    QDir().mkpath(runs);
+    // The oldest runs that no program holds any more go, past a few.
+    const QFileInfoList earlier = QDir(runs).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time);
+    for (qsizetype i = runsKept; i < earlier.size(); ++i) {
+        const QByteArray path = QFile::encodeName(earlier[i].filePath());
+        const Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.valid() && lockedAlone(fd.get(), LOCK_EX))
+            ::unlink(path.constData());
+    }
+    const QByteArray path = QFile::encodeName(runs + QLatin1Char('/') + thisRun());
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && !lockedAlone(fd, LOCK_EX)) {
+        ::close(fd);
+        runsHeld()[folder] = -1;
+        return false;
+    }
+    runsHeld()[folder] = fd;
+    return fd >= 0;
+}
+
+enum class RunHere {
+    // Never a run of this computer.
+    no,
+    // A program of this computer that runs now.
+    running,
+    // An earlier run of this computer, or one that cannot be told.
+    ended,
+};
+
+RunHere runHere(const QString& folder, const QString& run)
+{
+    const QByteArray path =
+        QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(runsFolderName) + QLatin1Char('/') + run);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return errno == ENOENT ? RunHere::no : RunHere::ended;
+    const Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        return RunHere::ended;
+    // Closing lets the look's own lock go.
+    return lockedAlone(fd.get(), LOCK_SH) ? RunHere::ended : RunHere::running;
+}
+
 } // namespace
 } // namespace folder_identity
 
@@ -218,7 +318,8 @@ std::shared_ptr<WriterIdentity> WriterIdentity::of(const QString& root, const QS
         if (!keptFor || *keptFor != here)
             writeSmallFile(placeFile, here + '\n');
     }
-    identity.reset(new WriterIdentity(cleanRoot, id, idFile, folder + QStringLiteral("/sync-folder-writes"), marksKey));
+    identity.reset(
+        new WriterIdentity(cleanRoot, id, idFile, folder, folder + QStringLiteral("/sync-folder-writes"), marksKey));
     if (change) {
         // What the folder lost of the changes made under the copied ID,
         // before the copy, is this computer's to send again too.
@@ -234,10 +335,49 @@ void WriterIdentity::useMachineIdentity(std::optional<QByteArray> identity)
     folder_identity::machineOverride() = std::move(identity);
 }
 
-WriterIdentity::WriterIdentity(QString root, QString id, QString idFile, QString marksFolder, QString marksKey)
-    : m_root(std::move(root)), m_id(std::move(id)), m_idFile(std::move(idFile)), m_marksFolder(std::move(marksFolder)),
-      m_marksKey(std::move(marksKey))
+WriterIdentity::WriterIdentity(QString root, QString id, QString idFile, QString dataFolder, QString marksFolder,
+                               QString marksKey)
+    : m_root(std::move(root)), m_id(std::move(id)), m_idFile(std::move(idFile)), m_dataFolder(std::move(dataFolder)),
+      m_marksFolder(std::move(marksFolder)), m_marksKey(std::move(marksKey))
 {
+}
+
+bool WriterIdentity::anotherRunUnderID()
+{
+    using namespace folder_identity;
+    // A run this computer could not keep is named nowhere: another program
+    // of this computer would take its name for another computer's.
+    if (!holdThisRun(m_dataFolder))
+        return false;
+    const QString path = m_root + QLatin1Char('/') + QLatin1String(runFilePrefix) + m_id;
+    const auto stamp = stampOf(path);
+    // As this run wrote it, or last found it: nobody wrote it since.
+    if (m_runLooked && m_runLooked->first == path && stamp && m_runLooked->second == *stamp)
+        return false;
+    const auto bytes = stamp ? readBounded(path, runFileMaxBytes) : std::nullopt;
+    const QString run = bytes ? QString::fromLatin1(bytes->trimmed()) : QString();
+    const std::optional<RunHere> here =
+        isWriterID(run) && run != thisRun() ? std::optional(runHere(m_dataFolder, run)) : std::nullopt;
+    if (here == RunHere::no)
+        return true;
+    if (run == thisRun() || here == RunHere::running) {
+        m_runLooked.emplace(path, *stamp);
+        return false;
+    }
+    // None yet, an earlier run's, or not a run's name at all: this run's
+    // goes in its place.
+    try {
+        writeFile(path, thisRun().toLatin1() + '\n',
+                  sharedAccess(QDir::cleanPath(m_root + QStringLiteral("/../.."))), false);
+    } catch (const CloudError&) {
+        // Not written (the folder refuses it): the lines this computer
+        // wrote still tell another writer apart.
+    }
+    if (const auto written = stampOf(path))
+        m_runLooked.emplace(path, *written);
+    else
+        m_runLooked.reset();
+    return false;
 }
 
 QString WriterIdentity::marksFile(const QString& account) const
@@ -480,6 +620,13 @@ bool WriterIdentity::checkOwnLogs(const QString& account, const std::set<QString
         return false;
     const std::lock_guard lock(m_mutex);
     loadMarks(account);
+    // Another computer's program runs under this ID now (a clone of this
+    // computer's disk): found before anything is read or written.
+    if (anotherRunUnderID()) {
+        takeNewID(account);
+        anotherRunUnderID();
+        return true;
+    }
     // Only told apart by what it stands for, not read: the root is opened
     // once and each log looked at from there, one call each.
     const Descriptor root(::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -84,7 +84,8 @@ public:
     QByteArray ownLinesKept(const QString& account, const QString& writer, const QString& zone) const;
 
 private:
-    WriterIdentity(QString root, QString id, QString idFile, QString marksFolder, QString marksKey);
+    WriterIdentity(QString root, QString id, QString idFile, QString dataFolder, QString marksFolder,
+                   QString marksKey);
     QString marksFile(const QString& account) const;
     QString ownLinesFile(const QString& account, const QString& writer, const QString& zone) const;
 
@@ -113,6 +114,10 @@ private:
     void saveMarks(const QString& account);
     bool othersWroteIn(const QString& relative, const std::vector<Mark>& marks) const;
     void takeNewID(const QString& account);
+    // Whether the folder names, beside this computer's logs, a run of the
+    // program under the current ID that is no program of this computer's:
+    // another computer runs under it now. Else this run is named there.
+    bool anotherRunUnderID();
 
     // Held through a check or a note, which read the own logs of every
     // zone.
@@ -129,6 +134,8 @@ private:
     QString m_id;
     std::set<QString> m_former;
     const QString m_idFile;
+    // Where the ID is kept, and the runs of this computer beside it.
+    const QString m_dataFolder;
     const QString m_marksFolder;
     const QString m_marksKey;
     Marks m_marks;
@@ -144,6 +151,9 @@ private:
     std::map<QString, Stamp> m_checked;
     QElapsedTimer m_sinceFullCheck;
     std::optional<IdentityChange> m_change;
+    // The folder's file naming the run under the current ID, and how it
+    // was when this run last wrote or judged it.
+    std::optional<std::pair<QString, Stamp>> m_runLooked;
 };
 
 // For one operation under the folder's lock: the check of this computer's

@@ -140,6 +140,20 @@ CloudError nameTaken()
     return error;
 }
 
+// The same for a deletion, whose mark takes the name its change's file
+// would have: a save and a deletion of one record under one ID at the same
+// moment never both stand under one counter, which every computer would
+// then order as it read them.
+CloudError deletionNameTaken()
+{
+    CloudError error = failure(
+        CloudErrorCode::zoneBusy,
+        QStringLiteral("Another change under this computer's ID took the name of this deletion in the sync folder "
+                       "first; the record is deleted again in a moment."));
+    error.setRetryAfter(double(nameTakenRetrySeconds));
+    return error;
+}
+
 } // namespace
 
 RecordBatch::RecordBatch(const FolderPlace& place, const SharedAccess& access, FolderIndex& index, QString writer,
@@ -160,7 +174,18 @@ CloudModifyResult RecordBatch::run(const QList<CloudRecord>& saves, const QList<
     writeLogs();
     applyWritten();
     for (const CloudRecordID& id : deletes)
-        result.deletes.push_back(remove(id));
+        result.deletes.push_back(remove(id, result.deletes.size()));
+    // A mark holds nothing a power cut could tear: what counts is that its
+    // name is taken before its line is written.
+    QStringList deletionsTaken;
+    std::optional<CloudError> deletionsFailed;
+    try {
+        deletionsTaken = m_staged.publish(false);
+    } catch (const CloudError& error) {
+        // The saves' lines are written: the deletions alone are refused.
+        deletionsFailed = error;
+    }
+    lineUpDeletes(result, deletionsTaken, deletionsFailed);
     writeLogs();
     applyWritten();
     finish();
@@ -209,6 +234,22 @@ void RecordBatch::lineUpSaves(CloudModifyResult& result, const QStringList& name
             noteReplaced(m_index.zoneIndexes[staged.zone], std::move(*staged.replaced));
     }
     m_stagedSaves.clear();
+}
+
+void RecordBatch::lineUpDeletes(CloudModifyResult& result, const QStringList& namesTaken,
+                                const std::optional<CloudError>& failed)
+{
+    for (StagedDelete& staged : m_stagedDeletes) {
+        if (failed || namesTaken.contains(staged.file)) {
+            result.deletes[staged.result].error = failed ? *failed : deletionNameTaken();
+            continue;
+        }
+        if (staged.replaced)
+            noteReplaced(m_index.zoneIndexes[staged.zone], std::move(*staged.replaced));
+        logOf(staged.zone).add(encodeFolderLogLine(staged.entry));
+        m_written.push_back({staged.zone, staged.entry});
+    }
+    m_stagedDeletes.clear();
 }
 
 CloudRecordSaveResult RecordBatch::save(const CloudRecord& save, qsizetype result)
@@ -415,7 +456,7 @@ void RecordBatch::writeSave(const CloudRecord& save, const QString& folder, cons
     out.saved = std::move(stored);
 }
 
-CloudRecordDeleteResult RecordBatch::remove(const CloudRecordID& id)
+CloudRecordDeleteResult RecordBatch::remove(const CloudRecordID& id, qsizetype result)
 {
     CloudRecordDeleteResult out{id, {}};
     if (!isValidCloudRecordName(id.recordName)) {
@@ -443,9 +484,16 @@ CloudRecordDeleteResult RecordBatch::remove(const CloudRecordID& id)
     }
     if (counter) {
         const FolderLogEntry entry = logEntry(FolderLogEntry::Op::deleteRecord, id.recordName, {}, {}, *counter);
-        replaceOwn(folder, id, state, current, entry.counter);
-        logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
-        m_written.push_back({id.zone.zoneName, entry});
+        RecordState mine;
+        mine.order = {*counter, m_writer, 0};
+        const QString file = recordPath(folder, id.recordName, mine);
+        try {
+            m_staged.stage(file, encodeFolderDeletionMark(id), true);
+            m_stagedDeletes.push_back(
+                {result, id.zone.zoneName, entry, file, replacedOwn(folder, id, state, current, entry.counter)});
+        } catch (const CloudError& error) {
+            out.error = error;
+        }
     }
     return out;
 }
@@ -480,20 +528,15 @@ std::optional<ReplacedFiles> RecordBatch::replacedOwn(const QString& folder, con
                                                       const RecordState* state,
                                                       const std::optional<CloudRecord>& current, qint64 counter) const
 {
-    if (!state || state->deleted || state->log != m_ownLog)
+    if (!state || state->log != m_ownLog)
         return std::nullopt;
+    // A deletion's file is its mark, which a save of the record made anew
+    // replaces like any file of this computer's own.
     ReplacedFiles replaced{id.recordName, {counter, m_writer, 0}, {}};
     replaced.files << recordPath(folder, id.recordName, *state);
-    if (current)
+    if (current && !state->deleted)
         replaced.files << assetFilesOf(*current);
     return replaced;
-}
-
-void RecordBatch::replaceOwn(const QString& folder, const CloudRecordID& id, const RecordState* state,
-                             const std::optional<CloudRecord>& current, qint64 counter)
-{
-    if (auto replaced = replacedOwn(folder, id, state, current, counter))
-        noteReplaced(m_index.zoneIndexes[id.zone.zoneName], std::move(*replaced));
 }
 
 void RecordBatch::finish()

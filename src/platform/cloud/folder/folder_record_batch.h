@@ -28,8 +28,9 @@ struct RecordState;
 // One call's saves and deletes of records, under the folder's lock and the
 // index's mutex, as steps: each save checked against the version the folder
 // holds, its assets and file staged, all files of the saves published with
-// one flush, then their log lines; the deletes' lines after. What a change
-// replaces of this computer's own goes only once it is read back.
+// one flush, then their log lines; the deletes' marks after, then their
+// lines. What a change replaces of this computer's own goes only once it is
+// read back.
 class RecordBatch {
 public:
     // Told of each record file found not there whole, as it was found:
@@ -69,11 +70,20 @@ private:
         QStringList assets;
         std::optional<ReplacedFiles> replaced;
     };
+    // A deletion whose mark is staged under the name a save of its change
+    // would take: its line is written once the mark is in place.
+    struct StagedDelete {
+        qsizetype result = 0;
+        QString zone;
+        FolderLogEntry entry;
+        QString file;
+        std::optional<ReplacedFiles> replaced;
+    };
 
     // The zone exists, its folders are there and its own lines are read.
     bool zoneReady(const CloudZoneID& zone);
     CloudRecordSaveResult save(const CloudRecord& save, qsizetype result);
-    CloudRecordDeleteResult remove(const CloudRecordID& id);
+    CloudRecordDeleteResult remove(const CloudRecordID& id, qsizetype result);
     Current currentVersion(const CloudRecordID& id, const QString& folder, const RecordState* state);
     // The assets, the file and the line of a save that may be made.
     void writeSave(const CloudRecord& save, const QString& folder, const RecordState* state, const Current& current,
@@ -81,6 +91,10 @@ private:
     // The lines of the saves whose files went in; the others refused, to be
     // saved again under a new number.
     void lineUpSaves(CloudModifyResult& result, const QStringList& namesTaken);
+    // The same for the deletions: refused where another writer took the
+    // name first, or every one when their marks could not be put in place.
+    void lineUpDeletes(CloudModifyResult& result, const QStringList& namesTaken,
+                       const std::optional<CloudError>& failed);
     // The assets of `save` staged in the zone's folder, by their new names.
     QStringList stageAssets(const CloudRecord& save, const QString& folder, std::optional<CloudError>& error);
     LogAppender& logOf(const QString& zoneName);
@@ -90,8 +104,6 @@ private:
     // once that change is read back from the folder.
     std::optional<ReplacedFiles> replacedOwn(const QString& folder, const CloudRecordID& id, const RecordState* state,
                                              const std::optional<CloudRecord>& current, qint64 counter) const;
-    void replaceOwn(const QString& folder, const CloudRecordID& id, const RecordState* state,
-                    const std::optional<CloudRecord>& current, qint64 counter);
     // What is left to do once every line is written.
     void finish();
 
@@ -107,6 +119,7 @@ private:
     std::map<QString, std::unique_ptr<LogAppender>> m_logs;
     std::vector<Written> m_written;
     std::vector<StagedSave> m_stagedSaves;
+    std::vector<StagedDelete> m_stagedDeletes;
     // The saves of the batch are written first and published together with
     // one flush; what they replace goes only after that.
     StagedFiles m_staged;

@@ -160,6 +160,32 @@ std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QStr
     return record;
 }
 
+QByteArray encodeFolderDeletionMark(const CloudRecordID& id)
+{
+    // No "v": a reader of record files, of any version, refuses it.
+    QJsonObject o;
+    o.insert(QStringLiteral("deleted"), true);
+    o.insert(QStringLiteral("zone"), id.zone.zoneName);
+    o.insert(QStringLiteral("owner"), id.zone.ownerName);
+    o.insert(QStringLiteral("name"), id.recordName);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<CloudRecordID> parseFolderDeletionMark(const QByteArray& bytes)
+{
+    if (bytes.size() > folderRecordMaxBytes)
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+    if (o.value(QStringLiteral("deleted")) != QJsonValue(true) || o.contains(QStringLiteral("v")))
+        return std::nullopt;
+    const CloudRecordID id{{o.value(QStringLiteral("zone")).toString(), o.value(QStringLiteral("owner")).toString()},
+                           o.value(QStringLiteral("name")).toString()};
+    if (!folder_cloud_store::shortText(id.zone.zoneName) || !folder_cloud_store::shortText(id.zone.ownerName)
+        || !isValidCloudRecordName(id.recordName))
+        return std::nullopt;
+    return id;
+}
+
 namespace folder_cloud_store {
 
 QStringList assetFilesOf(const CloudRecord& record)

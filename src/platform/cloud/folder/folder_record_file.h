@@ -23,6 +23,16 @@ inline constexpr qint64 folderAssetMaxBytes = 64 * 1024 * 1024;
 QByteArray encodeFolderRecord(const CloudRecord& record, const QList<QString>& assetNames);
 std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QString& assetsFolder);
 
+// What a deletion puts in the records folder, under the name a save of the
+// same change would take: two writers under one ID (the program's data, or
+// a whole computer, copied) that change one record at the same moment then
+// take one name, and the second is refused and made again under the next
+// counter, whether each saves or deletes. No line names it and it is no
+// record: every reader passes it over as one.
+QByteArray encodeFolderDeletionMark(const CloudRecordID& id);
+// The record a deletion mark names, when `bytes` is one.
+std::optional<CloudRecordID> parseFolderDeletionMark(const QByteArray& bytes);
+
 } // namespace qvl
 
 namespace qvl::folder_cloud_store {

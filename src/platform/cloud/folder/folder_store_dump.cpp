@@ -127,7 +127,9 @@ QString dumpFolder(const FolderPlace& place, const LockWaitObserver& lockWait, i
             const auto bytes = readBounded(folder + QStringLiteral("/records/") + file, folderRecordMaxBytes);
             const auto record = bytes ? parseFolderRecord(*bytes, folder + QStringLiteral("/assets")) : std::nullopt;
             if (!record) {
-                lines << QStringLiteral("  unreadable record file %1").arg(file);
+                const auto deleted = bytes ? parseFolderDeletionMark(*bytes) : std::nullopt;
+                lines << (deleted ? QStringLiteral("  deletion of %1 (%2)").arg(deleted->recordName, file)
+                                  : QStringLiteral("  unreadable record file %1").arg(file));
                 continue;
             }
             QStringList fields;
