@@ -11,6 +11,10 @@
 #include "platform/cloud/folder/folder_record_batch.h"
 #include "platform/cloud/folder/folder_waiting.h"
 
+#include <QDateTime>
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -52,6 +56,26 @@ std::map<QString, FileLook> zoneLooksOf(const FolderCloudStore& store, const Fol
             looks[missing.path] = lookAt(missing.path);
     }
     return looks;
+}
+
+// Whether a log of an ID this computer gave up has been left alone long
+// enough since the zone's own files were last looked for to count as no
+// computer's any more: its records lost from the folder are this
+// computer's to write again, and time passing changes no file to tell.
+bool formerLogRetiredSince(const FolderIndex& index, const ZoneIndex& zone, const QString& folder)
+{
+    if (index.formerWriters.empty() || !zone.recordsLooked)
+        return false;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const QString& former : index.formerWriters) {
+        const QString log = ownLog(changesLogPrefix, former);
+        if (!zone.logs.count(log) || zone.retiredLogsLooked.count(log))
+            continue;
+        const auto st = lstatOf(folder + QLatin1Char('/') + log);
+        if (st && S_ISREG(st->st_mode) && now - qint64(st->st_mtime) >= formerLogQuietSeconds)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -364,7 +388,8 @@ std::set<QString> FolderCloudStore::zonesWithNews(const std::map<QString, QByteA
         if (const auto read = index->zoneIndexes.find(name); read != index->zoneIndexes.end()) {
             const folder_cloud_store::ZoneIndex& zone = read->second;
             if (!zone.lostOwnSaves.empty() || !zone.lostNewSaves.empty() || !zone.wentBack.empty() || zone.behind
-                || !zone.deferred.empty() || !zone.everyLogLooked) {
+                || !zone.deferred.empty() || !zone.everyLogLooked
+                || folder_cloud_store_fetch::formerLogRetiredSince(*index, zone, zoneFolder(name))) {
                 news.insert(name);
                 continue;
             }
