@@ -1132,10 +1132,13 @@ TEST_F(FolderServiceTest, AnEditAfterTheZonesFolderWasPutBackOverTheMadeOneReach
 // folder it now finds without a restart (its fetch starts over there), A's
 // edit after that reaches it, and neither stops.
 // Moved and put back on both sides at once, or on A's side alone with the
-// service carrying each file of it to B's in its own time.
+// service carrying each file of it to B's in its own time; with a few
+// records, or with more than a page of a fetch holds (the folder put back
+// is read again from its logs' starts, page after page, each page another).
 struct PutBackRow {
     const char* name;
     bool carried;
+    int swimsAdded = 0;
 };
 
 void PrintTo(const PutBackRow& row, std::ostream* out)
@@ -1151,6 +1154,18 @@ TEST_P(FolderServicePutBackTest, AZonesFolderPutBackWhileBothRunIsReadAgainWitho
     joinBoth();
     if (HasFatalFailure())
         return;
+    if (const int added = GetParam().swimsAdded; added > 0) {
+        ASSERT_TRUE(a->store.mutate(QStringLiteral("Import"), [added](TeamDatabase& db) {
+            const SwimResult model = db.results.front();
+            for (int i = 0; i < added; ++i) {
+                SwimResult swim = model;
+                swim.id = QUuid::createUuid();
+                db.results.push_back(swim);
+            }
+        }));
+        syncBoth();
+        ASSERT_EQ(swims(b->store), swims(a->store));
+    }
     const auto& athletes = a->store.db().athletes;
     ASSERT_GE(athletes.size(), 3);
     const QUuid before = athletes.at(0).id;
@@ -1214,7 +1229,9 @@ TEST_P(FolderServicePutBackTest, AZonesFolderPutBackWhileBothRunIsReadAgainWitho
 
 INSTANTIATE_TEST_SUITE_P(Sides, FolderServicePutBackTest,
                          testing::Values(PutBackRow{"OnBothSidesAtOnce", false},
-                                         PutBackRow{"CarriedFromAsSide", true}),
+                                         PutBackRow{"CarriedFromAsSide", true},
+                                         PutBackRow{"MoreThanAPageOnBothSidesAtOnce", false, 900},
+                                         PutBackRow{"MoreThanAPageCarriedFromAsSide", true, 900}),
                          [](const testing::TestParamInfo<PutBackRow>& info) { return std::string(info.param.name); });
 
 // B's data was moved from A (A's program data copied there) and A never

@@ -187,9 +187,11 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
     // of the program (or one that saw fewer arrivals than are kept) reads
     // its logs again from where its waited-for records stand.
     std::map<QString, qint64> from = parsed ? parsed->ends : std::map<QString, qint64>{};
-    for (const QString& log : records.rewrittenLogs) {
-        if (const auto it = from.find(log); it != from.end())
-            it->second = 0;
+    if (!records.tokensWithinRewrite.count(token)) {
+        for (const QString& log : records.rewrittenLogs) {
+            if (const auto it = from.find(log); it != from.end())
+                it->second = 0;
+        }
     }
     std::set<QString> seen;
     qint64 arrivalsSeen = zoneWaiting.seq;
@@ -351,8 +353,17 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
     changes.moreComing = full || cut || arrivalsCut || records.behind || !records.everyLogLooked;
     // Read again from their starts through to where the index read them:
     // this token stands within what they hold now.
-    if (!full && !cut)
-        index->zoneIndexes[zone.zoneName].rewrittenLogs.clear();
+    folder_cloud_store::ZoneIndex& read = index->zoneIndexes[zone.zoneName];
+    if (!full && !cut) {
+        read.rewrittenLogs.clear();
+        read.tokensWithinRewrite.clear();
+    } else if (!read.rewrittenLogs.empty()) {
+        // Bounded: a round of thousands of pages is past what one fetch
+        // round may take anyway.
+        if (read.tokensWithinRewrite.size() >= 4096)
+            read.tokensWithinRewrite.clear();
+        read.tokensWithinRewrite.insert(changes.token);
+    }
     if (!changes.moreComing) {
         zoneWaiting.lastToken = changes.token;
         zoneWaiting.lastLooks = std::move(looks);
