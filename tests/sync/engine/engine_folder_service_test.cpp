@@ -13,6 +13,7 @@
 #include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_log.h"
+#include "platform/cloud/folder/folder_waiting.h"
 #include "store/text_decoding.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/mapped_adapters.h"
@@ -1131,10 +1132,13 @@ TEST_F(FolderServiceTest, AnEditAfterTheZonesFolderWasPutBackOverTheMadeOneReach
 // folder it now finds without a restart (its fetch starts over there), A's
 // edit after that reaches it, and neither stops.
 // Moved and put back on both sides at once, or on A's side alone with the
-// service carrying each file of it to B's in its own time.
+// service carrying each file of it to B's in its own time; with a few
+// records, or with more than a page of a fetch holds (the folder put back
+// is read again from its logs' starts, page after page, each page another).
 struct PutBackRow {
     const char* name;
     bool carried;
+    int swimsAdded = 0;
 };
 
 void PrintTo(const PutBackRow& row, std::ostream* out)
@@ -1150,6 +1154,18 @@ TEST_P(FolderServicePutBackTest, AZonesFolderPutBackWhileBothRunIsReadAgainWitho
     joinBoth();
     if (HasFatalFailure())
         return;
+    if (const int added = GetParam().swimsAdded; added > 0) {
+        ASSERT_TRUE(a->store.mutate(QStringLiteral("Import"), [added](TeamDatabase& db) {
+            const SwimResult model = db.results.front();
+            for (int i = 0; i < added; ++i) {
+                SwimResult swim = model;
+                swim.id = QUuid::createUuid();
+                db.results.push_back(swim);
+            }
+        }));
+        syncBoth();
+        ASSERT_EQ(swims(b->store), swims(a->store));
+    }
     const auto& athletes = a->store.db().athletes;
     ASSERT_GE(athletes.size(), 3);
     const QUuid before = athletes.at(0).id;
@@ -1213,14 +1229,16 @@ TEST_P(FolderServicePutBackTest, AZonesFolderPutBackWhileBothRunIsReadAgainWitho
 
 INSTANTIATE_TEST_SUITE_P(Sides, FolderServicePutBackTest,
                          testing::Values(PutBackRow{"OnBothSidesAtOnce", false},
-                                         PutBackRow{"CarriedFromAsSide", true}),
+                                         PutBackRow{"CarriedFromAsSide", true},
+                                         PutBackRow{"MoreThanAPageOnBothSidesAtOnce", false, 900},
+                                         PutBackRow{"MoreThanAPageCarriedFromAsSide", true, 900}),
                          [](const testing::TestParamInfo<PutBackRow>& info) { return std::string(info.param.name); });
 
 // B's data was moved from A (A's program data copied there) and A never
 // runs again: B took an ID of its own, and the records A's ID wrote last are
 // written by nobody else. The service loses their files from the folder
 // while B runs, and the log of A's ID is left as it was, long untouched. B
-// notices at its next fetch and writes them again, and a computer joining
+// notices them gone while it runs and writes them again, and a computer joining
 // through the folder as it then stands gets every athlete and swim.
 TEST_F(FolderServiceTest, RecordsOfARetiredFormerIDLostFromTheFolderAreWrittenAgainByTheComputerHoldingThem)
 {
@@ -1256,7 +1274,7 @@ TEST_F(FolderServiceTest, RecordsOfARetiredFormerIDLostFromTheFolderAreWrittenAg
             .size();
     };
     const qsizetype before = filesOfB();
-    b->sync->periodicFetch();
+    // No fetch is asked of B: it notices the files gone from the folder.
     for (int i = 0; i < 240 && filesOfB() < before + lost.size(); ++i)
         run(500ms);
     EXPECT_GE(filesOfB(), before + lost.size()) << "B says " << b->sync->reporting().statusText().toStdString();
@@ -1276,6 +1294,162 @@ TEST_F(FolderServiceTest, RecordsOfARetiredFormerIDLostFromTheFolderAreWrittenAg
         run(500ms);
     EXPECT_EQ(names(c->store), names(b->store)) << "C says " << c->sync->reporting().statusText().toStdString();
     EXPECT_EQ(swims(c->store), swims(b->store)) << "C says " << c->sync->reporting().statusText().toStdString();
+    c->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+}
+
+// The records folder of the sync zone in `folder`.
+QString recordsFolderIn(const QString& folder)
+{
+    return FolderCloudStore(folder, QStringLiteral("Production"), QStringLiteral("99999999999999999999999999999999"),
+                            folder + QStringLiteral(".looker"))
+               .zoneFolder(QString::fromLatin1(syncZoneName))
+           + QStringLiteral("/records");
+}
+
+// The records that have a file in `records`, by the digest of their names.
+std::set<QString> recordsWithFiles(const QString& records)
+{
+    std::set<QString> out;
+    for (const QString& file : QDir(records).entryList({QStringLiteral("*.rec")}, QDir::Files))
+        out.insert(file.left(64));
+    return out;
+}
+
+// The service takes every record file away while both computers run (a
+// records folder lost and made anew, on B's side first, carried to A's),
+// while the logs stay. Each computer notices its own files gone from the
+// folder alone, as it would a peer's line, and writes them again before it
+// says "Up to date", with no fetch asked of it; a computer joining through
+// the folder as it then stands gets every athlete and swim.
+TEST_F(FolderServiceTest, RecordFilesTakenAwayWhileBothRunAreWrittenAgainBeforeUpToDate)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto& athletes = b->store.db().athletes;
+    ASSERT_GE(athletes.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        editAndSave(*b, athletes.at(i).id, QStringLiteral("Edited On B %1").arg(i));
+    syncBoth();
+    service->settle();
+    const QString records = recordsFolderIn(b->folder);
+    const std::set<QString> held = recordsWithFiles(records);
+    ASSERT_GE(held.size(), 8);
+    const QStringList files = QDir(records).entryList({QStringLiteral("*.rec")}, QDir::Files);
+    const auto ownFiles = [&files](const Computer& c) {
+        return std::count_if(files.begin(), files.end(), [&c](const QString& file) { return file.contains(c.computerID); });
+    };
+    ASSERT_GE(ownFiles(*a), 5);
+    ASSERT_GE(ownFiles(*b), 1);
+    for (const QString& file : files)
+        ASSERT_TRUE(QFile::remove(records + QLatin1Char('/') + file));
+
+    const auto upToDate = [](const Computer& c) {
+        return c.sync->reporting().statusText().startsWith(QStringLiteral("Up to date"))
+               && c.sync->engine()->pendingRecordZoneChanges().isEmpty();
+    };
+    const auto allBack = [&] {
+        const std::set<QString> nowA = recordsWithFiles(recordsFolderIn(a->folder));
+        const std::set<QString> nowB = recordsWithFiles(records);
+        return std::includes(nowA.begin(), nowA.end(), held.begin(), held.end())
+               && std::includes(nowB.begin(), nowB.end(), held.begin(), held.end());
+    };
+    // Well within the periodic fetch's interval: what brings them back is
+    // the computers noticing, not a fetch that happens to come.
+    for (int i = 0; i < 120 && !(allBack() && upToDate(*a) && upToDate(*b)); ++i)
+        run(500ms);
+    service->settle();
+    EXPECT_TRUE(allBack()) << recordsWithFiles(records).size() << " of " << held.size() << " records have a file; A says "
+                           << a->sync->reporting().statusText().toStdString() << ", B says "
+                           << b->sync->reporting().statusText().toStdString();
+
+    auto c = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
+    for (const auto& [name, bytes] : filesUnder(b->folder))
+        putFile(c->folder, name, bytes);
+    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    startEngine(*c);
+    turnOn(*c);
+    for (int i = 0; i < 40 && (names(c->store) != names(b->store) || swims(c->store) != swims(b->store)); ++i)
+        run(500ms);
+    EXPECT_EQ(names(c->store), names(b->store)) << "C says " << c->sync->reporting().statusText().toStdString();
+    EXPECT_EQ(swims(c->store), swims(b->store)) << "C says " << c->sync->reporting().statusText().toStdString();
+    c->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+}
+
+// The wait before a change whose writer has gone quiet is told as one that
+// will not come, for a test: none.
+struct NoWaitBeforeTelling {
+    NoWaitBeforeTelling() { folder_cloud_store::setNeverComingAfterForTests(0); }
+    ~NoWaitBeforeTelling() { folder_cloud_store::setNeverComingAfterForTests(-1); }
+};
+
+// B's data was moved from A and A never runs again; then B is closed too,
+// and the service loses the record files A's ID wrote last. A computer
+// joining then waits for changes nobody is there to write: it is told
+// which records will not come and why (the computer that wrote them has
+// written nothing to the folder for an hour), not "waiting" for good. Once
+// B runs again it writes them, C gets them and says so no more.
+TEST_F(FolderServiceTest, AJoiningComputerIsToldWhichRecordsWillNotComeAndWhy)
+{
+    const NoWaitBeforeTelling noWait;
+    a->backendState = pathIn(QStringLiteral("A-backend"));
+    startCopyOfA();
+    if (HasFatalFailure())
+        return;
+    const QString former = a->computerID;
+    ASSERT_NE(b->computerID, former);
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    service->settle();
+    b->sync->saveStateAndWait();
+    b->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    folder_cloud_store::forgetIndexesUnder(b->folder);
+
+    const QString records = recordsFolderIn(b->folder);
+    const QStringList lost =
+        QDir(records).entryList({QStringLiteral("*-") + former + QStringLiteral("-*.rec")}, QDir::Files);
+    ASSERT_GE(lost.size(), 5);
+    for (const QString& file : lost)
+        ASSERT_TRUE(QFile::remove(records + QLatin1Char('/') + file));
+    auto c = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
+    for (const auto& [name, bytes] : filesUnder(b->folder))
+        putFile(c->folder, name, bytes);
+    // The log of A's ID, in both copies of the folder: last written an hour
+    // ago.
+    const struct timespec times[2] = {{QDateTime::currentSecsSinceEpoch() - 3600, 0},
+                                      {QDateTime::currentSecsSinceEpoch() - 3600, 0}};
+    for (const Computer* copy : {b.get(), c.get()}) {
+        const QString formerLog = QFileInfo(recordsFolderIn(copy->folder)).path() + QStringLiteral("/changes-")
+                                  + former + QStringLiteral(".log");
+        ASSERT_TRUE(QFileInfo::exists(formerLog));
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(formerLog).constData(), times, 0), 0);
+    }
+    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    startEngine(*c);
+    turnOn(*c);
+    const auto saysC = [&c] { return c->sync->reporting().statusText(); };
+    for (int i = 0; i < 40 && !saysC().contains(QStringLiteral("will not come")); ++i)
+        run(500ms);
+    const QString told = saysC();
+    EXPECT_TRUE(told.contains(QStringLiteral("%1 changes named in").arg(lost.size()))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("ID ") + former.left(8))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Missing: \""))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Waiting for"))) << told.toStdString();
+
+    // B runs again: its former ID's records are its own to write again.
+    // The service carries between B's copy of the folder and C's now.
+    service = std::make_unique<FolderSyncService>(b->folder, c->folder, seed);
+    startEngine(*b);
+    for (int i = 0; i < 120 && (names(c->store) != names(b->store) || swims(c->store) != swims(b->store)); ++i)
+        run(500ms);
+    EXPECT_EQ(names(c->store), names(b->store)) << "C says " << saysC().toStdString();
+    EXPECT_EQ(swims(c->store), swims(b->store)) << "C says " << saysC().toStdString();
+    for (int i = 0; i < 40 && saysC().contains(QStringLiteral("will not come")); ++i)
+        run(500ms);
+    EXPECT_FALSE(saysC().contains(QStringLiteral("will not come"))) << saysC().toStdString();
     c->sync.reset();
     syncFilesQueue().waitUntilIdle();
 }

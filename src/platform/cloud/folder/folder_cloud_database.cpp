@@ -6,6 +6,8 @@
 #include "platform/cloud/folder/folder_lock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -214,7 +216,7 @@ void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
         followZones(observed.watchedByZone);
     else if (!observed.followedAsBefore)
         follow(observed.watched);
-    noteWaiting(observed.waiting, someZones);
+    noteWaiting(observed.waiting, observed.neverComing, someZones);
     noteWriterChange(fetched);
     notePassedOver(fetched);
 }
@@ -339,6 +341,17 @@ std::optional<QString> FolderCloudDatabase::waitingText() const
         return m_writerChangeText;
     if (m_passedOverText)
         return m_passedOverText;
+    if (m_neverComingText) {
+        qsizetype never = 0;
+        for (const auto& [zone, n] : m_neverComingByZone)
+            never += n.count;
+        const qsizetype others = m_waitingChanges - never;
+        if (others <= 0)
+            return m_neverComingText;
+        return (others == 1 ? QStringLiteral("Waiting for 1 change from the other computer. ")
+                            : QStringLiteral("Waiting for %1 changes from the other computer. ").arg(others))
+            + *m_neverComingText;
+    }
     if (m_waitingChanges > 0)
         return m_waitingChanges == 1
             ? QStringLiteral("Waiting for 1 change from the other computer")
@@ -374,6 +387,7 @@ Task<void> FolderCloudDatabase::modifyZones(QList<CloudZoneID> saves, QList<Clou
         store.modifyZones(saves, deletes, &observed.sizes);
         observed.watched = store.watchedFiles();
         observed.waiting = store.waitingCounts();
+        observed.neverComing = store.neverComing();
         return observed;
     };
     const Observed observed = co_await runInBackground(std::move(job));
@@ -398,6 +412,7 @@ Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray 
         if (!result.second.followedAsBefore)
             result.second.watched = store.watchedFiles();
         result.second.waiting = store.waitingCounts();
+        result.second.neverComing = store.neverComing();
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
@@ -450,6 +465,8 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
         result.changes = store.zoneChanges(zone, token, limit, &result.observed.sizes);
         result.observed.watchedByZone[zone.zoneName] = store.watchedFilesOfZone(zone.zoneName);
         result.observed.waiting[zone.zoneName] = store.waitingCountOf(zone.zoneName);
+        const std::vector<QString> names{zone.zoneName};
+        result.observed.neverComing = store.neverComing(&names);
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
@@ -480,6 +497,8 @@ Task<QList<CloudZoneFetchAnswer>> FolderCloudDatabase::fetchZonesChanges(QList<C
             result.observed.waiting[name] = answer.waiting;
             result.answers.push_back(std::move(static_cast<CloudZoneFetchAnswer&>(answer)));
         }
+        const std::vector<QString> answered(result.observed.zones.begin(), result.observed.zones.end());
+        result.observed.neverComing = store.neverComing(&answered);
         // The sizes of zones asked but left for the next call are not
         // taken as read.
         if (result.answers.size() < zones.size()) {
@@ -501,23 +520,83 @@ Task<QList<CloudZoneFetchAnswer>> FolderCloudDatabase::fetchZonesChanges(QList<C
     co_return std::move(result.answers);
 }
 
-void FolderCloudDatabase::noteWaiting(const std::map<QString, qsizetype>& counts, bool someZones)
+void FolderCloudDatabase::noteWaiting(const std::map<QString, qsizetype>& counts,
+                                      const std::map<QString, FolderNeverComing>& neverComing, bool someZones)
 {
     // Told from the operation that finds it: a file still to come is
     // waited for, and the pane says so rather than "Up to date".
-    if (!someZones)
+    if (!someZones) {
         m_waitingByZone.clear();
+        m_neverComingByZone.clear();
+    }
     for (const auto& [zone, waiting] : counts) {
         if (waiting > 0)
             m_waitingByZone[zone] = waiting;
         else
             m_waitingByZone.erase(zone);
+        m_neverComingByZone.erase(zone);
+    }
+    for (const auto& [zone, never] : neverComing) {
+        if (m_waitingByZone.count(zone))
+            m_neverComingByZone[zone] = never;
     }
     qsizetype count = 0;
     for (const auto& [zone, waiting] : m_waitingByZone)
         count += waiting;
-    if (std::exchange(m_waitingChanges, count) != count)
+    const std::optional<QString> never = neverComingText();
+    const bool changed = std::exchange(m_waitingChanges, count) != count;
+    if (std::exchange(m_neverComingText, never) != never || changed)
         Q_EMIT waitingChanged();
+}
+
+std::optional<QString> FolderCloudDatabase::neverComingText() const
+{
+    FolderNeverComing all;
+    for (const auto& [zone, never] : m_neverComingByZone) {
+        all.count += never.count;
+        for (const QString& record : never.records) {
+            if (all.records.size() < 3)
+                all.records << record;
+        }
+        for (const QString& writer : never.writers) {
+            if (!all.writers.contains(writer) && all.writers.size() < 3)
+                all.writers << writer;
+        }
+        all.lastWritten = std::max(all.lastWritten, never.lastWritten);
+    }
+    if (all.count == 0)
+        return std::nullopt;
+    QStringList quoted;
+    for (const QString& record : all.records) {
+        QString shown = record;
+        for (QChar& c : shown) {
+            if (!c.isPrint())
+                c = QLatin1Char('?');
+        }
+        quoted << QLatin1Char('"') + shown + QLatin1Char('"');
+    }
+    QString which = quoted.join(QStringLiteral(", "));
+    if (const qsizetype more = all.count - qsizetype(all.records.size()); more > 0)
+        which += QStringLiteral(" and %1 more").arg(more);
+    QStringList ids;
+    for (const QString& writer : all.writers)
+        ids << writer.left(8);
+    const QString who = ids.isEmpty() ? QStringLiteral("the computer that wrote them")
+                                      : (ids.size() == 1 ? QStringLiteral("the computer that wrote them (ID %1)")
+                                                         : QStringLiteral("the computers that wrote them (IDs %1)"))
+                                            .arg(ids.join(QStringLiteral(", ")));
+    const QString since = all.lastWritten > 0
+                              ? QStringLiteral(" since ")
+                                    + QLocale::c().toString(QDateTime::fromSecsSinceEpoch(all.lastWritten),
+                                                            QStringLiteral("yyyy-MM-dd HH:mm"))
+                              : QString();
+    const QString what = all.count == 1 ? QStringLiteral("1 change named in %1 will not come")
+                                        : QStringLiteral("%2 changes named in %1 will not come");
+    return what.arg(m_store.folder()).arg(all.count)
+        + QStringLiteral(" unless %1 syncs again: their files are missing from the folder, and %2 written "
+                         "nothing there%3. Missing: %4.")
+              .arg(who, ids.size() > 1 ? QStringLiteral("those computers have") : QStringLiteral("that computer has"),
+                   since, which);
 }
 
 Task<CloudModifyResult> FolderCloudDatabase::modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes)
@@ -530,6 +609,7 @@ Task<CloudModifyResult> FolderCloudDatabase::modifyRecords(QList<CloudRecord> sa
         result.first = store.modifyRecords(saves, deletes, now, &result.second.sizes);
         result.second.watched = store.watchedFiles();
         result.second.waiting = store.waitingCounts();
+        result.second.neverComing = store.neverComing();
         return result;
     };
     Result result = co_await runInBackground(std::move(job));

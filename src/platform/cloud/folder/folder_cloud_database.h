@@ -67,6 +67,9 @@ public:
         QStringList watched;
         // Changes whose files have not arrived, by zone.
         std::map<QString, qsizetype> waiting;
+        // Of those, the ones that will not come unless their writers sync
+        // again.
+        std::map<QString, FolderNeverComing> neverComing;
         // The zones a fetch of some zones looked at (their sizes and paths
         // alone, the paths by zone); empty when the operation looked at the
         // whole folder.
@@ -101,7 +104,10 @@ private:
     // Notes how many changes wait for their files.
     // `someZones`: the counts are of the zones a fetch read alone; the
     // other zones wait as they did.
-    void noteWaiting(const std::map<QString, qsizetype>& counts, bool someZones = false);
+    void noteWaiting(const std::map<QString, qsizetype>& counts,
+                     const std::map<QString, FolderNeverComing>& neverComing, bool someZones = false);
+    // Which changes will not come unless their writers sync again, and why.
+    std::optional<QString> neverComingText() const;
 
     FolderCloudStore m_store;
     // The zone names the looks take; none: every zone.
@@ -124,6 +130,8 @@ private:
     // Changes whose files have not arrived.
     qsizetype m_waitingChanges = 0;
     std::map<QString, qsizetype> m_waitingByZone;
+    std::map<QString, FolderNeverComing> m_neverComingByZone;
+    std::optional<QString> m_neverComingText;
     std::optional<QString> m_layoutProblem;
     // The new ID this computer took last, told for a while.
     std::optional<QDateTime> m_writerChangeSeen;

@@ -33,6 +33,20 @@ struct FolderZoneAnswer : CloudZoneFetchAnswer {
     qsizetype waiting = 0;
 };
 
+// Changes a zone waits for that will not come unless their writers sync
+// again: each one's file has been missing from the folder for a while, and
+// its writer has written nothing there for as long (a computer closed for
+// good, or an ID nobody uses any more).
+struct FolderNeverComing {
+    qsizetype count = 0;
+    // The first few of those records, and of their writers' IDs.
+    QStringList records;
+    QStringList writers;
+    // When the latest of those writers last wrote to the folder (seconds
+    // since the epoch; 0 when none of their logs is there).
+    qint64 lastWritten = 0;
+};
+
 // The sizes of the logs (database log and zone change logs, by path; -1 for
 // one not there) just before and just after one operation, both taken
 // under its lock: a watcher tells a peer's writes from the operation's own.
@@ -163,6 +177,10 @@ public:
     std::map<QString, qsizetype> waitingCounts() const;
     // The same for one zone (0 when it waits for nothing).
     qsizetype waitingCountOf(const QString& zoneName) const;
+    // Of those, by zone, the ones that will not come unless their writers
+    // sync again (see `FolderNeverComing`); `zones`: these zones alone.
+    // Looks at the logs of such records' writers, nothing else.
+    std::map<QString, FolderNeverComing> neverComing(const std::vector<QString>* zones = nullptr) const;
     std::map<QString, qint64> logSizes() const;
 
     // Told (on the thread of the call) when a call starts waiting for a

@@ -11,6 +11,10 @@
 #include "platform/cloud/folder/folder_record_batch.h"
 #include "platform/cloud/folder/folder_waiting.h"
 
+#include <QDateTime>
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -52,6 +56,26 @@ std::map<QString, FileLook> zoneLooksOf(const FolderCloudStore& store, const Fol
             looks[missing.path] = lookAt(missing.path);
     }
     return looks;
+}
+
+// Whether a log of an ID this computer gave up has been left alone long
+// enough since the zone's own files were last looked for to count as no
+// computer's any more: its records lost from the folder are this
+// computer's to write again, and time passing changes no file to tell.
+bool formerLogRetiredSince(const FolderIndex& index, const ZoneIndex& zone, const QString& folder)
+{
+    if (index.formerWriters.empty() || !zone.recordsLooked)
+        return false;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const QString& former : index.formerWriters) {
+        const QString log = ownLog(changesLogPrefix, former);
+        if (!zone.logs.count(log) || zone.retiredLogsLooked.count(log))
+            continue;
+        const auto st = lstatOf(folder + QLatin1Char('/') + log);
+        if (st && S_ISREG(st->st_mode) && now - qint64(st->st_mtime) >= formerLogQuietSeconds)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -163,9 +187,11 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
     // of the program (or one that saw fewer arrivals than are kept) reads
     // its logs again from where its waited-for records stand.
     std::map<QString, qint64> from = parsed ? parsed->ends : std::map<QString, qint64>{};
-    for (const QString& log : records.rewrittenLogs) {
-        if (const auto it = from.find(log); it != from.end())
-            it->second = 0;
+    if (!records.tokensWithinRewrite.count(token)) {
+        for (const QString& log : records.rewrittenLogs) {
+            if (const auto it = from.find(log); it != from.end())
+                it->second = 0;
+        }
     }
     std::set<QString> seen;
     qint64 arrivalsSeen = zoneWaiting.seq;
@@ -327,8 +353,17 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
     changes.moreComing = full || cut || arrivalsCut || records.behind || !records.everyLogLooked;
     // Read again from their starts through to where the index read them:
     // this token stands within what they hold now.
-    if (!full && !cut)
-        index->zoneIndexes[zone.zoneName].rewrittenLogs.clear();
+    folder_cloud_store::ZoneIndex& read = index->zoneIndexes[zone.zoneName];
+    if (!full && !cut) {
+        read.rewrittenLogs.clear();
+        read.tokensWithinRewrite.clear();
+    } else if (!read.rewrittenLogs.empty()) {
+        // Bounded: a round of thousands of pages is past what one fetch
+        // round may take anyway.
+        if (read.tokensWithinRewrite.size() >= 4096)
+            read.tokensWithinRewrite.clear();
+        read.tokensWithinRewrite.insert(changes.token);
+    }
     if (!changes.moreComing) {
         zoneWaiting.lastToken = changes.token;
         zoneWaiting.lastLooks = std::move(looks);
@@ -364,7 +399,8 @@ std::set<QString> FolderCloudStore::zonesWithNews(const std::map<QString, QByteA
         if (const auto read = index->zoneIndexes.find(name); read != index->zoneIndexes.end()) {
             const folder_cloud_store::ZoneIndex& zone = read->second;
             if (!zone.lostOwnSaves.empty() || !zone.lostNewSaves.empty() || !zone.wentBack.empty() || zone.behind
-                || !zone.deferred.empty() || !zone.everyLogLooked) {
+                || !zone.deferred.empty() || !zone.everyLogLooked
+                || folder_cloud_store_fetch::formerLogRetiredSince(*index, zone, zoneFolder(name))) {
                 news.insert(name);
                 continue;
             }

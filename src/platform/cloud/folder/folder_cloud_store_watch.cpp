@@ -7,6 +7,7 @@
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_waiting.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -27,6 +28,21 @@ qint64 sizeOf(const QString& path)
     return st ? qint64(st->st_size) : -1;
 }
 
+// Whether the zone holds record files of this computer's own (or of an ID
+// it gave up): nobody else writes those again when a service loses them,
+// so their folder is followed even while no file is waited for there.
+bool holdsOwnFiles(const FolderCloudStore& store, const FolderIndex& index, const QString& name)
+{
+    const auto read = index.zoneIndexes.find(name);
+    if (read == index.zoneIndexes.end())
+        return false;
+    const auto& logs = read->second.logs;
+    if (logs.count(ownLog(changesLogPrefix, store.computerID())))
+        return true;
+    return std::any_of(index.formerWriters.begin(), index.formerWriters.end(),
+                       [&logs](const QString& former) { return logs.count(ownLog(changesLogPrefix, former)) > 0; });
+}
+
 // The sizes of one zone's change logs and of the record files it still
 // waits for (see `logSizesOf`), into `sizes`; under the index's mutex.
 void zoneSizesOf(const FolderCloudStore& store, const FolderIndex& index, const QString& name,
@@ -39,11 +55,14 @@ void zoneSizesOf(const FolderCloudStore& store, const FolderIndex& index, const 
         sizes[folder + QLatin1Char('/') + log] = sizeOf(folder + QLatin1Char('/') + log);
     const auto& zones = waitingOf(store.root()).zones;
     const auto waiting = zones.find(name);
-    if (waiting == zones.end() || waiting->second.missing.empty())
+    const bool waits = waiting != zones.end() && !waiting->second.missing.empty();
+    if (!waits && !holdsOwnFiles(store, index, name))
         return;
     const QString records = folder + QStringLiteral("/records");
     const FileLook look = lookAt(records);
     sizes[records] = look.exists ? look.modified : -1;
+    if (!waits)
+        return;
     for (const auto& [record, missing] : waiting->second.missing) {
         if (missing.look.exists && partial++ < maxWatchedPartialFiles)
             sizes[missing.path] = sizeOf(missing.path);
@@ -94,6 +113,10 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const std::v
         for (const QString& log : followedLogs(folder, legacyChangesLog, changesLogPrefix,
                                                read == index->zoneIndexes.end() ? nullptr : &read->second.logs))
             sizes[folder + QLatin1Char('/') + log] = folder_cloud_store_watch::sizeOf(folder + QLatin1Char('/') + log);
+        if (folder_cloud_store_watch::holdsOwnFiles(store, *index, name)) {
+            const FileLook records = lookAt(folder + QStringLiteral("/records"));
+            sizes[folder + QStringLiteral("/records")] = records.exists ? records.modified : -1;
+        }
     }
     // A record file that arrives shows in its folder; one written in place
     // (a service bringing it in parts) only in its own size.
@@ -155,6 +178,17 @@ bool othersWroteBetween(const FolderLogSizes& sizes, const QString& writer)
             continue;
         if (isOwn(path) && now > was)
             continue;
+        // A records folder changed by the operation's own saves (its zone's
+        // own log grew with them) is no peer's doing; one changed otherwise
+        // may be a service taking files away, which this computer writes
+        // again.
+        if (path.endsWith(QLatin1String("/records"))) {
+            const QString ownLog = path.chopped(int(qstrlen("records"))) + ownChanges;
+            const auto logBefore = sizeIn(sizes.before, ownLog);
+            const auto logAfter = sizeIn(sizes.after, ownLog);
+            if (logAfter && logAfter.value_or(-1) > logBefore.value_or(-1))
+                continue;
+        }
         return true;
     }
     return false;
@@ -204,6 +238,11 @@ QStringList FolderCloudStore::watchedFiles() const
                      folder, folder_cloud_store::legacyChangesLog, folder_cloud_store::changesLogPrefix,
                      read == index->zoneIndexes.end() ? nullptr : &read->second.logs))
                 files << folder + QLatin1Char('/') + log;
+            // Own record files a service takes away show in their folder
+            // alone: no log changes with them.
+            if (folder_cloud_store_watch::holdsOwnFiles(*this, *index, name)
+                && QFileInfo(folder + QStringLiteral("/records")).isDir())
+                files << folder + QStringLiteral("/records");
         }
         // The folders of record files waited for, where they arrive, and
         // those seen in part, which a service may write whole in place.
@@ -259,10 +298,11 @@ QStringList FolderCloudStore::watchedFilesOfZone(const QString& zoneName) const
             files << folder + QLatin1Char('/') + log;
         const auto& zones = folder_cloud_store::waitingOf(m_place.root).zones;
         const auto waiting = zones.find(zoneName);
-        if (waiting != zones.end() && !waiting->second.missing.empty()) {
-            const QString records = folder + QStringLiteral("/records");
-            if (QFileInfo(records).isDir())
-                files << records;
+        const bool waits = waiting != zones.end() && !waiting->second.missing.empty();
+        const QString records = folder + QStringLiteral("/records");
+        if ((waits || folder_cloud_store_watch::holdsOwnFiles(*this, *index, zoneName)) && QFileInfo(records).isDir())
+            files << records;
+        if (waits) {
             std::size_t partial = 0;
             for (const auto& [name, missing] : waiting->second.missing) {
                 if (missing.look.exists && partial++ < folder_cloud_store::maxWatchedPartialFiles)
@@ -299,6 +339,56 @@ qsizetype FolderCloudStore::waitingCountOf(const QString& zoneName) const
     const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
     return folder_cloud_store::waitingCountIn(m_place.root, *index, zoneName);
+}
+
+std::map<QString, FolderNeverComing> FolderCloudStore::neverComing(const std::vector<QString>* zones) const
+{
+    std::map<QString, FolderNeverComing> out;
+    if (m_place.root.isEmpty())
+        return out;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 waited = folder_cloud_store::neverComingAfterSeconds();
+    const auto index = folder_cloud_store::indexOf(m_place.root);
+    const std::lock_guard lock(index->mutex);
+    for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_place.root).zones) {
+        if (waiting.missing.empty() || (zones && std::find(zones->begin(), zones->end(), zone) == zones->end()))
+            continue;
+        const auto state = index->zones.find(zone);
+        if (state == index->zones.end() || state->second.deleted || state->second.epoch != waiting.epoch)
+            continue;
+        const QString folder = zoneFolder(zone);
+        // When each writer's log was last written: looked at once per log,
+        // for a bounded number of logs.
+        std::map<QString, std::optional<qint64>> lastWriteOf;
+        FolderNeverComing never;
+        for (const auto& [name, missing] : waiting.missing) {
+            // A file seen in part is on its way.
+            if (missing.look.exists || now - missing.since < waited)
+                continue;
+            auto it = lastWriteOf.find(missing.log);
+            if (it == lastWriteOf.end()) {
+                if (lastWriteOf.size() >= 64)
+                    continue;
+                const auto st = folder_cloud_store::lstatOf(folder + QLatin1Char('/') + missing.log);
+                it = lastWriteOf.emplace(missing.log, st ? std::optional(qint64(st->st_mtime)) : std::nullopt).first;
+            }
+            if (it->second && now - *it->second < folder_cloud_store::formerLogQuietSeconds)
+                continue;
+            ++never.count;
+            if (never.records.size() < 3)
+                never.records << name.left(80);
+            const QString writer = folder_cloud_store::writerOfLog(missing.log, folder_cloud_store::legacyChangesLog,
+                                                                   folder_cloud_store::changesLogPrefix)
+                                       .value_or(QString());
+            if (!writer.isEmpty() && !never.writers.contains(writer) && never.writers.size() < 3)
+                never.writers << writer;
+            if (it->second)
+                never.lastWritten = std::max(never.lastWritten, *it->second);
+        }
+        if (never.count > 0)
+            out[zone] = std::move(never);
+    }
+    return out;
 }
 
 std::map<QString, qint64> FolderCloudStore::logSizes() const

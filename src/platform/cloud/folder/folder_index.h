@@ -220,6 +220,11 @@ struct ZoneIndex {
     // reads them again from their starts, whatever its token says, since
     // what they hold now may stand before the positions it names.
     std::set<QString> rewrittenLogs;
+    // The tokens of pages handed out since, each read from those starts and
+    // stopped short by its bound: a fetch going on from one of them stands
+    // within what the logs hold now and goes on from there, or every page
+    // would begin them again and repeat the first.
+    std::set<QByteArray> tokensWithinRewrite;
     qint64 looksThisRound = 0;
     quint64 roundListing = 0;
     // What the refreshes of its logs have looked at, in all (bytes, and one

@@ -5,6 +5,7 @@
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHashFunctions>
@@ -12,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -122,9 +124,32 @@ void noteArrival(ZoneWaiting& w, const QString& name, const QString& log, qint64
     }
 }
 
+namespace folder_waiting {
+namespace {
+
+std::atomic<qint64> neverComingAfterForTests{-1};
+
+} // namespace
+} // namespace folder_waiting
+
+qint64 neverComingAfterSeconds()
+{
+    const qint64 forTests = folder_waiting::neverComingAfterForTests.load();
+    return forTests >= 0 ? forTests : formerLogQuietSeconds;
+}
+
+void setNeverComingAfterForTests(qint64 seconds)
+{
+    folder_waiting::neverComingAfterForTests.store(seconds);
+}
+
 const MissingRecord& noteMissing(ZoneWaiting& w, const QString& name, const RecordState& state, const QString& path)
 {
+    const auto was = w.missing.find(name);
+    const bool sameVersion = was != w.missing.end() && was->second.tag == state.tag;
     MissingRecord& missing = w.missing[name];
+    if (!sameVersion)
+        missing.since = QDateTime::currentSecsSinceEpoch();
     missing.tag = state.tag;
     missing.log = state.log;
     missing.start = state.start;

@@ -45,6 +45,9 @@ struct MissingRecord {
     QString path;
     QString file;
     FileLook look;
+    // When this program first found the file of this version missing
+    // (seconds since the epoch).
+    qint64 since = 0;
 };
 
 // A record waited for that is news again: its file came, or its latest
@@ -102,6 +105,13 @@ FolderWaiting& waitingOf(const QString& root);
 ZoneWaiting& zoneWaitingOf(FolderWaiting& waiting, const QString& zone, const QString& epoch);
 // `name` is news again for the fetches that read past its line.
 void noteArrival(ZoneWaiting& w, const QString& name, const QString& log, qint64 start);
+// How long this program waits for a record file whose writer has written
+// nothing to the folder meanwhile before it tells the coach that the
+// change will not come unless that computer syncs again.
+qint64 neverComingAfterSeconds();
+// For tests: the wait above, in seconds (a negative value: the default).
+void setNeverComingAfterForTests(qint64 seconds);
+
 // `name`'s file, at `path`, is not there whole: waited for.
 const MissingRecord& noteMissing(ZoneWaiting& w, const QString& name, const RecordState& state, const QString& path);
 // Looks at each record waited for: one whose file is there whole now, or
