@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -163,6 +164,51 @@ QVL_FILE_BENCHMARK(open_peak, {.iterations = 1, .repetitions = 1, .measuresMemor
         const qint64 peak = statusKilobytes("VmHWM:") - before;
         state.counters["peak_MB"] = double(peak) / 1024.0;
         state.counters["peak_x_file"] = double(peak) * 1024.0 / double(std::max<qsizetype>(1, file.bytes().size()));
+    }
+}
+
+// The memory the first save of a freshly opened database takes at its peak:
+// an edit, then the autosave that writes it, in the background as a coach's
+// does, waited for. peak_MB is the rise of the resident set's high mark,
+// reset just before the save, over the resident size the open left, and
+// peak_x_file that rise as a multiple of the file's size; open_MB is that
+// resident size over what the process held before the open. Like
+// open_peak, run it in a process of its own, once, at most with the parse
+// it is compared with: --benchmark_filter='^(save_peak|json_parse)/'.
+QVL_FILE_BENCHMARK(save_peak, {.iterations = 1, .repetitions = 1, .measuresMemory = true})
+{
+    const QString copy = file.storeCopyPath();
+    const qint64 fileBytes = std::max<qint64>(1, QFileInfo(copy).size());
+    const auto resetHighMark = [] {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    };
+    for (auto _ : state) {
+        if (!resetHighMark()) {
+            state.SkipWithError("the resident set's high mark cannot be reset here");
+            break;
+        }
+        const qint64 beforeOpen = statusKilobytes("VmRSS:");
+        const std::unique_ptr<DatabaseStore> store = file.openStore();
+        benchmark::DoNotOptimize(&store->index());
+        const qint64 opened = statusKilobytes("VmRSS:");
+        if (!store->mutateWithoutUndo([](TeamDatabase& db) {
+                if (!db.results.isEmpty())
+                    db.results[0].time += 0.01;
+            })) {
+            state.SkipWithError("the store refused the edit");
+            break;
+        }
+        const qint64 edited = statusKilobytes("VmRSS:");
+        resetHighMark();
+        qvl::DatabaseStoreTestAccess::autosave(*store);
+        qvl::bench::processEventsUntil([&] { return !qvl::DatabaseStoreTestAccess::isBackgroundWriteInFlight(*store); });
+        const qint64 peak = statusKilobytes("VmHWM:") - edited;
+        if (store->isDirty())
+            state.SkipWithError("the autosave did not write the file");
+        state.counters["open_MB"] = double(opened - beforeOpen) / 1024.0;
+        state.counters["peak_MB"] = double(peak) / 1024.0;
+        state.counters["peak_x_file"] = double(peak) * 1024.0 / double(fileBytes);
     }
 }
 

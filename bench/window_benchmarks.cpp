@@ -21,14 +21,16 @@
 // backup makes (the date of the last backup).
 //
 // app_open_peak: the rise of the process's resident high mark while the
-// window opens the database, over what it held with the empty window on
-// screen, and as a multiple of the file. Pages a process freed earlier are
-// reused without showing, so this runs alone in a fresh process:
-// --benchmark_filter=app_open_peak. The read ahead of the file has begun by
-// then, so peak_MB leaves out what it held with the empty window; the
-// process's whole high mark is process_peak_MB. before_anon_MB and before_file_MB split
-// what the process held with the empty window on screen into its private
-// memory and the pages of its libraries and other mapped files.
+// window is made and opens the database, over what it held just before the
+// file was handed over (before the read ahead of the file starts), and as a
+// multiple of the file. Pages a process freed earlier are reused without
+// showing, so this runs alone in a fresh process:
+// --benchmark_filter=app_open_peak. The process's whole high mark is
+// process_peak_MB; empty_window_MB is what it held with the empty window on
+// screen, over the same baseline (the window and what the read ahead holds
+// by then). before_anon_MB and before_file_MB split what the process held at
+// the baseline into its private memory and the pages of its libraries and
+// other mapped files.
 //
 // json_parse: the plain QJsonDocument parse of the document, after the
 // figures; each figure's time is then printed again as a ratio to it, which
@@ -159,15 +161,18 @@ struct Opening {
 // Makes the application, hands it the file as the command line does, shows
 // the window and serves events until the database is on screen and the
 // quiet tail has passed; an `expectedResults` below 0 asks only for some
-// results. `beforeOpen` runs with the empty window on screen,
-// just before the start-up action opens the file.
+// results. `beforeHandOver` runs once the application is made, just before
+// the file is handed to it (and its read ahead starts); `beforeOpen` with the
+// empty window on screen, just before the start-up action opens the file.
 Opening openInWindow(const QString& path, qsizetype expectedResults, const std::function<void()>& beforeOpen = {},
-                     bool measureBackup = false)
+                     bool measureBackup = false, const std::function<void()>& beforeHandOver = {})
 {
     Opening result;
     QElapsedTimer made;
     made.start();
     auto app = std::make_unique<QuorvelApp>();
+    if (beforeHandOver)
+        beforeHandOver();
     app->handOverFiles({path});
     app->delegate().applicationDidFinishLaunching();
     QuorvelApp* appPointer = app.get();
@@ -338,6 +343,7 @@ void appOpenPeak(benchmark::State& state, const Document& document, const QStrin
         qint64 before = 0;
         qint64 beforeAnon = 0; // the heap and other private memory
         qint64 beforeFile = 0; // pages of libraries and other mapped files
+        qint64 emptyWindow = 0;
         bool reset = true;
         // QVL_BENCH_RSS=1 prints the resident set every 10 ms of the open, to
         // see which step holds the peak.
@@ -349,11 +355,14 @@ void appOpenPeak(benchmark::State& state, const Document& document, const QStrin
             if (tracer.joinable())
                 tracer.join();
         };
-        const Opening opening = openInWindow(copy, -1, [&] {
+        const auto baseline = [&] {
             reset = resetHighMark();
             before = statusKilobytes("VmRSS:");
             beforeAnon = statusKilobytes("RssAnon:");
             beforeFile = statusKilobytes("RssFile:");
+        };
+        const Opening opening = openInWindow(copy, -1, [&] {
+            emptyWindow = statusKilobytes("VmRSS:");
             if (qEnvironmentVariableIntValue("QVL_BENCH_MAPS") > 0)
                 listLargestMappings();
             if (trace) {
@@ -362,14 +371,14 @@ void appOpenPeak(benchmark::State& state, const Document& document, const QStrin
                     QElapsedTimer since;
                     since.start();
                     while (tracing) {
-                        std::fprintf(stderr, "rss %7.1f MB over the empty window at %6.0f ms\n",
+                        std::fprintf(stderr, "rss %7.1f MB over the hand-over at %6.0f ms\n",
                                      double(statusKilobytes("VmRSS:") - before) / 1024.0,
                                      double(since.nsecsElapsed()) / 1e6);
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
                     }
                 });
             }
-        });
+        }, false, baseline);
         stopTracer();
         const qint64 peak = statusKilobytes("VmHWM:");
         if (!reset) {
@@ -382,6 +391,7 @@ void appOpenPeak(benchmark::State& state, const Document& document, const QStrin
         }
         state.counters["peak_MB"] = double(peak - before) / 1024.0;
         state.counters["peak_x_file"] = double(peak - before) * 1024.0 / double(std::max<qint64>(1, fileBytes));
+        state.counters["empty_window_MB"] = double(emptyWindow - before) / 1024.0;
         state.counters["before_anon_MB"] = double(beforeAnon) / 1024.0;
         state.counters["before_file_MB"] = double(beforeFile) / 1024.0;
         state.counters["process_peak_MB"] = double(peak) / 1024.0;

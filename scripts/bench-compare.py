@@ -5,6 +5,7 @@
     scripts/bench-compare.py --alternate BUILD_A BUILD_B [--rounds N]
                              [--sizes MB,...] [--filter REGEX]
                              [--program PATH] [--baseline NAME]
+                             [--platform NAME]
 
 With two logs: reads the table qvl_bench prints (wall-clock milliseconds and
 the counters of every figure per database) and every line of Google
@@ -40,8 +41,11 @@ bench/qvl_bench (a path inside each build, such as
 bench/sync/qvl_sync_swims_bench); such a program makes its own data, so no
 databases are made, unless --sizes is given: then the databases are made as
 for qvl_bench and handed to the program (bench/qvl_window_bench,
-bench/start/qvl_start_bench). --baseline names the figure each figure is divided by
-(json_parse unless given); a baseline measured under another argument, such
+bench/start/qvl_start_bench). --platform names the Qt platform the
+programs run on (offscreen unless given; xcb under a display server, such
+as xvfb-run, for the window's first frame as a screen draws it).
+--baseline names the figure each figure is divided by (json_parse unless
+given); a baseline measured under another argument, such
 as "BM_Write/iterations:3", serves every figure of the program.
 """
 
@@ -182,10 +186,10 @@ def median(values):
     return (ordered[middle - 1] + ordered[middle]) / 2
 
 
-def run_bench(build, files, bench_filter, relative="bench/qvl_bench"):
+def run_bench(build, files, bench_filter, relative="bench/qvl_bench", platform="offscreen"):
     program = os.path.join(build, relative)
     command = [program, f"--benchmark_filter={bench_filter}"] + files
-    environment = dict(os.environ, TZ="America/New_York", LC_ALL="C.UTF-8", QT_QPA_PLATFORM="offscreen")
+    environment = dict(os.environ, TZ="America/New_York", LC_ALL="C.UTF-8", QT_QPA_PLATFORM=platform)
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                           errors="replace", env=environment, check=False)
     if done.returncode != 0:
@@ -232,8 +236,8 @@ def alternate(options):
         for number in range(options.rounds):
             with open("/proc/loadavg") as load:
                 print(f"round {number + 1} of {options.rounds}, load {load.read().split()[0]}", flush=True)
-            rounds["A"].append(run_bench(options.first, files, options.filter, options.program))
-            rounds["B"].append(run_bench(options.second, files, options.filter, options.program))
+            rounds["A"].append(run_bench(options.first, files, options.filter, options.program, options.platform))
+            rounds["B"].append(run_bench(options.second, files, options.filter, options.program, options.platform))
 
     every_round = rounds["A"] + rounds["B"]
     seen = []
@@ -282,6 +286,7 @@ def main():
     parser.add_argument("--sizes", default=None, help="database sizes in MB (1,10)")
     parser.add_argument("--filter", default="-open_peak", help="Google Benchmark filter (-open_peak)")
     parser.add_argument("--program", default="bench/qvl_bench", help="benchmark program in each build (bench/qvl_bench)")
+    parser.add_argument("--platform", default="offscreen", help="Qt platform of the programs (offscreen)")
     parser.add_argument("--baseline", default="json_parse", help="figure the others are divided by (json_parse)")
     options = parser.parse_args()
     if options.alternate:

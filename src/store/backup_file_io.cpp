@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -36,6 +37,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/statfs.h>
+#include <sys/uio.h>
 #include <pwd.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -203,21 +205,80 @@ qint64 readPieces(int descriptor, char* into, qint64 size)
 } // namespace
 } // namespace backup_file_io
 
-size_t contentHash(const QByteArray& bytes)
+namespace backup_file_io {
+namespace {
+
+// The content is hashed in blocks of this size, and then the blocks' hashes:
+// a block is small enough to be copied when it straddles two parts of bytes
+// being written, so a file's hash is the same whether its bytes are one
+// block or the parts they were encoded in.
+constexpr qint64 hashBlockBytes = qint64(64) << 10;
+
+// The bytes of [begin, end) of the content, in one run: in place where they
+// are, else copied into `scratch`.
+using BytesOfRange = std::function<const char*(qint64 begin, qint64 end, std::vector<char>& scratch)>;
+
+size_t hashInBlocks(qint64 size, const BytesOfRange& bytesOf)
 {
-    using backup_file_io::pieceBytes;
-    const qint64 size = bytes.size();
-    if (size <= pieceBytes)
-        return qHashBits(bytes.constData(), size_t(size));
-    // The hash of each piece, then of those hashes: the same bytes always
-    // give the same value, and the pieces are hashed on several cores.
-    const qint64 pieces = (size + pieceBytes - 1) / pieceBytes;
-    std::vector<size_t> hashes(static_cast<size_t>(pieces), 0);
-    backup_file_io::forEachPiece(pieces, [&](qint64 piece) {
-        const qint64 begin = piece * pieceBytes;
-        hashes[size_t(piece)] = qHashBits(bytes.constData() + begin, size_t(std::min(size, begin + pieceBytes) - begin));
+    std::vector<char> scratch;
+    if (size <= hashBlockBytes)
+        return qHashBits(size == 0 ? "" : bytesOf(0, size, scratch), size_t(size));
+    // The blocks of each piece are hashed on several cores.
+    const qint64 blocks = (size + hashBlockBytes - 1) / hashBlockBytes;
+    const qint64 blocksPerPiece = pieceBytes / hashBlockBytes;
+    std::vector<size_t> hashes(static_cast<size_t>(blocks), 0);
+    forEachPiece((blocks + blocksPerPiece - 1) / blocksPerPiece, [&](qint64 piece) {
+        std::vector<char> own;
+        const qint64 last = std::min(blocks, (piece + 1) * blocksPerPiece);
+        for (qint64 block = piece * blocksPerPiece; block < last; ++block) {
+            const qint64 begin = block * hashBlockBytes;
+            const qint64 end = std::min(size, begin + hashBlockBytes);
+            hashes[size_t(block)] = qHashBits(bytesOf(begin, end, own), size_t(end - begin));
+        }
     });
     return qHashBits(hashes.data(), hashes.size() * sizeof(size_t), size_t(size));
+}
+
+} // namespace
+} // namespace backup_file_io
+
+size_t contentHash(const QByteArray& bytes)
+{
+    return backup_file_io::hashInBlocks(bytes.size(), [&](qint64 begin, qint64, std::vector<char>&) {
+        return bytes.constData() + begin;
+    });
+}
+
+size_t contentHash(const FileBytes& bytes)
+{
+    const std::vector<QByteArray>& parts = bytes.parts();
+    if (parts.size() == 1)
+        return contentHash(parts.front());
+    // Where each part starts in the content.
+    std::vector<qint64> starts;
+    starts.reserve(parts.size());
+    qint64 at = 0;
+    for (const QByteArray& part : parts) {
+        starts.push_back(at);
+        at += part.size();
+    }
+    return backup_file_io::hashInBlocks(bytes.size(), [&](qint64 begin, qint64 end, std::vector<char>& scratch) {
+        size_t part = size_t(std::upper_bound(starts.begin(), starts.end(), begin) - starts.begin()) - 1;
+        const qint64 offset = begin - starts[part];
+        if (end - begin <= parts[part].size() - offset)
+            return parts[part].constData() + offset;
+        scratch.resize(size_t(end - begin));
+        qint64 copied = 0;
+        qint64 from = offset;
+        while (copied < end - begin) {
+            const qint64 n = std::min(end - begin - copied, parts[part].size() - from);
+            std::memcpy(scratch.data() + copied, parts[part].constData() + from, size_t(n));
+            copied += n;
+            ++part;
+            from = 0;
+        }
+        return const_cast<const char*>(scratch.data());
+    });
 }
 
 QByteArray readFileBounded(const QString& path, qint64 maxBytes)
@@ -571,7 +632,7 @@ struct WrittenCopy {
 // behind) and is given one only once it is complete and on the disk;
 // elsewhere it is written under its temporary name, which a later open or
 // save of the file recognises. Throws Error; on failure nothing is left.
-WrittenCopy writeNewCopy(const QString& folder, const QString& fileName, const QByteArray& bytes,
+WrittenCopy writeNewCopy(const QString& folder, const QString& fileName, const FileBytes& bytes,
                          mode_t mode, const std::function<Error(const QString&)>& failure)
 {
     const QByteArray folderNative = QFile::encodeName(folder);
@@ -606,9 +667,19 @@ WrittenCopy writeNewCopy(const QString& folder, const QString& fileName, const Q
     if (::fchmod(descriptor, mode) != 0)
         throw failure(errnoText(errno));
 
+    // The parts go to the file as they are, several to a call.
+    const std::vector<QByteArray>& parts = bytes.parts();
     qint64 written = 0;
+    size_t part = 0;
+    qint64 inPart = 0;
+    std::vector<iovec> vectors;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        vectors.clear();
+        for (size_t p = part; p < parts.size() && vectors.size() < size_t(IOV_MAX); ++p) {
+            const qint64 skip = p == part ? inPart : 0;
+            vectors.push_back({const_cast<char*>(parts[p].constData()) + skip, size_t(parts[p].size() - skip)});
+        }
+        const ssize_t n = ::writev(descriptor, vectors.data(), int(vectors.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -624,6 +695,15 @@ WrittenCopy writeNewCopy(const QString& folder, const QString& fileName, const Q
             throw failure(reason);
         }
         written += n;
+        for (qint64 left = n; left > 0;) {
+            const qint64 taken = std::min(left, parts[part].size() - inPart);
+            left -= taken;
+            inPart += taken;
+            if (inPart == parts[part].size()) {
+                ++part;
+                inPart = 0;
+            }
+        }
     }
     // Renamed before its bytes are on the disk, the new name could point at
     // an empty or partial file after a power cut: the old file is replaced
@@ -825,7 +905,7 @@ std::function<Error(const QString&)> failureFor(const QString& path)
 } // namespace
 } // namespace backup_file_io
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access,
+void writeFileAtomically(const QString& path, const FileBytes& bytes, FileAccess access,
                          const std::function<void()>& beforeReplace)
 {
     using namespace backup_file_io;
@@ -845,7 +925,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
     syncFolderOf(t.folder, failure);
 }
 
-FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, FileAccess access, const FileStamp& known)
+FileState replaceFileIfAsKnown(const QString& path, const FileBytes& bytes, FileAccess access, const FileStamp& known)
 {
     using namespace backup_file_io;
     const auto failure = failureFor(path);
@@ -901,7 +981,7 @@ FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, Fil
     return FileState::changed;
 }
 
-FileStamp stampOfFile(const QString& path, const QByteArray& bytes)
+FileStamp stampOfFile(const QString& path, const FileBytes& bytes)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
     FileStamp stamp;
@@ -961,7 +1041,7 @@ FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes)
     }
 }
 
-void writePrivateFileAtomically(const QString& path, const QByteArray& bytes)
+void writePrivateFileAtomically(const QString& path, const FileBytes& bytes)
 {
     writeFileAtomically(path, bytes, FileAccess::ownerOnly);
 }
@@ -1047,7 +1127,7 @@ QStringList fileAwayEarlierSaveTemporaries(const QStringList& copies, const QStr
     return filed;
 }
 
-void writeIntoStoreFolder(const QString& path, const QByteArray& bytes)
+void writeIntoStoreFolder(const QString& path, const FileBytes& bytes)
 {
     const QString folder = QFileInfo(path).absolutePath();
     requireUsableFolder(folder);

@@ -3,6 +3,7 @@
 // File helpers shared by the store's opening, backup and unsaved-work code.
 
 #include "store/document_lock.h"
+#include "store/file_bytes.h"
 #include "store/file_state.h"
 #include "store/store_file_names.h"
 
@@ -49,7 +50,7 @@ enum class FileAccess {
 // `removeLeftoverTemporaries`). The file-size signal is ignored by the
 // process from the first write on, so that such a limit is a failed save
 // and not the end of the program.
-void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access,
+void writeFileAtomically(const QString& path, const FileBytes& bytes, FileAccess access,
                          const std::function<void()>& beforeReplace = {});
 
 // Removes what writes of this program left in `folder` when they ended in
@@ -93,7 +94,7 @@ void setFileSyncForTests(FileSyncFunction sync);
 
 // Writes atomically, readable by its owner only (backups, copies, unsaved
 // work). Throws Error.
-void writePrivateFileAtomically(const QString& path, const QByteArray& bytes);
+void writePrivateFileAtomically(const QString& path, const FileBytes& bytes);
 
 // What a file was when this program last read or wrote it: enough to tell
 // that someone else (another copy of the program, another account, a
@@ -138,11 +139,13 @@ private:
     std::optional<FileStamp> m_stamp;
 };
 
-// The hash of a file's content that its stamp keeps.
+// The hash of a file's content that its stamp keeps: the same for the same
+// bytes, whether in one block or in parts.
 size_t contentHash(const QByteArray& bytes);
+size_t contentHash(const FileBytes& bytes);
 // The stamp of the file at `path` whose content is `bytes` (just read from it
 // or just written to it).
-FileStamp stampOfFile(const QString& path, const QByteArray& bytes);
+FileStamp stampOfFile(const QString& path, const FileBytes& bytes);
 // Whether the file at the stamp's path holds other bytes than the stamp
 // recorded. The file is read and hashed when its size, times or identity
 // differ from the stamp's, or when the stamp's times may hide a write; so a
@@ -163,12 +166,12 @@ FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes);
 // while the place is still empty). `asKnown` when written; `changed` or
 // `gone` when the file was left as someone else made it (or is no longer
 // there), nothing written. Throws Error when the write itself fails.
-FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, FileAccess access, const FileStamp& known);
+FileState replaceFileIfAsKnown(const QString& path, const FileBytes& bytes, FileAccess access, const FileStamp& known);
 
 // The same into a folder of the store's (backups, unsaved work, copies of
 // originals): refused, with the reason, when the folder is a symbolic link
 // or can be changed by other users. Throws Error.
-void writeIntoStoreFolder(const QString& path, const QByteArray& bytes);
+void writeIntoStoreFolder(const QString& path, const FileBytes& bytes);
 
 // The largest database document read (a guard against reading a huge file
 // into memory).

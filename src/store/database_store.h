@@ -44,6 +44,7 @@
 #include "platform/error.h"
 #include "platform/serial_queue.h"
 #include "platform/task_scheduler.h"
+#include "store/file_bytes.h"
 #include "store/store_message.h"
 #include "store/store_face.h"
 #include "store/store_presenter.h"
@@ -148,6 +149,9 @@ public:
     // Encodes a database document: sorted keys, ISO 8601 dates, no white
     // space. Throws JsonWriteError for a value the format cannot hold.
     static QByteArray encodeDatabase(const TeamDatabase& database);
+    // The same bytes in the parts they were encoded in, for a save: written
+    // part by part, a large document is never held twice.
+    static FileBytes encodeDatabaseInParts(const TeamDatabase& database);
     // Decodes a document leniently. Throws JsonReadError for bytes that are
     // not JSON or a root that is not an object.
     static TeamDatabase decodeDatabase(const QByteArray& bytes);

@@ -30,6 +30,13 @@ QByteArray DatabaseStore::encodeDatabase(const TeamDatabase& database)
     return encodeDocumentSequentially(database);
 }
 
+FileBytes DatabaseStore::encodeDatabaseInParts(const TeamDatabase& database)
+{
+    if (std::optional<FileBytes> parts = encodeDocumentInParts(database))
+        return std::move(*parts);
+    return FileBytes(encodeDocumentSequentially(database));
+}
+
 TeamDatabase DatabaseStore::decodeDatabase(const QByteArray& bytes)
 {
     if (std::optional<TeamDatabase> db = decodeDocumentInParallel(bytes))

@@ -577,7 +577,7 @@ QByteArray encodeDocumentSequentially(const TeamDatabase& database)
     return QJsonDocument(database.toJson()).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QByteArray> encodeDocumentInParallel(const TeamDatabase& database)
+std::optional<FileBytes> encodeDocumentInParts(const TeamDatabase& database)
 {
     TeamDatabase rest = database;
     forEachLargeList([&](const char*, auto member) { rest.*member = {}; });
@@ -612,60 +612,71 @@ std::optional<QByteArray> encodeDocumentInParallel(const TeamDatabase& database)
     }
 
     // The root as the document writer writes it: keys in the object's order
-    // (sorted), no space anywhere. The pieces are gathered first and copied
-    // into place on every core: at this size, even the first touch of the
-    // output's pages is worth sharing.
-    std::deque<QByteArray> written; // the root's own pieces
-    std::vector<std::string_view> pieces;
-    const auto add = [&](QByteArray bytes) {
-        written.push_back(std::move(bytes));
-        pieces.emplace_back(written.back().constData(), size_t(written.back().size()));
+    // (sorted), no space anywhere. The lists' chunks become parts as they
+    // are; the root's own small pieces between them are gathered into one
+    // part each.
+    FileBytes document;
+    QByteArray glue;
+    const auto addChunk = [&](QByteArray&& chunk) {
+        if (chunk.isEmpty())
+            return;
+        document.append(std::exchange(glue, QByteArray()));
+        document.append(std::move(chunk));
     };
-    add(QByteArrayLiteral("{"));
+    glue += '{';
     bool firstMember = true;
     for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
-        QByteArray head = firstMember ? QByteArray() : QByteArrayLiteral(",");
+        if (!firstMember)
+            glue += ',';
         firstMember = false;
-        head += compactValue(QJsonValue(it.key()));
-        head += ':';
+        glue += compactValue(QJsonValue(it.key()));
+        glue += ':';
         const auto list = encoded.find(it.key());
         if (list == encoded.end()) {
-            add(head + compactValue(it.value()));
+            glue += compactValue(it.value());
             continue;
         }
-        add(head + '[');
+        glue += '[';
         bool firstChunk = true;
-        for (const EncodedChunk& chunk : list->second) {
+        for (EncodedChunk& chunk : list->second) {
             if (chunk.bytes.isEmpty())
                 continue;
             if (!firstChunk)
-                add(QByteArrayLiteral(","));
+                glue += ',';
             firstChunk = false;
-            pieces.emplace_back(chunk.bytes.constData(), size_t(chunk.bytes.size()));
+            addChunk(std::move(chunk.bytes));
         }
-        add(QByteArrayLiteral("]"));
+        glue += ']';
     }
-    add(QByteArrayLiteral("}"));
+    glue += '}';
+    document.append(std::move(glue));
+    return document;
+}
 
-    qsizetype size = 0;
-    for (const std::string_view piece : pieces)
-        size += qsizetype(piece.size());
-    QByteArray out(size, Qt::Uninitialized);
+std::optional<QByteArray> encodeDocumentInParallel(const TeamDatabase& database)
+{
+    std::optional<FileBytes> document = encodeDocumentInParts(database);
+    if (!document)
+        return std::nullopt;
+    // At this size, even the first touch of the output's pages is worth
+    // sharing: the parts are copied into place on every core.
+    const std::vector<QByteArray>& parts = document->parts();
+    QByteArray out(document->size(), Qt::Uninitialized);
     std::vector<std::function<void()>> copies;
-    constexpr size_t copyBytes = 4 * 1024 * 1024;
+    constexpr qsizetype copyBytes = 4 * 1024 * 1024;
     size_t first = 0;
     qsizetype offset = 0;
     qsizetype firstOffset = 0;
-    size_t pending = 0;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        pending += pieces[i].size();
-        offset += qsizetype(pieces[i].size());
-        if (pending >= copyBytes || i + 1 == pieces.size()) {
-            copies.emplace_back([&pieces, first, last = i + 1, to = out.data() + firstOffset] {
+    qsizetype pending = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        pending += parts[i].size();
+        offset += parts[i].size();
+        if (pending >= copyBytes || i + 1 == parts.size()) {
+            copies.emplace_back([&parts, first, last = i + 1, to = out.data() + firstOffset] {
                 char* at = to;
                 for (size_t p = first; p < last; ++p) {
-                    std::memcpy(at, pieces[p].data(), pieces[p].size());
-                    at += pieces[p].size();
+                    std::memcpy(at, parts[p].constData(), size_t(parts[p].size()));
+                    at += parts[p].size();
                 }
             });
             first = i + 1;

@@ -21,6 +21,7 @@
 // document on one thread, so that every message and repair stays as it was.
 
 #include "model/team_database.h"
+#include "store/file_bytes.h"
 
 #include <QByteArray>
 
@@ -46,5 +47,8 @@ QByteArray encodeDocumentSequentially(const TeamDatabase& database);
 // The same bytes written in parallel; none when a record cannot be written
 // (the one-thread writer then names the first such record, as before).
 std::optional<QByteArray> encodeDocumentInParallel(const TeamDatabase& database);
+// The same bytes as the parts they are written in (each list's chunks as
+// they came), for writing them to a file without joining them first.
+std::optional<FileBytes> encodeDocumentInParts(const TeamDatabase& database);
 
 } // namespace qvl

@@ -42,7 +42,7 @@ FileState diskState(const std::optional<FileStamp>& known)
 // check that it is still that file and the replace are one step: another
 // program's save in the time the document took to encode and write would
 // otherwise be replaced without a word, or both would be told "saved".
-void writeDocument(const QString& path, const QByteArray& bytes, const std::optional<FileStamp>& known)
+void writeDocument(const QString& path, const FileBytes& bytes, const std::optional<FileStamp>& known)
 {
     if (!known) {
         writeFileAtomically(path, bytes, FileAccess::keepExisting);
@@ -126,7 +126,7 @@ void DocumentWrites::writeInBackground(const QString& path, bool isRecovery)
             // just before the rename.
             found = document_writes::diskState(known);
             if (found == FileState::asKnown) {
-                const QByteArray bytes = DatabaseStore::encodeDatabase(snapshot);
+                const FileBytes bytes = DatabaseStore::encodeDatabaseInParts(snapshot);
                 if (isRecovery) {
                     writeIntoStoreFolder(path, bytes);
                 } else {
@@ -234,7 +234,7 @@ bool DocumentWrites::save(const QString& path, bool quietly)
                                     found = document_writes::diskState(known);
                                     if (found != FileState::asKnown)
                                         return;
-                                    const QByteArray bytes = DatabaseStore::encodeDatabase(snapshot);
+                                    const FileBytes bytes = DatabaseStore::encodeDatabaseInParts(snapshot);
                                     document_writes::writeDocument(path, bytes, known);
                                     stamps->set(stampOfFile(path, bytes));
                                 } catch (const document_writes::DiskChangeFound& change) {

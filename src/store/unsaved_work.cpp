@@ -164,7 +164,7 @@ void UnsavedWork::keepUnsavedEditsInBackground()
     DatabaseStore::writesQueue().async([this, alive, target, snapshot = m_store.database()] {
         std::optional<QString> error;
         try {
-            writeIntoStoreFolder(target, DatabaseStore::encodeDatabase(snapshot));
+            writeIntoStoreFolder(target, DatabaseStore::encodeDatabaseInParts(snapshot));
         } catch (const Error& e) {
             error = unsaved_work::errorText(e);
         } catch (const std::bad_alloc&) {
@@ -206,7 +206,7 @@ bool UnsavedWork::keepUnsavedCopyOfUnsavableFile()
     const TeamDatabase snapshot = m_store.database();
     m_store.runDocumentWork(DocumentWork::saving, m_store.displayTitle(), [&written, &snapshot, target] {
         try {
-            writeIntoStoreFolder(target, DatabaseStore::encodeDatabase(snapshot));
+            writeIntoStoreFolder(target, DatabaseStore::encodeDatabaseInParts(snapshot));
             written = true;
         } catch (const Error&) {
         } catch (const std::bad_alloc&) {
@@ -259,7 +259,7 @@ void UnsavedWork::keepUnsavedCopy()
     const TeamDatabase snapshot = m_store.database();
     m_store.runDocumentWork(DocumentWork::saving, m_store.displayTitle(), [&error, &snapshot, target] {
         try {
-            writeIntoStoreFolder(target, DatabaseStore::encodeDatabase(snapshot));
+            writeIntoStoreFolder(target, DatabaseStore::encodeDatabaseInParts(snapshot));
         } catch (const Error& e) {
             error = unsaved_work::errorText(e);
         } catch (const std::bad_alloc&) {

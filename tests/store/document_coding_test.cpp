@@ -89,6 +89,11 @@ TEST(DocumentCoding, TheParallelWriterWritesTheOneThreadWritersBytes)
         ASSERT_TRUE(parallel.has_value());
         EXPECT_EQ(*parallel, encodeDocumentSequentially(*db));
         EXPECT_EQ(DatabaseStore::encodeDatabase(*db), *parallel);
+        // The parts a save writes, in their order, are the same bytes.
+        const std::optional<FileBytes> parts = encodeDocumentInParts(*db);
+        ASSERT_TRUE(parts.has_value());
+        EXPECT_EQ(parts->joined(), *parallel);
+        EXPECT_EQ(DatabaseStore::encodeDatabaseInParts(*db).joined(), *parallel);
     }
 }
 
@@ -100,6 +105,7 @@ TEST(DocumentCoding, ARecordThatCannotBeWrittenFailsAsOnOneThread)
     db.results[0].time = std::numeric_limits<double>::quiet_NaN();
     db.entries[db.entries.size() - 1].customTime = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(encodeDocumentInParallel(db).has_value());
+    EXPECT_FALSE(encodeDocumentInParts(db).has_value());
     QString sequential;
     QString store;
     try {

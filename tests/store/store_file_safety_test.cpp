@@ -453,6 +453,67 @@ TEST_F(StoreFileSafetyTest, AFileIsReadIntoMemoryOfItsOwnSize)
     }
 }
 
+// A document is written in the parts it was encoded in, never joined first:
+// the file holds the parts' bytes in order, and the stamp's hash of the parts
+// is the hash of the file read back, however the parts fall against the
+// hash's blocks (64 KiB) and pieces (8 MiB); otherwise this store's next save
+// would take its own file for someone else's. More parts than one call of
+// the system writes (1024) go out in several.
+TEST_F(StoreFileSafetyTest, AFileWrittenInPartsHoldsAndHashesAsItsBytesInOneBlock)
+{
+    struct Layout {
+        const char* name;
+        qsizetype size;
+        // The length of each part; the last one takes what is left.
+        std::vector<qsizetype> parts;
+    };
+    constexpr qsizetype block = 64 * 1024;
+    const std::vector<Layout> layouts = {
+        {"empty", 0, {}},
+        {"under one block, three parts", 100, {1, 1}},
+        {"one block exactly, two parts", block, {block / 2}},
+        {"a two-byte part across a block's end", 3 * block + 5, {block - 1, 2}},
+        {"parts across blocks and pieces", (17 << 20) + 3, std::vector<qsizetype>(17, 999'983)},
+        {"more parts than one call writes", 3000 * 7 + block, std::vector<qsizetype>(3000, 7)},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        QByteArray whole(layout.size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < layout.size; ++i)
+            whole[i] = char((i * 131 + i / 4096) & 0xFF);
+        std::vector<QByteArray> cut;
+        qsizetype at = 0;
+        for (const qsizetype length : layout.parts) {
+            cut.push_back(whole.mid(at, length));
+            at += length;
+        }
+        cut.push_back(whole.mid(at));
+        const FileBytes parts(cut);
+        ASSERT_EQ(parts.size(), layout.size);
+        ASSERT_EQ(parts.joined(), whole);
+
+        const QString path = pathIn(QStringLiteral("Parts.rurozu"));
+        writeFileAtomically(path, parts, FileAccess::keepExisting);
+        const QByteArray back = readFile(path);
+        EXPECT_TRUE(back == whole) << "a part out of place";
+        EXPECT_EQ(contentHash(parts), contentHash(whole));
+        EXPECT_EQ(contentHash(parts), contentHash(back));
+        const FileStamp written = stampOfFile(path, parts);
+        EXPECT_FALSE(fileChangedSince(written, maxDatabaseFileBytes));
+
+        // One byte changed in the part that crosses a block's end changes it.
+        if (layout.size > block) {
+            std::vector<QByteArray> changed = cut;
+            QByteArray& crossing = changed[std::min<size_t>(1, changed.size() - 1)];
+            crossing[crossing.size() - 1] = char(crossing[crossing.size() - 1] ^ 1);
+            EXPECT_NE(contentHash(FileBytes(changed)), contentHash(whole));
+            // A file of those bytes in its place is someone else's.
+            writeFile(path, FileBytes(changed).joined());
+            EXPECT_TRUE(fileChangedSince(written, maxDatabaseFileBytes));
+        }
+    }
+}
+
 TEST_F(StoreFileSafetyTest, OpeningASmallDocumentNeedsLittleMemory)
 {
     const QString path = pathIn(QStringLiteral("Small.rurozu"));

@@ -10,6 +10,7 @@
 #include "common/manual_scheduler.h"
 #include "store/backup_file_io.h"
 #include "store/database_store.h"
+#include "bench/synthetic_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,43 @@ TEST_F(StoreSaveSafetyTest, ALoneEditIsWrittenAfterTheQuietWait)
     advance(1);
     EXPECT_TRUE(hasAthlete(readFile(path), QStringLiteral("Alone")));
     EXPECT_FALSE(store.isDirty());
+}
+
+// ----- what a save writes -------------------------------------------------------------------------
+
+// A large database is written in the parts it was encoded in. Each save and
+// autosave leaves exactly the document's bytes in the file, which opens as
+// the database saved, and knows the file it wrote as its own: the save after
+// it is not told that someone else changed it.
+TEST_F(StoreSaveSafetyTest, ALargeDatabaseIsWrittenWholeAndKnownAsItsOwnAtEverySave)
+{
+    const QString path =
+        writeDatabase(bench::syntheticDatabase(bench::sizesForMegabytes(2)), QStringLiteral("Large.rurozu"));
+    store.openDatabase(path);
+    ASSERT_EQ(store.currentPath(), path);
+    const auto fileIsTheDatabase = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_FALSE(store.isDirty());
+        const QByteArray file = readFile(path);
+        ASSERT_GT(file.size(), 1 << 20);
+        EXPECT_TRUE(file == DatabaseStore::encodeDatabase(store.db()));
+        EXPECT_TRUE(DatabaseStore::encodeDatabase(DatabaseStore::decodeDatabase(file)) == file);
+        EXPECT_EQ(DatabaseStore::decodeDatabase(file).athletes.size(), store.db().athletes.size());
+    };
+    ASSERT_TRUE(addAthlete(store, QStringLiteral("Saved")));
+    ASSERT_TRUE(store.save(path, true));
+    fileIsTheDatabase("a save");
+    ASSERT_TRUE(addAthlete(store, QStringLiteral("Autosaved")));
+    advance(StoreTimings().autosaveMs);
+    EXPECT_TRUE(hasAthlete(readFile(path), QStringLiteral("Autosaved")));
+    fileIsTheDatabase("an autosave");
+    ASSERT_TRUE(addAthlete(store, QStringLiteral("SavedAgain")));
+    ASSERT_TRUE(store.save(path, true));
+    fileIsTheDatabase("the save after it");
+    EXPECT_TRUE(presenter.questions.empty());
+    EXPECT_EQ(strayFiles(QFileInfo(path).absolutePath(),
+                         {QStringLiteral("Large.rurozu"), QFileInfo(DocumentLock::lockFilePath(path)).fileName()}),
+              QStringList());
 }
 
 // ----- a newer version's file ---------------------------------------------------------------------
