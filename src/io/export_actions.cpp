@@ -94,12 +94,15 @@ std::optional<ExportPackage> ExportActions::entriesZip() const
     zip.add(base + QStringLiteral(".hy3"),
             hytekFileBytes(writeHY3MeetEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
                                                m_choices.includeEntryTimes, m_now)));
-    if (m_choices.includeCL2)
+    QStringList notes = entriesAgeNotes(*m, *t);
+    if (m_choices.includeCL2) {
         zip.add(base + QStringLiteral(".cl2"),
                 hytekFileBytes(writeSDIFEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
                                                 m_choices.includeEntryTimes, m_now)));
+        notes << sdifEntriesLeftOut(*m, *t, m_index, m_choices.includeRelays);
+    }
     return ExportPackage{base + QStringLiteral(".zip"), zip.archiveData(m_now), QStringLiteral("Meet Entries"),
-                         entriesAgeNotes(*m, *t)};
+                         notes};
 }
 
 bool ExportActions::hasEntriesToExport() const

@@ -1,6 +1,12 @@
 #include "io/export_actions.h"
 
 #include "app/scripted_presenter.h"
+#include "common/test_support.h"
+#include "formats/hytek/hy3_file.h"
+#include "formats/sdif/sdif_file.h"
+#include "io/hy3_import.h"
+#include "io/sdif_import.h"
+#include "store/text_decoding.h"
 #include "formats/export/export_fixture.h"
 #include "store/database_store.h"
 #include "store/zip_archive_reader.h"
@@ -85,18 +91,23 @@ TEST_F(ExportActionsTest, EntriesFilesNoteEverySwimmerOutsideTheEventsBand)
     chooseSpringAndSharks();
     const std::optional<ExportPackage> zip = actions().entriesZip();
     ASSERT_TRUE(zip);
-    ASSERT_EQ(zip->notes.size(), 3) << zip->notes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(zip->notes[0].contains(QStringLiteral("(14) in #1 ")));
-    EXPECT_TRUE(zip->notes[0].endsWith(QStringLiteral("too old for 10 & Under.")));
-    EXPECT_TRUE(zip->notes[1].endsWith(QStringLiteral("too old for 11-12.")));
-    EXPECT_TRUE(zip->notes[2].contains(QStringLiteral("(15) in #2A ")));
+    // The zip's notes also say what its CL2 leaves out.
+    const auto bands = [](const ExportPackage& package) {
+        return package.notes.filter(QStringLiteral("Entered outside the event's age band"));
+    };
+    const QStringList notes = bands(*zip);
+    ASSERT_EQ(notes.size(), 3) << zip->notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes[0].contains(QStringLiteral("(14) in #1 ")));
+    EXPECT_TRUE(notes[0].endsWith(QStringLiteral("too old for 10 & Under.")));
+    EXPECT_TRUE(notes[1].endsWith(QStringLiteral("too old for 11-12.")));
+    EXPECT_TRUE(notes[2].contains(QStringLiteral("(15) in #2A ")));
     const std::optional<ExportPackage> hy3 = actions().entriesHY3Only();
     ASSERT_TRUE(hy3);
-    EXPECT_EQ(hy3->notes, zip->notes);
+    EXPECT_EQ(hy3->notes, notes);
 
     // Relays left out of the file are left out of its notes.
     choices.includeRelays = false;
-    EXPECT_EQ(actions().entriesZip()->notes, QStringList{zip->notes[0]});
+    EXPECT_EQ(bands(*actions().entriesZip()), QStringList{notes[0]});
 
     // In the band, nothing to tell.
     for (MeetEvent& event : f.db.meets[0].events) {
@@ -104,7 +115,70 @@ TEST_F(ExportActionsTest, EntriesFilesNoteEverySwimmerOutsideTheEventsBand)
         event.highAge = 109;
     }
     choices.includeRelays = true;
-    EXPECT_TRUE(actions().entriesZip()->notes.isEmpty());
+    EXPECT_TRUE(bands(*actions().entriesZip()).isEmpty());
+}
+
+// A team's real entries file (diving entries, heats and lanes from its
+// seeding lines) exported as the entries zip: what its CL2 leaves out is
+// what its notes say, counted; the CL2 imported into an empty database
+// shows those entries gone and no heat or lane.
+TEST(ExportEntriesCL2, WhatTheCL2LeavesOutIsTold)
+{
+    const QString fixture = QStringLiteral("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3");
+    TeamDatabase db;
+    importHY3File(HY3File::parse(decodeTextFile(test::readFixture(fixture))), fixture, db, ImportOptions{});
+    ASSERT_EQ(db.meets.size(), 1);
+    ASSERT_FALSE(db.teams.isEmpty());
+    const Meet& meet = db.meets.front();
+    const auto isDiving = [&](const MeetEntry& entry) {
+        const auto event = std::find_if(meet.events.cbegin(), meet.events.cend(),
+                                        [&](const MeetEvent& e) { return entry.eventID == e.id; });
+        return event != meet.events.cend() && event->stroke == Stroke::diving;
+    };
+    qsizetype diving = 0;
+    qsizetype seeded = 0;
+    for (const MeetEntry& entry : db.entries) {
+        if (isDiving(entry))
+            ++diving;
+        else if (entry.heat > 0 || entry.lane > 0)
+            ++seeded;
+    }
+    ASSERT_GT(diving, 0);
+    ASSERT_GT(seeded, 0);
+
+    const DatabaseIndex index(db);
+    ExportChoices choices;
+    choices.meetID = meet.id;
+    choices.teamID = db.teams.front().id;
+    const std::optional<ExportPackage> zip = ExportActions(db, index, choices, test::exportedAt()).entriesZip();
+    ASSERT_TRUE(zip);
+    EXPECT_TRUE(zip->notes.contains(
+        QStringLiteral("%1 diving entries are in the HY3 file only: the CL2 entries file leaves diving out.").arg(diving)))
+        << zip->notes.join(u'\n').toStdString();
+    EXPECT_TRUE(zip->notes.contains(QStringLiteral("The heat and lane of %1 entries are in the HY3 file only: the CL2 "
+                                                   "entries file gives no seeding.")
+                                        .arg(seeded)))
+        << zip->notes.join(u'\n').toStdString();
+
+    // What the CL2 gives an empty database.
+    const std::vector<ZipArchiveReader::Entry> members = ZipArchiveReader::entries(zip->data);
+    ASSERT_EQ(members.size(), 2u);
+    TeamDatabase fromCL2;
+    importSDIFFile(SDIFFile::parse(decodeTextFile(members[1].data)), members[1].name, fromCL2, ImportOptions{});
+    EXPECT_EQ(fromCL2.entries.size(), db.entries.size() - diving);
+    for (const MeetEntry& entry : fromCL2.entries)
+        EXPECT_EQ(entry.heat + entry.lane, 0);
+
+    // Nothing to tell for entries without either.
+    TeamDatabase plain = db;
+    plain.entries.erase(std::remove_if(plain.entries.begin(), plain.entries.end(), isDiving), plain.entries.end());
+    for (MeetEntry& entry : plain.entries) {
+        entry.heat = 0;
+        entry.lane = 0;
+    }
+    const DatabaseIndex plainIndex(plain);
+    EXPECT_TRUE(
+        ExportActions(plain, plainIndex, choices, test::exportedAt()).entriesZip()->notes.filter(u"CL2").isEmpty());
 }
 
 TEST_F(ExportActionsTest, UnzipListsTheEntriesMembersInOrder)

@@ -128,4 +128,33 @@ QString writeSDIFEntries(const Meet& meet, const Team& team, const TeamDatabase&
     return hy3FileText(sdifCheckedRecords(lines));
 }
 
+QStringList sdifEntriesLeftOut(const Meet& meet, const Team& team, const DatabaseIndex& index, bool includeRelays)
+{
+    const std::vector<MeetEvent> events = meet.entryEvents();
+    qint64 diving = 0;
+    qint64 seeded = 0;
+    for (const MeetEntry& entry : index.entriesByMeet.value(meet.id)) {
+        if (!isUnscratched(entry, team, index) || (entry.isRelay && !includeRelays))
+            continue;
+        const MeetEvent* event = meetEvent(entry.eventID, events);
+        if (!event)
+            continue;
+        if (event->stroke == Stroke::diving)
+            ++diving;
+        else if (entry.heat > 0 || entry.lane > 0)
+            ++seeded;
+    }
+    QStringList notes;
+    if (diving > 0)
+        notes << QStringLiteral("%L1 diving %2 in the HY3 file only: the CL2 entries file leaves diving out.")
+                     .arg(diving)
+                     .arg(diving == 1 ? QStringLiteral("entry is") : QStringLiteral("entries are"));
+    if (seeded > 0)
+        notes << QStringLiteral("The heat and lane of %L1 %2 in the HY3 file only: the CL2 entries file gives no "
+                                "seeding.")
+                     .arg(seeded)
+                     .arg(seeded == 1 ? QStringLiteral("entry are") : QStringLiteral("entries are"));
+    return notes;
+}
+
 } // namespace qvl

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace qvl {
 
@@ -23,5 +24,10 @@ namespace qvl {
 QString writeSDIFEntries(const Meet& meet, const Team& team, const TeamDatabase& database, const DatabaseIndex& index,
                          bool includeRelays, bool includeEntryTimes,
                          const QDateTime& today = QDateTime::currentDateTime());
+
+// What the file of `writeSDIFEntries` leaves out of the team's entries that
+// its HY3 entries file keeps, one sentence a kind: diving entries, and the
+// heat and lane an entry was seeded in. Empty when nothing is left out.
+QStringList sdifEntriesLeftOut(const Meet& meet, const Team& team, const DatabaseIndex& index, bool includeRelays);
 
 } // namespace qvl
