@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -486,6 +487,87 @@ int openPlainFile(const QString& path, ReadRefusal* why)
         return refuse(ReadRefusal::notPlain);
     }
     return fd.release();
+}
+
+namespace confined_files {
+namespace {
+
+struct SetAsideRegistry {
+    std::mutex mutex;
+    std::map<QString, std::pair<std::vector<SetAsideLog>, qsizetype>> byFolder;
+    std::set<QString> met;
+};
+
+SetAsideRegistry& setAsideRegistry()
+{
+    static SetAsideRegistry registry;
+    return registry;
+}
+
+std::atomic<bool> readFailuresSet{false};
+
+std::mutex& readFailureMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<bool(const QString&)>& readFailure()
+{
+    static std::function<bool(const QString&)> fails;
+    return fails;
+}
+
+} // namespace
+} // namespace confined_files
+
+void noteLogSetAside(const QString& path, LogSetAside why)
+{
+    const auto folder = confiningFolder(path);
+    if (!folder)
+        return;
+    confined_files::SetAsideRegistry& registry = confined_files::setAsideRegistry();
+    const std::lock_guard lock(registry.mutex);
+    // The met paths are bounded like the kept ones: past the bound a path
+    // may be told again, never grow the memory.
+    if (registry.met.size() >= 4096)
+        registry.met.clear();
+    if (!registry.met.insert(path).second)
+        return;
+    auto& [logs, count] = registry.byFolder[*folder];
+    ++count;
+    if (logs.size() < std::size_t(maxPassedOverKept))
+        logs.push_back(SetAsideLog{path, why});
+}
+
+SetAsideLogs setAsideLogsIn(const QString& folder, qsizetype after)
+{
+    confined_files::SetAsideRegistry& registry = confined_files::setAsideRegistry();
+    const std::lock_guard lock(registry.mutex);
+    const auto it = registry.byFolder.find(QDir::cleanPath(folder));
+    if (it == registry.byFolder.end())
+        return {};
+    const auto& [logs, count] = it->second;
+    SetAsideLogs out;
+    out.count = count;
+    out.logs.assign(logs.begin() + std::min<std::size_t>(std::size_t(std::max<qsizetype>(0, after)), logs.size()),
+                    logs.end());
+    return out;
+}
+
+void setReadFailureForTests(std::function<bool(const QString& path)> fails)
+{
+    const std::lock_guard lock(confined_files::readFailureMutex());
+    confined_files::readFailuresSet.store(bool(fails));
+    confined_files::readFailure() = std::move(fails);
+}
+
+bool readFailsForTests(const QString& path)
+{
+    if (!confined_files::readFailuresSet.load())
+        return false;
+    const std::lock_guard lock(confined_files::readFailureMutex());
+    return confined_files::readFailure() && confined_files::readFailure()(path);
 }
 
 PassedOver passedOverIn(const QString& folder, qsizetype after)

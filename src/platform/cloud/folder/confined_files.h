@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -175,6 +176,30 @@ struct PassedOver {
     qsizetype count = 0;
 };
 PassedOver passedOverIn(const QString& folder, qsizetype after);
+
+// A peer's log set aside below a chosen folder: one that could not be read
+// (a read error: the disk, a network share or a file-sync service's view of
+// it failing), or a file-sync service's conflicted copy of a log, which is
+// nobody's log. Each path once, in the order met, the first few kept;
+// `count` is how many were met in all, `logs` those met after the first
+// `after`.
+enum class LogSetAside { unreadable, conflictedCopy };
+struct SetAsideLog {
+    QString path;
+    LogSetAside why = LogSetAside::unreadable;
+};
+struct SetAsideLogs {
+    std::vector<SetAsideLog> logs;
+    qsizetype count = 0;
+};
+void noteLogSetAside(const QString& path, LogSetAside why);
+SetAsideLogs setAsideLogsIn(const QString& folder, qsizetype after);
+
+// For tests: reads of the files `fails` picks fail as a failing disk's do
+// (EIO); none: reads as they are.
+void setReadFailureForTests(std::function<bool(const QString& path)> fails);
+// Whether a read of `path` is to fail so (false unless a test said).
+bool readFailsForTests(const QString& path);
 
 // What the file at `path` is, seen on the file opened without following a
 // link; none when it cannot be opened so, or is not a plain file.

@@ -219,6 +219,49 @@ void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
     noteWaiting(observed.waiting, observed.neverComing, someZones);
     noteWriterChange(fetched);
     notePassedOver(fetched);
+    noteSetAside(fetched);
+    noteUnreadable(observed.unreadable);
+}
+
+void FolderCloudDatabase::noteUnreadable(const std::pair<QStringList, qsizetype>& unreadable)
+{
+    std::optional<QString> text;
+    if (unreadable.second > 0 && !unreadable.first.isEmpty()) {
+        const qsizetype more = unreadable.second - unreadable.first.size();
+        text = (unreadable.second == 1
+                    ? QStringLiteral("Set aside for now: %1 in the sync folder could not be read (a read error).")
+                    : QStringLiteral("Set aside for now: %1 in the sync folder could not be read (read errors)."))
+                   .arg(unreadable.first.join(QStringLiteral(", "))
+                        + (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString()))
+            + QStringLiteral(" The rest of the folder is read, and the log is tried again at each sync.");
+    }
+    if (std::exchange(m_unreadableText, text) != text)
+        Q_EMIT waitingChanged();
+}
+
+void FolderCloudDatabase::noteSetAside(bool fetched)
+{
+    const auto met = folder_cloud_store::setAsideLogsIn(m_store.folder(), m_setAsideTold);
+    if (met.count <= m_setAsideTold) {
+        // Told once; a fetch that set nothing new aside lets it go.
+        if (fetched && std::exchange(m_setAsideText, std::nullopt))
+            Q_EMIT waitingChanged();
+        return;
+    }
+    m_setAsideTold = met.count;
+    if (met.logs.empty()) {
+        m_setAsideText = QStringLiteral("A log in the sync folder was set aside; the rest of the folder is read.");
+    } else if (met.logs.back().why == folder_cloud_store::LogSetAside::conflictedCopy) {
+        m_setAsideText = QStringLiteral("Set aside in the sync folder: %1 is a file-sync service's conflicted copy of a "
+                                        "computer's log. That computer's own log is read, and it sends again "
+                                        "whatever its log lost.")
+                             .arg(met.logs.back().path);
+    } else {
+        m_setAsideText = QStringLiteral("Set aside for now: %1 in the sync folder could not be read (a read error). "
+                                        "The rest of the folder is read, and this log is tried again at each sync.")
+                             .arg(met.logs.back().path);
+    }
+    Q_EMIT waitingChanged();
 }
 
 void FolderCloudDatabase::notePassedOver(bool fetched)
@@ -341,6 +384,10 @@ std::optional<QString> FolderCloudDatabase::waitingText() const
         return m_writerChangeText;
     if (m_passedOverText)
         return m_passedOverText;
+    if (m_unreadableText)
+        return m_unreadableText;
+    if (m_setAsideText)
+        return m_setAsideText;
     if (m_neverComingText) {
         qsizetype never = 0;
         for (const auto& [zone, n] : m_neverComingByZone)
@@ -388,6 +435,7 @@ Task<void> FolderCloudDatabase::modifyZones(QList<CloudZoneID> saves, QList<Clou
         observed.watched = store.watchedFiles();
         observed.waiting = store.waitingCounts();
         observed.neverComing = store.neverComing();
+        observed.unreadable = store.unreadableLogs();
         return observed;
     };
     const Observed observed = co_await runInBackground(std::move(job));
@@ -413,6 +461,7 @@ Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray 
             result.second.watched = store.watchedFiles();
         result.second.waiting = store.waitingCounts();
         result.second.neverComing = store.neverComing();
+        result.second.unreadable = store.unreadableLogs();
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
@@ -467,6 +516,7 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
         result.observed.waiting[zone.zoneName] = store.waitingCountOf(zone.zoneName);
         const std::vector<QString> names{zone.zoneName};
         result.observed.neverComing = store.neverComing(&names);
+        result.observed.unreadable = store.unreadableLogs();
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
@@ -499,6 +549,7 @@ Task<QList<CloudZoneFetchAnswer>> FolderCloudDatabase::fetchZonesChanges(QList<C
         }
         const std::vector<QString> answered(result.observed.zones.begin(), result.observed.zones.end());
         result.observed.neverComing = store.neverComing(&answered);
+        result.observed.unreadable = store.unreadableLogs();
         // The sizes of zones asked but left for the next call are not
         // taken as read.
         if (result.answers.size() < zones.size()) {
@@ -610,6 +661,7 @@ Task<CloudModifyResult> FolderCloudDatabase::modifyRecords(QList<CloudRecord> sa
         result.second.watched = store.watchedFiles();
         result.second.waiting = store.waitingCounts();
         result.second.neverComing = store.neverComing();
+        result.second.unreadable = store.unreadableLogs();
         return result;
     };
     Result result = co_await runInBackground(std::move(job));

@@ -70,6 +70,9 @@ public:
         // Of those, the ones that will not come unless their writers sync
         // again.
         std::map<QString, FolderNeverComing> neverComing;
+        // The peers' logs set aside for a read error now (the first few),
+        // and how many; none unless looked at.
+        std::pair<QStringList, qsizetype> unreadable;
         // The zones a fetch of some zones looked at (their sizes and paths
         // alone, the paths by zone); empty when the operation looked at the
         // whole folder.
@@ -101,6 +104,12 @@ private:
     // plain file where one belongs; after a fetch that met nothing new,
     // tells of it no longer.
     void notePassedOver(bool fetched);
+    // The same for a peer's log set aside (a read error, a service's
+    // conflicted copy of a log).
+    void noteSetAside(bool fetched);
+    // Tells the peers' logs that stay set aside for a read error, for as
+    // long as they do.
+    void noteUnreadable(const std::pair<QStringList, qsizetype>& unreadable);
     // Notes how many changes wait for their files.
     // `someZones`: the counts are of the zones a fetch read alone; the
     // other zones wait as they did.
@@ -140,6 +149,9 @@ private:
     // How many passed-over entries were told, and the text telling of them.
     qsizetype m_passedOverTold = 0;
     std::optional<QString> m_passedOverText;
+    qsizetype m_setAsideTold = 0;
+    std::optional<QString> m_setAsideText;
+    std::optional<QString> m_unreadableText;
 };
 
 } // namespace qvl

@@ -181,6 +181,9 @@ public:
     // sync again (see `FolderNeverComing`); `zones`: these zones alone.
     // Looks at the logs of such records' writers, nothing else.
     std::map<QString, FolderNeverComing> neverComing(const std::vector<QString>* zones = nullptr) const;
+    // The paths of the peers' logs the last refreshes set aside for a read
+    // error (the first few) and how many there are. Reads no file.
+    std::pair<QStringList, qsizetype> unreadableLogs() const;
     std::map<QString, qint64> logSizes() const;
 
     // Told (on the thread of the call) when a call starts waiting for a

@@ -239,6 +239,7 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
     const qsizetype waitedFor = qsizetype(seen.size());
     bool full = false;
     bool cut = false;
+    bool setAside = false;
     folder_cloud_store::LogPositions positions;
     positions.epoch = epoch;
     positions.ends = folder_cloud_store::readSince(
@@ -254,7 +255,7 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
             seen.insert(entry.name);
             return true;
         },
-        &cut);
+        &cut, &setAside);
     std::vector<std::pair<folder_cloud_store::ChangeOrder, QString>> ordered;
     for (const QString& name : seen) {
         const auto it = records.records.find(name);
@@ -364,7 +365,10 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
             read.tokensWithinRewrite.clear();
         read.tokensWithinRewrite.insert(changes.token);
     }
-    if (!changes.moreComing) {
+    // A log set aside for a read error is no reason to say more is
+    // coming (a page that reads no further would repeat the one before);
+    // the zone is fetched again next round, which reads on where it can.
+    if (!changes.moreComing && !setAside) {
         zoneWaiting.lastToken = changes.token;
         zoneWaiting.lastLooks = std::move(looks);
         zoneWaiting.lastSeq = zoneWaiting.seq;
@@ -399,7 +403,7 @@ std::set<QString> FolderCloudStore::zonesWithNews(const std::map<QString, QByteA
         if (const auto read = index->zoneIndexes.find(name); read != index->zoneIndexes.end()) {
             const folder_cloud_store::ZoneIndex& zone = read->second;
             if (!zone.lostOwnSaves.empty() || !zone.lostNewSaves.empty() || !zone.wentBack.empty() || zone.behind
-                || !zone.deferred.empty() || !zone.everyLogLooked
+                || !zone.deferred.empty() || !zone.everyLogLooked || !zone.unreadableLogs.empty()
                 || folder_cloud_store_fetch::formerLogRetiredSince(*index, zone, zoneFolder(name))) {
                 news.insert(name);
                 continue;

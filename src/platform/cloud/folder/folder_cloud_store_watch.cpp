@@ -391,6 +391,25 @@ std::map<QString, FolderNeverComing> FolderCloudStore::neverComing(const std::ve
     return out;
 }
 
+std::pair<QStringList, qsizetype> FolderCloudStore::unreadableLogs() const
+{
+    std::pair<QStringList, qsizetype> out;
+    if (m_place.root.isEmpty())
+        return out;
+    const auto index = folder_cloud_store::indexOf(m_place.root);
+    const std::lock_guard lock(index->mutex);
+    for (const auto& [zone, read] : index->zoneIndexes) {
+        if (!looksAt(zone))
+            continue;
+        for (const QString& name : read.unreadableLogs) {
+            ++out.second;
+            if (out.first.size() < 3)
+                out.first << zoneFolder(zone) + QLatin1Char('/') + name;
+        }
+    }
+    return out;
+}
+
 std::map<QString, qint64> FolderCloudStore::logSizes() const
 {
     try {

@@ -225,6 +225,10 @@ struct ZoneIndex {
     // within what the logs hold now and goes on from there, or every page
     // would begin them again and repeat the first.
     std::set<QByteArray> tokensWithinRewrite;
+    // The logs of the zone that gave a read error at the last refresh, set
+    // aside as they were read before: the zone is news for every round, and
+    // the status tells them, until they read.
+    std::set<QString> unreadableLogs;
     qint64 looksThisRound = 0;
     quint64 roundListing = 0;
     // What the refreshes of its logs have looked at, in all (bytes, and one
@@ -488,7 +492,8 @@ inline constexpr qint64 maxBytesPerRead = 64 * 1024 * 1024;
 // bound on lines read stopped the call before the logs' ends.
 template <typename Visit>
 std::map<QString, qint64> readSince(const QString& folder, const std::map<QString, LogRead>& logs,
-                                    const std::map<QString, qint64>& from, Visit&& visit, bool* cut = nullptr)
+                                    const std::map<QString, qint64>& from, Visit&& visit, bool* cut = nullptr,
+                                    bool* setAside = nullptr)
 {
     struct Cursor {
         QString name;
@@ -551,19 +556,33 @@ std::map<QString, qint64> readSince(const QString& folder, const std::map<QStrin
             qint64 taken = 0;
             bool more = true;
             bool turnOver = false;
-            const ScanCounts counts = cursor.log->scan(
-                cursor.at,
-                [&](const ScannedLine& line) {
-                    if (taken >= turnLines || line.start - cursor.at >= turnBytes) {
-                        turnOver = true;
-                        return false;
-                    }
-                    if (line.entry && !visit(cursor.name, *line.entry))
-                        return more = false;
-                    taken += line.entry ? 1 : 0;
-                    return true;
-                },
-                cursor.until);
+            ScanCounts counts;
+            try {
+                counts = cursor.log->scan(
+                    cursor.at,
+                    [&](const ScannedLine& line) {
+                        if (taken >= turnLines || line.start - cursor.at >= turnBytes) {
+                            turnOver = true;
+                            return false;
+                        }
+                        if (line.entry && !visit(cursor.name, *line.entry))
+                            return more = false;
+                        taken += line.entry ? 1 : 0;
+                        return true;
+                    },
+                    cursor.until);
+            } catch (const CloudError&) {
+                if (!cursor.log->readFailed())
+                    throw;
+                // A read error: the log is set aside where it stands, told,
+                // and read on from there by a later fetch; the other logs
+                // go on.
+                noteLogSetAside(folder + QLatin1Char('/') + cursor.name, LogSetAside::unreadable);
+                if (setAside)
+                    *setAside = true;
+                cursor.done = true;
+                continue;
+            }
             bytesRead += counts.end - cursor.at;
             cursor.at = counts.end;
             linesRead += taken;

@@ -47,6 +47,8 @@ struct LogLook {
     bool behind = false;
     // The file was opened and read (not told unchanged by its stamp).
     bool opened = false;
+    // A read error set it aside as it was last read.
+    bool setAside = false;
 };
 
 // What one digest of a log's blocks covers (see `LogRead::blocks`).
@@ -132,8 +134,11 @@ bool unchangedSinceRead(const LogRead& read, const std::optional<folder_cloud_st
 // holds nothing new. This computer's own logs (`own`) are read at every
 // look, as few as they are: another computer writing under its ID may put
 // a version of the same size in their place at any moment.
+// `restartUndone`: what `restart` does is undone by reading the log again,
+// so that a log found rewritten may still be set aside for a read error.
 template <typename Apply, typename Restart>
-LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply&& apply, Restart&& restart)
+LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply&& apply, Restart&& restart,
+               bool restartUndone = true)
 {
     LogLook look;
     // Taken before the file is opened: whatever is added after it makes
@@ -155,7 +160,25 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply
                           && read.lastOpen->inode == stamp->inode;
     const bool grewInPlace = sameFile && stamp->size > read.lastOpen->size;
     const bool untouched = sameFile && *read.lastOpen == *stamp && folder_cloud_store::keepsChangeTimes(stamp->device);
+    const auto openedBefore = read.lastOpen;
+    const bool provenBefore = read.proven;
+    const qint64 junkBefore = read.junkUntil;
     read.lastOpen = stamp;
+    // A peer's log that gives a read error (a failing disk, a network
+    // share or a file-sync service's view of the folder failing) is set
+    // aside as it was last read, and told: the other logs and zones go on,
+    // and the next look reads it again. This computer's own logs are read
+    // whole or not at all: its next counters stand on them.
+    const auto setAside = [&]() {
+        read.lastOpen = openedBefore;
+        read.proven = provenBefore;
+        read.junkUntil = junkBefore;
+        folder_cloud_store::noteLogSetAside(path, folder_cloud_store::LogSetAside::unreadable);
+        look.same = true;
+        look.behind = false;
+        look.setAside = true;
+        return look;
+    };
     // Kept for the operation once read: what it hands over of this log is
     // read from the same file.
     const auto opened = std::make_shared<const LogFile>(path);
@@ -181,6 +204,8 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply
     // only grows costs what was added.
     if (same && read.end > 0 && (own ? !sameFile : !(grewInPlace || untouched)) && !holdsWhatWasRead(log, read))
         same = false;
+    if (!own && log.readFailed())
+        return setAside();
     if (!same) {
         read.proven = false;
         read.junkUntil = 0;
@@ -211,10 +236,19 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply
     // line that starts right after it is seen whole.
     if (midLine)
         until = std::max(until, std::min(log.size(), scanFrom + folderLogLineMaxBytes + 2));
-    ScanCounts counts = log.scan(scanFrom, visit, until, midLine);
-    if (!writer && read.proven && until < bound) {
-        counts = log.scan(counts.end, visit, bound);
-        until = bound;
+    ScanCounts counts;
+    try {
+        counts = log.scan(scanFrom, visit, until, midLine);
+        if (!writer && read.proven && until < bound) {
+            counts = log.scan(counts.end, visit, bound);
+            until = bound;
+        }
+    } catch (const CloudError&) {
+        if (own || !log.readFailed() || (!same && !restartUndone))
+            throw;
+        // What was handed over before the error is read again with the
+        // rest at the next look.
+        return setAside();
     }
     look.scanned = until - scanFrom;
     const bool isWriter = read.proven || read.written > 0;
@@ -445,7 +479,7 @@ void refreshZones(FolderIndex& index, const QString& root)
                     applyZoneEntry(index, entry, writer, start);
                     folder_index_refresh::noteJoin(index, entry, writer);
                 },
-                [&] { index.accountJoins.erase(writer); });
+                [&] { index.accountJoins.erase(writer); }, false);
             index.logsOpened += look.opened ? 1 : 0;
             index.progress += look.scanned + (look.opened ? 1 : 0);
             if (!own)
@@ -548,6 +582,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         if (zone.looksThisRound >= othersListed)
             zone.everyLogLooked = true;
         folder_index_refresh::RefreshShares shares(chosen, zone.readCursor);
+        zone.unreadableLogs.clear();
         for (const QString& name : chosen) {
             const QString writer = *writerOfLog(name, legacyChangesLog, changesLogPrefix);
             const auto known = zone.logs.find(name);
@@ -562,6 +597,8 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
                 },
                 [] {});
             index.logsOpened += look.opened ? 1 : 0;
+            if (look.setAside)
+                zone.unreadableLogs.insert(name);
             zone.progress += look.scanned + (look.opened ? 1 : 0);
             if (!own)
                 shares.took(name, look);

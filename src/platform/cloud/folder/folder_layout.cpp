@@ -303,13 +303,33 @@ QStringList listFolder(const QString& folder, const QStringList& patterns, QDir:
     return listedOnce(key, folder, [&] { return QDir(folder).entryList(patterns, filters, QDir::Name); });
 }
 
+std::optional<QString> writerOfConflictedCopy(const QString& fileName, const char* prefix)
+{
+    const QLatin1String start(prefix);
+    if (!fileName.startsWith(start) || !fileName.endsWith(QLatin1String(".log"))
+        || fileName.size() <= start.size() + 32 + 4 || !fileName.contains(QLatin1String("conflict"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QStringView id = QStringView(fileName).mid(start.size(), 32);
+    if (!isWriterID(id))
+        return std::nullopt;
+    return id.toString();
+}
+
 QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix, std::size_t limit)
 {
     const QString key = folder + QStringLiteral("\nlogs\n") + QLatin1String(prefix) + QLatin1Char('\n')
                         + QLatin1String(legacyName);
     QStringList names = listedOnce(key, folder, [&] {
-        return entriesNotFolders(folder,
-                                 [&](const QString& name) { return writerOfLog(name, legacyName, prefix).has_value(); });
+        return entriesNotFolders(folder, [&](const QString& name) {
+            if (writerOfLog(name, legacyName, prefix))
+                return true;
+            // A service's conflicted copy of a writer's log is nobody's log:
+            // the writer's own log is read, and the writer sends again what
+            // its log lost. Told, never passed over without a word.
+            if (writerOfConflictedCopy(name, prefix))
+                noteLogSetAside(folder + QLatin1Char('/') + name, LogSetAside::conflictedCopy);
+            return false;
+        });
     });
     if (std::size_t(names.size()) > limit)
         names.resize(qsizetype(limit));

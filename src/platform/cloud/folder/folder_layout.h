@@ -53,6 +53,11 @@ bool isWriterID(QStringView text);
 // The writer of a log by its file name: empty for the earlier layout's
 // shared log, none for a name that is no log of ours.
 std::optional<QString> writerOfLog(const QString& fileName, const char* legacyName, const char* prefix);
+// The writer whose log a file-sync service's conflicted copy under
+// `fileName` copies ("changes-<id> (… conflicted copy …).log", or another
+// service's name for one that keeps the log's name at its start); none for
+// any other name.
+std::optional<QString> writerOfConflictedCopy(const QString& fileName, const char* prefix);
 
 // How a file or folder looked: a change of it (an entry added, removed or
 // renamed in a folder; a file written or replaced) changes one of these.

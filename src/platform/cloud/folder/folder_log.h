@@ -362,10 +362,15 @@ public:
         if (m_fd < 0 || offset < 0 || length <= 0 || offset + length > m_size)
             return {};
         QByteArray bytes(length, '\0');
-        if (!readFully(m_fd, bytes.data(), length, offset))
+        if (readFailsForTests(m_path) || !readFully(m_fd, bytes.data(), length, offset)) {
+            m_readFailed = true;
             return {};
+        }
         return bytes;
     }
+    // A read of the file failed (a read error, not an end reached): what
+    // was read of it is not what it holds.
+    bool readFailed() const { return m_readFailed; }
 
     // True when `offset` is where a line begins.
     bool isLineStart(qint64 offset) const
@@ -388,11 +393,14 @@ public:
         const qint64 size = until >= 0 ? std::min(until, m_size) : m_size;
         return scanLines(from, size, [this](char* data, qint64 want, qint64 offset) -> qint64 {
             for (;;) {
-                const ssize_t n = ::pread(m_fd, data, std::size_t(want), offset);
+                const ssize_t n = readFailsForTests(m_path) ? (errno = EIO, -1)
+                                                            : ::pread(m_fd, data, std::size_t(want), offset);
                 if (n < 0 && errno == EINTR)
                     continue;
-                if (n <= 0)
+                if (n <= 0) {
+                    m_readFailed = true;
                     throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(m_path));
+                }
                 return n;
             }
         }, visit, midLine);
@@ -403,6 +411,7 @@ private:
     int m_fd = -1;
     qint64 m_size = 0;
     bool m_refused = false;
+    mutable bool m_readFailed = false;
 };
 
 // While one lives on a thread, the logs the index's refreshes open are kept
