@@ -10,6 +10,7 @@
 #include "app/settings_window.h"
 #include "app/sidebar_column.h"
 #include "model/localization.h"
+#include "platform/first_frame_hold.h"
 #include "platform/user_defaults.h"
 #include "ui/appearance.h"
 #include "ui/data_window_store.h"
@@ -212,6 +213,7 @@ bool QuorvelApp::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Paint:
         if (m_waitingForFirstFrame) {
+            first_frame_hold::end();
             // Queued: the frame is put on screen when the paint returns.
             QTimer::singleShot(0, this, &QuorvelApp::queueStartUp);
         }
@@ -266,6 +268,8 @@ void QuorvelApp::startUp()
         return;
     m_startedUp = true;
     m_startUpQueued = true;
+    // Also where no frame was drawn (a window hidden behind others).
+    first_frame_hold::end();
 
     Q_EMIT startUpStepRan(StartUpStep::linkDelegate);
     m_delegate.setStore(&m_store);
@@ -333,9 +337,13 @@ void QuorvelApp::handOverFiles(const QStringList& paths)
     }
     m_delegate.openFiles(acceptedIncomingFiles(paths));
     // The database start-up will open is read while the window is made and
-    // drawn; the open then finds it read.
-    if (!m_startedUp && m_delegate.pendingOpen())
+    // drawn; the open then finds it read. Until the window's first frame the
+    // reading takes only cores nobody uses, so that the window is as soon on
+    // screen as without it.
+    if (!m_startedUp && m_delegate.pendingOpen()) {
+        first_frame_hold::begin();
         m_store.readAhead(*m_delegate.pendingOpen());
+    }
 }
 
 void QuorvelApp::reportMissingFiles()

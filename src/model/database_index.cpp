@@ -2,6 +2,7 @@
 
 #include "model/database_index_keys.h"
 #include "model/team_database.h"
+#include "platform/first_frame_hold.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -117,7 +118,12 @@ void runSideBySide(const std::vector<std::function<void()>>& tasks)
     };
     std::vector<std::thread> threads;
     threads.reserve(tasks.size());
-    std::size_t started = 1;
+    // While a starting window holds helpers back, the tables are made here,
+    // one after another, until it lets them go; the rest side by side.
+    std::size_t here = 0;
+    while (here < tasks.size() && first_frame_hold::held())
+        run(here++);
+    std::size_t started = here + 1;
     for (; started < tasks.size(); ++started) {
         try {
             threads.emplace_back(run, started);
@@ -125,8 +131,8 @@ void runSideBySide(const std::vector<std::function<void()>>& tasks)
             break; // no thread or no memory for one: the rest run here
         }
     }
-    if (!tasks.empty())
-        run(0);
+    if (here < tasks.size())
+        run(here);
     for (std::size_t i = started; i < tasks.size(); ++i)
         run(i);
     for (std::thread& thread : threads)

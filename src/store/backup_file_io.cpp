@@ -1,6 +1,7 @@
 #include "store/backup_file_io.h"
 
 #include "platform/error.h"
+#include "platform/first_frame_hold.h"
 #include "store/file_utils.h"
 
 #include <QDir>
@@ -151,13 +152,28 @@ void forEachPiece(qint64 pieces, const std::function<void(qint64)>& work)
     };
     const qint64 helpers = std::min<qint64>(pieces, std::max(1, QThread::idealThreadCount() - 1)) - 1;
     std::vector<std::thread> threads;
-    for (qint64 i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(run);
-        } catch (const std::system_error&) {
-            break; // the threads already started and this one do the rest
+    const auto startUpTo = [&](qint64 count) {
+        while (qint64(threads.size()) < count && next.load() < pieces) {
+            try {
+                threads.emplace_back(run);
+            } catch (const std::system_error&) {
+                return false; // the threads already started and this one do the rest
+            }
         }
+        return true;
+    };
+    // While a starting window holds helpers back, only those the idle cores
+    // allow help this thread, the rest once they are let go.
+    bool canStart = startUpTo(qint64(first_frame_hold::helpersAllowed(size_t(helpers))));
+    while (canStart && qint64(threads.size()) < helpers && first_frame_hold::held()) {
+        const qint64 i = next.fetch_add(1);
+        if (i >= pieces)
+            break;
+        work(i);
+        canStart = startUpTo(qint64(first_frame_hold::helpersAllowed(size_t(helpers))));
     }
+    if (canStart)
+        startUpTo(helpers);
     run();
     for (std::thread& thread : threads)
         thread.join();

@@ -1,5 +1,6 @@
 #include "store/document_coding.h"
 
+#include "platform/first_frame_hold.h"
 #include "store/document_layout.h"
 #include "store/json_duplicate_names.h"
 
@@ -289,8 +290,9 @@ public:
         m_ready.notify_all();
     }
 
-    // Runs tasks until the queue is closed and none is left.
-    void work()
+    // Runs tasks until the queue is closed and none is left; `afterTask`,
+    // when given, after each.
+    void work(const std::function<void()>& afterTask = {})
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -300,6 +302,8 @@ public:
             std::function<void()> task = std::move(m_tasks[m_next++]);
             lock.unlock();
             task();
+            if (afterTask)
+                afterTask();
             lock.lock();
         }
     }
@@ -315,15 +319,24 @@ private:
 // The threads that work through a queue beside the calling thread; the
 // queue is closed, dropping what is left, and the threads joined however the
 // calling thread leaves.
+// While a starting window holds the helpers back (see first_frame_hold.h),
+// only those the idle cores allow are started, the rest once it lets them
+// go: the calling thread asks again as it goes (`startUnlessHeld`).
 class ChunkWorkers {
 public:
-    ChunkWorkers(ChunkQueue& queue, size_t threads) : m_queue(queue)
+    ChunkWorkers(ChunkQueue& queue, size_t threads) : m_queue(queue), m_wanted(threads) { startUnlessHeld(); }
+
+    void startUnlessHeld()
     {
-        for (size_t i = 0; i < threads; ++i) {
+        if (m_threads.size() >= m_wanted)
+            return;
+        const size_t allowed = first_frame_hold::helpersAllowed(m_wanted);
+        while (m_threads.size() < allowed) {
             try {
-                m_threads.emplace_back([&queue] { queue.work(); });
+                m_threads.emplace_back([queue = &m_queue] { queue->work(); });
             } catch (const std::system_error&) {
-                break; // the threads already started and the calling one do the rest
+                m_wanted = m_threads.size(); // those started and the calling thread do the rest
+                break;
             }
         }
     }
@@ -338,6 +351,7 @@ public:
 
 private:
     ChunkQueue& m_queue;
+    size_t m_wanted;
     std::vector<std::thread> m_threads;
 };
 
@@ -490,9 +504,10 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
     {
         // The elements are read on the other cores while this one scans; a
         // document of a few chunks is read on this thread alone.
-        const ChunkWorkers helpers(queue, std::min(workers() - 1, size_t(bytes.size() / chunkBytes)));
+        ChunkWorkers helpers(queue, std::min(workers() - 1, size_t(bytes.size() / chunkBytes)));
         layout = LayoutScanner(bytes, chunkBytes, [&](size_t list, std::vector<Element> elements) {
                      queue.push(lists[list]->task(std::move(elements)));
+                     helpers.startUnlessHeld();
                  }).scan();
         if (!layout)
             return std::nullopt;
@@ -521,7 +536,7 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
         } catch (...) {
             restFailure = std::current_exception();
         }
-        queue.work();
+        queue.work([&] { helpers.startUnlessHeld(); });
     }
 
     // Every element must have parsed before anything can be refused, so that

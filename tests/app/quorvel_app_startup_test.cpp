@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include "platform/first_frame_hold.h"
 #include "app/navigation_state.h"
 #include "app/settings_window.h"
 #include "ui/appearance.h"
@@ -209,6 +210,9 @@ TEST_F(StartUpTest, ADatabaseHandedOverIsOpenedAsItIsWhenTheWindowAppears)
     EXPECT_TRUE(a.mainWindow()->windowTitle().startsWith(QStringLiteral("Given")))
         << a.mainWindow()->windowTitle().toStdString();
     EXPECT_TRUE(presenter.warnings.isEmpty());
+    // The reading was held to idle cores while the window was made; once it
+    // is up, the work of the database spreads over every core again.
+    EXPECT_FALSE(first_frame_hold::held());
 
     // Another launch hands over a second database before this one starts up.
     app.reset();

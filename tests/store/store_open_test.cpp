@@ -4,6 +4,7 @@
 #include "store/store_files_support.h"
 
 #include "store/load_time_checks.h"
+#include "store/backup_file_io.h"
 #include "store/document_coding.h"
 #include "bench/synthetic_database.h"
 
@@ -12,6 +13,7 @@
 #include "model/athlete.h"
 #include "model/preferences.h"
 #include "model/database_index.h"
+#include "platform/first_frame_hold.h"
 #include "platform/user_defaults.h"
 #include "common/database_store_test_access.h"
 
@@ -277,6 +279,75 @@ TEST_F(StoreOpenTest, AnOpenAfterAReadAheadShowsTheFileAsItIsThen)
         if (!c.detail.isEmpty())
             EXPECT_EQ(told.warnings[0].detail, c.detail);
         EXPECT_TRUE(opening.currentPath().isEmpty());
+    }
+}
+
+void copyRecordLists(TeamDatabase& into, const TeamDatabase& from)
+{
+    into.athletes = from.athletes;
+    into.meets = from.meets;
+    into.entries = from.entries;
+    into.results = from.results;
+    into.attendanceSessions = from.attendanceSessions;
+    into.practiceEntries = from.practiceEntries;
+}
+
+// While a starting window is made, the reading ahead keeps to idle cores and
+// spreads over the others once the window's first frame lets them go: a
+// large file read, decoded and indexed so, with the hold on throughout,
+// ending part-way or off, opens as it does without, and a file of many
+// pieces reads back byte for byte.
+TEST_F(StoreOpenTest, AFileReadAheadBesideAStartingWindowOpensAsWithoutIt)
+{
+    const QString path = writeDatabase(bench::syntheticDatabase(bench::sizesForMegabytes(2)), QStringLiteral("Large.rurozu"));
+    // The records the reading spreads over the cores, as one document (the
+    // rest of an opened database holds the moment of its open).
+    const TeamDatabase root;
+    const auto records = [&root](const TeamDatabase& db) {
+        TeamDatabase lists = root;
+        copyRecordLists(lists, db);
+        return DatabaseStore::encodeDatabase(lists);
+    };
+    QByteArray expected;
+    qsizetype resultsByMeet = 0;
+    {
+        DatabaseStore reference;
+        reference.openDatabase(path);
+        ASSERT_EQ(reference.currentPath(), path);
+        expected = records(reference.db());
+        resultsByMeet = qsizetype(reference.index().resultsByMeet.size());
+    }
+    ASSERT_GT(expected.size(), 1 << 20);
+
+    QByteArray pieces((17 << 20) + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        pieces[i] = char((i * 131 + i / 4096) & 0xFF);
+    const QString piecesPath = pathIn(QStringLiteral("Pieces.bin"));
+    writeFile(piecesPath, pieces);
+
+    struct Hold {
+        const char* name;
+        std::optional<std::chrono::milliseconds> longest; // none: no hold
+    };
+    const Hold holds[] = {
+        {"held throughout", std::chrono::minutes(10)},
+        {"ending part-way", std::chrono::milliseconds(3)},
+        {"not held", std::nullopt},
+    };
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.name);
+        if (hold.longest)
+            first_frame_hold::begin(*hold.longest);
+        EXPECT_TRUE(readFileBounded(piecesPath, maxDatabaseFileBytes) == pieces);
+        DatabaseStore opening;
+        opening.readAhead(path);
+        DatabaseStore::writesQueue().waitUntilIdle();
+        opening.openDatabase(path);
+        first_frame_hold::end();
+        ASSERT_EQ(opening.currentPath(), path);
+        EXPECT_FALSE(opening.isReadOnly());
+        EXPECT_TRUE(records(opening.db()) == expected);
+        EXPECT_EQ(qsizetype(opening.index().resultsByMeet.size()), resultsByMeet);
     }
 }
 
