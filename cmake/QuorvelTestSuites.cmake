@@ -34,7 +34,7 @@ set(QVL_SUITES_PER_TEST 8)
 # of their own and start first, whatever their number of cases.
 set(QVL_LONG_TEST_SUITES
   PageSizesTest CascadeDeleteReference RandomEditsTest FieldTable ImportPageModelTest
-  TwoComputersTest TwoComputersLargePayloadsTest HostilePeerTest FolderPickupTest FolderServiceTest LenexMeetEventsFile SyntheticDatabase
+  TwoComputersTest TwoComputersLargePayloadsTest WebArrivalsMemoryTest HostilePeerTest FolderPickupTest FolderServiceTest LenexMeetEventsFile SyntheticDatabase
   RealFiles/ResultsFileLoopback ReportOutputSessionTest)
 
 function(qvl_register_test_suites target)

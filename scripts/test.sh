@@ -68,4 +68,18 @@ if [[ "${QVL_STRESS:-0}" == 1 ]]; then
   done
   echo "QVL_STRESS: ${cores} CPU burners running beside the tests"
 fi
-ctest --test-dir "$build" --output-on-failure --parallel "$test_jobs" --no-tests=error
+status=0
+ctest --test-dir "$build" --output-on-failure --parallel "$test_jobs" --no-tests=error || status=$?
+
+# What a page of arrivals from iCloud takes of resident memory, and how long
+# it may hold the interface thread, is bounded in the program people run:
+# under the sanitizers their allocator keeps what is freed, and every step
+# runs several times slower. So the program that measures it is built once
+# more, optimised, in a tree of its own (only it and the libraries it needs),
+# and run there, where its bounds are asserted.
+memory_build=build/memory
+cmake -S . -B "$memory_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=ON >/dev/null
+echo "memory check: optimised build of qvl_sync_memory_tests in $memory_build"
+cmake --build "$memory_build" --parallel "$QVL_JOBS" --target qvl_sync_memory_tests
+"$memory_build/tests/sync/qvl_sync_memory_tests" || status=$?
+exit "$status"

@@ -53,13 +53,18 @@ constexpr qsizetype coachItemUnpackedLimit(qsizetype packedBytes)
 }
 
 // How much memory a payload's read tree may take: at most this many times
-// its text, never past 256 MB, but always 32 MB. Real items take at most
+// its text, never past 160 MB, but always 32 MB. Real items take at most
 // about twelve times their text read (a standards table of short texts and
 // small numbers); a text of nothing but one-digit numbers takes sixty, and
-// is made to take the memory. Past it, the record is set aside.
+// is made to take the memory. Past it, the record is set aside, judged
+// before its tree is made. The most is what keeps one record within what a
+// page of arrivals may take (512 MB of resident memory): while it is
+// applied, its text (up to 64 MB), its tree and what the apply makes of it
+// (about half the tree again) are held at once, 300 MB at the most; at
+// 256 MB a record of a million texts of 60 letters took 383 MB.
 inline constexpr qint64 coachItemParsedRatio = 24;
 inline constexpr qint64 coachItemParsedFloorBytes = 32LL * 1024 * 1024;
-inline constexpr qint64 coachItemParsedMaxBytes = 256LL * 1024 * 1024;
+inline constexpr qint64 coachItemParsedMaxBytes = 160LL * 1024 * 1024;
 constexpr qint64 coachItemParsedLimit(qint64 textBytes)
 {
     return std::clamp(textBytes * coachItemParsedRatio, coachItemParsedFloorBytes, coachItemParsedMaxBytes);

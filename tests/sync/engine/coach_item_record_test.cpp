@@ -305,10 +305,18 @@ TEST(CoachItemReading, ThePayloadsThatTakeTheMostAreCountedBeforeTheyAreRead)
             // unpacked) beside the tree, and little else.
             EXPECT_LE(measured->peakBytes, read.parsedBytes + 2 * read.textBytes + (8 << 20));
         }
-        const QByteArray more = text.left(text.size() - 1) + (kind.letters ? ",\"x\"]" : ",1]");
+        // Past the most: a value more where the count of values bounds the
+        // payload; where its tree does, as many texts ten letters longer.
+        const qsizetype most = mostLargePayloadValues(kind);
+        const bool byTree = most < qsizetype(WireJSON::maxValuesPerPayload) - 1;
+        const QByteArray more = byTree ? largePayload(LargePayloadKind{kind.name, kind.letters + 10}, most)
+                                       : text.left(text.size() - 1) + (kind.letters ? ",\"x\"]" : ",1]");
         r.setField(QStringLiteral("payload"), packSyncPayload(more));
         EXPECT_FALSE(incomingRecord(r, QStringLiteral("T1"), &reason));
-        EXPECT_EQ(reason, QLatin1String(WireJSON::tooManyValuesReason));
+        if (byTree)
+            EXPECT_TRUE(reason.startsWith(QStringLiteral("it would take "))) << reason.toStdString();
+        else
+            EXPECT_EQ(reason, QLatin1String(WireJSON::tooManyValuesReason));
     }
 
     // Objects of one member: a tree of 27 times its text, more than any

@@ -357,7 +357,7 @@ TEST_F(TwoComputersLargePayloadsTest, PagesOfThePayloadsThatTakeTheMostReadStayW
     int round = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.kind.name) + ", " + std::to_string(row.records) + " records");
-        const QByteArray text = largePayload(row.kind, qsizetype(WireJSON::maxValuesPerPayload) - 1, quint32(++round));
+        const QByteArray text = largePayload(row.kind, mostLargePayloadValues(row.kind), quint32(++round));
         long long heapRise = 0;
         const long rise = fetchOnBWithItsPeak(row.records, text, [this](const QList<CloudRecord>& saves) {
             const FolderCloudStore peer(cloudFolder, QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"),

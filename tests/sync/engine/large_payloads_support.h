@@ -3,12 +3,15 @@
 // Payloads a peer can make to take the most memory read while passing every
 // check a payload has on its own (its packed and unpacked sizes, its values
 // and what its tree will take): arrays of two-digit numbers or of texts of
-// one length, as many values as a payload may hold.
+// one length, as many values as a payload may hold and its tree may take.
 
+#include "sync/engine/coach_item_record.h"
 #include "sync/wire/wire_json.h"
 
 #include <QByteArray>
 #include <QList>
+
+#include <algorithm>
 
 namespace qvl::test {
 
@@ -28,13 +31,17 @@ inline const QList<LargePayloadKind>& largePayloadKinds()
     return kinds;
 }
 
+inline qsizetype mostLargePayloadValues(const LargePayloadKind& kind);
+
 // "[37,81,…]" or "["qazw…","…",…]" with `count` elements (a payload holds
-// at most `WireJSON::maxValuesPerPayload` values, the array among them).
-// Texts are drawn from a few dozen, so that the payload packs about as far
-// as a payload may and the folder holds little of it.
-inline QByteArray largePayload(const LargePayloadKind& kind,
-                               qsizetype count = qsizetype(WireJSON::maxValuesPerPayload) - 1, quint32 seed = 7)
+// at most `WireJSON::maxValuesPerPayload` values, the array among them),
+// by default the most that pass every check. Texts are drawn from a few
+// dozen, so that the payload packs about as far as a payload may and the
+// folder holds little of it.
+inline QByteArray largePayload(const LargePayloadKind& kind, qsizetype count = -1, quint32 seed = 7)
 {
+    if (count < 0)
+        count = mostLargePayloadValues(kind);
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
@@ -62,6 +69,17 @@ inline QByteArray largePayload(const LargePayloadKind& kind,
     }
     text += ']';
     return text;
+}
+
+// The most elements a payload of `kind` may hold: as many values as a
+// payload may, or fewer where its tree would take more than one record may
+// read (texts of 40 letters and more), with a little to spare.
+inline qsizetype mostLargePayloadValues(const LargePayloadKind& kind)
+{
+    const qsizetype most = qsizetype(WireJSON::maxValuesPerPayload) - 1;
+    constexpr qsizetype sample = 10'000;
+    const qint64 perValue = WireJSON::layout(largePayload(kind, sample)).treeBytes / sample + 1;
+    return std::min<qsizetype>(most, qsizetype(coachItemParsedMaxBytes / 100 * 97 / perValue));
 }
 
 } // namespace qvl::test

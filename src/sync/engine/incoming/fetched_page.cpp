@@ -6,6 +6,10 @@
 #include "platform/async/background.h"
 #include "sync/engine/coach_item_record.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -13,6 +17,39 @@
 namespace qvl::fetched_page {
 
 namespace {
+
+// Hands what a group freed back to the system. The allocator keeps freed
+// blocks in the arena of the thread that made them, and the pool's threads
+// each have one: a page whose groups are read on different threads would
+// otherwise keep a group's worth of memory in every arena it passed through
+// (over a gigabyte for a page of the largest payloads), though nothing
+// holds it.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// What a group held (as the join buffer counts) past which its memory is
+// handed back once it is let go: a group of small records leaves little
+// behind, and a trim walks every arena.
+constexpr qint64 largeGroupBytes = 16LL * 1024 * 1024;
+
+// Lets go of a group applied, and of what it took.
+void letGoOfGroup(SpentBatches& spent)
+{
+    qint64 held = 0;
+    for (const auto& [dataset, batch] : *spent) {
+        for (const IncomingRecord& record : batch.records)
+            held += ArrivingBatch::payloadBytes(record);
+        for (const auto& [key, parked] : batch.parked)
+            held += ArrivingBatch::payloadBytes(parked);
+    }
+    spent.reset();
+    if (held >= largeGroupBytes)
+        returnFreedMemory();
+}
 
 CloudZoneID ourZone()
 {
@@ -86,7 +123,8 @@ Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<Clou
                           SpentBatches spent)
 {
     auto job = [records = std::move(records), from, deletions = std::move(deletions), spent = std::move(spent)]() mutable {
-        spent.reset();
+        if (spent)
+            fetched_page::letGoOfGroup(spent);
         ReadGroup group;
         qsizetype end = from;
         qsizetype unpacked = 0;
@@ -120,7 +158,7 @@ Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<Clou
 void letGoOnAWorker(SpentBatches spent)
 {
     if (spent)
-        async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
+        async_detail::startInPool([spent = std::move(spent)]() mutable { fetched_page::letGoOfGroup(spent); });
 }
 
 } // namespace qvl::fetched_page
