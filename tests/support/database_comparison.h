@@ -124,12 +124,10 @@ inline const std::vector<StaysOnAComputer>& fieldsThatStayOnAComputer()
         {"meet", "notes", "entry rules"},
         {"meet", "facilityID", "entry rules"},
         {"meet", "templateName", "entry rules"},
-        {"event", "division", "and rounds"},
-        {"event", "fee", "and rounds"},
-        {"event", "rounds", "and rounds"},
+        {"event", "division", "and fee"},
+        {"event", "fee", "and fee"},
         {"event", "qualifying", "qualifying times"},
         {"entry", "isAlternate", "alternate mark"},
-        {"entry", "notes", "alternate mark"},
     };
     return fields;
 }
@@ -165,6 +163,23 @@ inline const QJsonObject& blankRecord(const std::string& record)
     return it == blanks.end() ? none : it->second;
 }
 
+// What a computer that never had a member that stays on another holds of
+// it once the record arrived: the record's default, but for the part of it
+// the phone's record carries too (a meet's entry limits).
+inline QJsonValue heldWithoutOwnValue(const std::string& record, const QString& field, const QJsonValue& sent)
+{
+    const QJsonValue blank = blankRecord(record).value(field);
+    if (record == "meet" && field == QLatin1String("eligibility")) {
+        QJsonObject rules = blank.toObject();
+        for (const char* limit : {"maxCombinedEntries", "maxIndividualEntries", "maxRelayEntries"}) {
+            const double value = sent.toObject().value(QLatin1String(limit)).toDouble();
+            rules.insert(QLatin1String(limit), value > 0 ? value : 0.0);
+        }
+        return rules;
+    }
+    return blank;
+}
+
 // The differing members of two records of one kind, one "name: x vs y" per
 // member; empty when they agree. A member that stays on a computer agrees
 // when both hold the same or either holds the default.
@@ -186,11 +201,12 @@ inline QStringList recordDifferences(const std::string& record, const QJsonObjec
         const QJsonValue y = b.value(key);
         if (x == y)
             continue;
-        if (stayingField(record, key)) {
-            const QJsonValue blank = blankRecord(record).value(key);
-            if (x == blank || y == blank)
-                continue;
-        }
+        if (stayingField(record, key) && (x == heldWithoutOwnValue(record, key, y) || y == heldWithoutOwnValue(record, key, x)))
+            continue;
+        // Never written set by this program and read as not scratched
+        // wherever it is read: "not scratched" and no mark are one value.
+        if (record == "entry" && key == QLatin1String("isScratched") && !x.toBool() && !y.toBool())
+            continue;
         if (record == "meet" && key == QLatin1String("events") && x.isArray() && y.isArray()
             && x.toArray().size() == y.toArray().size()) {
             // The events in order, each like a record of its own.

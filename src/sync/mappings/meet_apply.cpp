@@ -80,11 +80,12 @@ bool isResultsOnlySlot(const MeetSyncSlot& slot, const QString& meetKey)
     });
 }
 
-// The result event of a phone event of swims alone, as the payload gives
-// it: the one already paired with it, else one made under the phone
-// event's ID (a new ID when that one is taken, paired in the map).
-void keepResultEvent(const MeetSyncSlot& slot, std::vector<MeetEvent>& events, QSet<QUuid>& allEventIDs,
-                     SyncIDMap& ids)
+// The result event of a phone event of swims alone, or of one whose
+// sender holds no entry event for it, as the payload gives it: the one
+// already paired with it, else one made under the phone event's ID (a new
+// ID when that one is taken, paired in the map). Its ID.
+QUuid keepResultEvent(const MeetSyncSlot& slot, std::vector<MeetEvent>& events, QSet<QUuid>& allEventIDs,
+                      SyncIDMap& ids)
 {
     const QString remoteText = uuidText(slot.remoteID);
     std::optional<QUuid> paired;
@@ -102,7 +103,7 @@ void keepResultEvent(const MeetSyncSlot& slot, std::vector<MeetEvent>& events, Q
         event.kind = EventKind::result;
         if (!event.diveBoard && !slot.boardsSent.contains(slot.remoteID))
             event.diveBoard = board;
-        return;
+        return id;
     }
     MeetEvent made = slot.event;
     made.kind = EventKind::result;
@@ -113,7 +114,9 @@ void keepResultEvent(const MeetSyncSlot& slot, std::vector<MeetEvent>& events, Q
         made.id = slot.remoteID;
     }
     allEventIDs.insert(made.id);
+    const QUuid id = made.id;
     events.push_back(std::move(made));
+    return id;
 }
 
 } // namespace
@@ -221,6 +224,14 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
             // no entry event or entry is made for them. (A computer that
             // holds an entry event without entries for it says so.)
             keepResultEvent(slot, events, allEventIDs, ids);
+            continue;
+        }
+        if (!chosen && slot.entryEventSent == false) {
+            // The computer that sent it keeps its entries in the result
+            // event itself: so are they here, and no entry event is made.
+            const QUuid resultEvent = keepResultEvent(slot, events, allEventIDs, ids);
+            claimed.insert(resultEvent);
+            slotEvents.insert(slot.remoteID, resultEvent);
             continue;
         }
         if (!chosen && !keyKnown) {

@@ -120,6 +120,26 @@ std::optional<std::optional<GenderDesignation>> genderDesignationMember(const Wi
     return std::nullopt;
 }
 
+// The longest rounds text an event keeps from a peer ("PSF", "pf" and the
+// like are a few letters).
+constexpr qsizetype maxRoundsText = 16;
+
+// The sender's rounds of an event, where they say what the phone's round
+// of the event object does (finals alone, or prelims too): a round changed
+// on the phone since keeps the phone's.
+std::optional<QString> roundsAsStored(const WireJSON& stored, const WireJSON& element)
+{
+    const auto rounds = stored.stringForKey(u"rounds");
+    if (!rounds || rounds->size() > maxRoundsText)
+        return std::nullopt;
+    const auto round = element.stringForKey(u"round");
+    const bool phoneFinals = !(round && round->toUpper().startsWith(QLatin1Char('P')));
+    const bool storedFinals = *rounds == QLatin1String("F") || rounds->isEmpty();
+    if (phoneFinals != storedFinals)
+        return std::nullopt;
+    return rounds;
+}
+
 // The members of an event object only computers write (see
 // encodeMeetEvent): the dive count, a diving event's distance, its gender
 // designation, and the result events the sender folds into the phone
@@ -158,6 +178,10 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
             slot.event.lowAge = *low;
             slot.event.highAge = *high;
         }
+        // Absent from older payloads, which leave the rounds read from the
+        // phone's round.
+        if (const auto rounds = roundsAsStored(*stored, element))
+            slot.event.rounds = *rounds;
     }
     const WireJSON* list = element.valueForKey(u"resultEvents");
     if (!list || !list->ifArray())
@@ -182,6 +206,8 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
         result.lowAge = boundedWhole(r, u"lowAge", 999).value_or(result.lowAge);
         result.highAge = boundedWhole(r, u"highAge", 999).value_or(result.highAge);
         result.numDives = boundedWhole(r, u"numDives", 99).value_or(result.numDives);
+        if (const auto rounds = roundsAsStored(r, element))
+            result.rounds = *rounds;
         result.session = boundedWhole(r, u"session", 9999).value_or(result.session);
         result.maxEntriesPerTeam = boundedWhole(r, u"maxEntriesPerTeam", 9999).value_or(result.maxEntriesPerTeam);
         if (const auto designation = genderDesignationMember(r))

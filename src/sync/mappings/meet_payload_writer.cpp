@@ -126,9 +126,11 @@ bool isResultOnlyEntry(const MeetEntry& entry, const QString& meetKey, const QUu
         // A relay swim without a letter makes an entry lettered "A".
         if (letter == QLatin1String("A"))
             entrants.append(QStringLiteral("R|") + team + QLatin1Char('|'));
-    } else if (entry.athleteID) {
-        entrants.append(QStringLiteral("A|") + uuidText(*entry.athleteID));
     }
+    // A swimmer's own swim kept in a relay event makes an entry of that
+    // event, which reads back as a relay entry naming her.
+    if (entry.athleteID)
+        entrants.append(QStringLiteral("A|") + uuidText(*entry.athleteID));
     return std::any_of(entrants.begin(), entrants.end(), [&](const QString& entrant) {
         return resultEntryID(meetKey, phoneEventID, entrant) == entry.id;
     });
@@ -308,14 +310,16 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     // said: another computer writes the event back with the same words.
     if (event.genderDesignation)
         o.emplace(QStringLiteral("genderDesignation"), WireJSON(rawValue(*event.genderDesignation)));
-    // The event's letter and ages as stored, which only computers read: the
-    // phone knows an event by its number and an age-group text, which carry
-    // no letter (10 and 10A, 1A-1H are one number there) and read back an
-    // upper age of 99 to 108 as open. They hold while the phone's number and
-    // age group are as written here.
+    // The event's letter, ages and rounds as stored, which only computers
+    // read: the phone knows an event by its number and an age-group text,
+    // which carry no letter (10 and 10A, 1A-1H are one number there) and read
+    // back an upper age of 99 to 108 as open, and its rounds as finals or
+    // prelims alone ("pf" would come back "PF"). They hold while the phone's
+    // number, age group and round are as written here.
     {
         WireJSON::Object stored;
         stored.emplace(QStringLiteral("letter"), WireJSON(event.letter));
+        stored.emplace(QStringLiteral("rounds"), WireJSON(event.rounds));
         stored.emplace(QStringLiteral("lowAge"), WireJSON(event.lowAge));
         stored.emplace(QStringLiteral("highAge"), WireJSON(event.highAge));
         stored.emplace(QStringLiteral("shown"), WireJSON(shownEventDigest(WireJSON(o))));
@@ -338,6 +342,7 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
             r.emplace(QStringLiteral("lowAge"), WireJSON(result->lowAge));
             r.emplace(QStringLiteral("highAge"), WireJSON(result->highAge));
             r.emplace(QStringLiteral("numDives"), WireJSON(result->numDives));
+            r.emplace(QStringLiteral("rounds"), WireJSON(result->rounds));
             if (result->diveBoard && (!slot.fromRemote || slot.boardsSent.contains(result->id)))
                 r.emplace(QStringLiteral("diveBoard"), WireJSON(wireDiveBoard(result->diveBoard)));
             // Its own session and entry limit, which can differ from the

@@ -593,6 +593,8 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
             derivedOwners.emplace(derivedEntryUuid(r, c), std::pair(r.id, c));
     }
     std::unordered_set<QUuid, IdHash> seenIDs;
+    // The rows, by index, and courses the entries read so far have timed.
+    std::set<std::pair<size_t, Course>> timedHere;
 
     // Rows by ID and by what they time (the first row of each), kept as rows
     // are added: a payload of many entries is read in time proportional to
@@ -661,9 +663,24 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
                     rowIndex = found->second;
             }
         }
+        const RowShape wanted{int(gender), int(shape->stroke), qint64(shape->distance), shape->isRelay, lowAge, highAge};
+        // The ID this computer gives a row it has not linked names that row
+        // while the entry times what the row does: a set may hold two rows
+        // of one event and ages (two lists of one set, say), and each comes
+        // back to its own.
+        if (!rowIndex && entryID) {
+            if (const auto owner = derivedOwners.find(*entryID);
+                owner != derivedOwners.end() && owner->second.second == course) {
+                if (const auto found = rowOfID.find(owner->second.first);
+                    found != rowOfID.end() && shapeOf(std::as_const(set.rows)[qsizetype(found->second)]) == wanted)
+                    rowIndex = found->second;
+            }
+        }
         if (!rowIndex) {
-            const RowShape wanted{int(gender), int(shape->stroke), qint64(shape->distance), shape->isRelay, lowAge, highAge};
-            if (const auto found = rowOfShape.find(wanted); found != rowOfShape.end())
+            // A row another entry of this payload already timed in this
+            // course is not taken again: the entry is a row of its own.
+            if (const auto found = rowOfShape.find(wanted);
+                found != rowOfShape.end() && !timedHere.contains({found->second, course}))
                 rowIndex = found->second;
         }
         if (!rowIndex) {
@@ -686,6 +703,7 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
             rowOfShape.try_emplace(shapeOf(fresh), *rowIndex);
             set.rows.push_back(std::move(fresh));
         }
+        timedHere.insert({*rowIndex, course});
         StandardRow* row = &set.rows[qsizetype(*rowIndex)];
         // In column order, so that each time is appended to the row's list
         // rather than put in front of the others; of two times for one

@@ -624,10 +624,15 @@ SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& con
         const auto slot = MeetFold::slotIndex(*stored.eventID, slots);
         if (slot)
             item.remoteEventID = slots[size_t(*slot)].remoteID;
-        // Named only where the phone event stands for more than one event
-        // here: a phone event of one event names it already.
+        // Named where the phone event stands for more than one event here,
+        // and where the swim sits in the entry event itself: a computer
+        // files a swim of a phone event in a result event of it, and would
+        // make one for a swim kept in the entry event. A phone event of one
+        // result event names it already.
         const MeetFoldSlot* folded = slot ? &slots[size_t(*slot)] : nullptr;
-        if (folded && folded->resultEvents.size() + (folded->entryEvent ? 1 : 0) > 1) {
+        if (folded
+            && (folded->resultEvents.size() + (folded->entryEvent ? 1 : 0) > 1
+                || (folded->entryEvent && folded->entryEvent->id == *stored.eventID))) {
             for (const MeetEvent& event : meet->events) {
                 if (event.id != *stored.eventID)
                     continue;

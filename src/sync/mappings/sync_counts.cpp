@@ -84,8 +84,7 @@ bool hasMeetPlaceOrRules(const Meet& m, const Meet& blank)
 
 bool hasEventDetails(const MeetEvent& e, const MeetEvent& blank)
 {
-    return e.division != blank.division || e.fee != blank.fee || e.numDives != blank.numDives
-        || e.rounds != blank.rounds;
+    return e.division != blank.division || e.fee != blank.fee || e.numDives != blank.numDives;
 }
 
 } // namespace sync_counts
@@ -243,7 +242,7 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
     }
     line(meetsWithDetails, "meet's sessions, fees and qualifying times", "meets' sessions, fees and qualifying times");
     line(meetsWithPlaces, "meet's address, host and entry rules", "meets' addresses, hosts and entry rules");
-    line(eventsWithDetails, "event's division, fee and rounds", "events' divisions, fees and rounds");
+    line(eventsWithDetails, "event's division and fee", "events' divisions and fees");
     line(holders, "holder meet for swims outside a meet", "holder meets for swims outside a meet");
     qint64 declarations = 0;
     for (const MeetEntry& entry : db.entries)
@@ -265,8 +264,8 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
                        }),
          "entry left without its event", "entries left without their events");
     line(std::count_if(db.entries.begin(), db.entries.end(),
-                       [](const MeetEntry& e) { return !e.notes.isEmpty() || e.isAlternate; }),
-         "entry's notes or alternate mark", "entries' notes and alternate marks");
+                       [](const MeetEntry& e) { return e.isAlternate; }),
+         "entry's alternate mark", "entries' alternate marks");
     qint64 slowerSets = 0;
     for (const TimeStandardSet& set : db.standards) {
         const bool any = std::any_of(set.rows.begin(), set.rows.end(), [](const StandardRow& row) {

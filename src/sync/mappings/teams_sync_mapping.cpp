@@ -150,8 +150,10 @@ WireJSON encodeAthlete(const Athlete& a)
     // would store it so, making a manual age this computer does not hold.
     // Where the shown age is not this computer's manual age, the manual age
     // and age travel as stored (which only computers read), to hold while
-    // the phone's age and birth date are as written here.
-    if (shownAge != a.manualAge) {
+    // the phone's age and birth date are as written here; so they do where
+    // the stored age without a birth date is not the manual age another
+    // computer would take it to be.
+    if (shownAge != a.manualAge || (!known && a.manualAge && *a.manualAge >= 1 && a.age != *a.manualAge)) {
         WireJSON::Object stored;
         stored.emplace(QStringLiteral("manualAge"), a.manualAge ? WireJSON(*a.manualAge) : WireJSON());
         stored.emplace(QStringLiteral("age"), WireJSON(a.age));
@@ -715,8 +717,10 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload
                     athlete.age = keepHeldAges && existing ? held.age : 0;
             } else {
                 athlete.manualAge = ages->first;
-                if (!athlete.birthDate)
+                if (!athlete.birthDate) {
                     athlete.age = ages->second;
+                    item.agesAsStored.insert(athlete.id);
+                }
             }
         }
         item.athletes.push_back(std::move(athlete));
@@ -966,6 +970,8 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
         if (at) {
             Athlete merged = std::as_const(db.athletes).at(*at);
             mergeAthlete(merged, in, teamID, db, now);
+            if (decoded->agesAsStored.contains(in.id))
+                merged.age = in.age;
             touched.insert(merged.id);
             db.athletes[*at] = std::move(merged);
             continue;
@@ -978,7 +984,8 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
             ids.athletes.unlinkRemote(in.id);
         }
         added.teamID = teamID;
-        setAge(added, db, now);
+        if (!decoded->agesAsStored.contains(in.id))
+            setAge(added, db, now);
         touched.insert(added.id);
         positions.insert(added.id, db.athletes.size());
         db.athletes.append(std::move(added));

@@ -24,6 +24,9 @@ struct TeamSyncItem {
     // Each athlete's `id` is its phone ID.
     std::vector<Athlete> athletes;
     std::vector<RelayBestTime> relays;
+    // The athletes (by phone ID) whose ages came as the sender stores them:
+    // their age stands as read, not worked out again from the manual age.
+    QSet<QUuid> agesAsStored;
 
     bool operator==(const TeamSyncItem&) const = default;
 };

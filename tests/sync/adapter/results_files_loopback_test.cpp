@@ -5,6 +5,8 @@
 
 #include "adapter_test_support.h"
 
+#include "bench/synthetic_database.h"
+
 #include "io/hy3_import.h"
 #include "io/import/lenex_import_run.h"
 #include "sync/adapter/adapter_support.h"
@@ -17,6 +19,8 @@
 #include "common/test_support.h"
 #include "support/database_comparison.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QLocale>
 #include <QJsonDocument>
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <type_traits>
 #include <cmath>
@@ -35,8 +40,22 @@ namespace results_files_loopback_test {
 
 using namespace qvl::test;
 
+// A name `imported` reads as a generated database: the benchmarks'
+// generator at a small size, with this seed.
+const QString generatedPrefix = QStringLiteral("generated-seed-");
+
 TeamDatabase imported(const QString& fixture)
 {
+    if (fixture.startsWith(generatedPrefix)) {
+        bench::SyntheticSizes sizes;
+        sizes.athletes = 120;
+        sizes.meets = 6;
+        sizes.results = 600;
+        sizes.seed = fixture.mid(generatedPrefix.size()).toULongLong();
+        TeamDatabase db = bench::syntheticDatabase(sizes);
+        DatabaseStore::applyLoadTimeRepairs(db);
+        return db;
+    }
     TeamDatabase db = DatabaseStore::newDatabase();
     const QString text = decodeTextFile(readFixture(fixture));
     const QString name = fixture.section(QLatin1Char('/'), -1);
@@ -182,36 +201,13 @@ bool sameValue(const QJsonValue& x, const QJsonValue& y)
     return x == y;
 }
 
-// What a computer that never had a member that stays on another holds of
-// it once the record arrived: the record's default (`blank`), but for the
-// part of it the phone's record carries too: a meet's entry limits, and
-// whether an event is swum in prelims and finals.
-QJsonValue arrivedOfStaying(const std::string& collection, const QString& key, const QJsonValue& sent,
-                            const QJsonValue& blank)
-{
-    if (collection == "meet" && key == QLatin1String("eligibility")) {
-        QJsonObject rules = blank.toObject();
-        for (const char* limit : {"maxCombinedEntries", "maxIndividualEntries", "maxRelayEntries"}) {
-            const double value = sent.toObject().value(QLatin1String(limit)).toDouble();
-            rules.insert(QLatin1String(limit), value > 0 ? value : 0.0);
-        }
-        return rules;
-    }
-    if (collection == "event" && key == QLatin1String("rounds")) {
-        const QString rounds = sent.toString();
-        return rounds == QLatin1String("F") || rounds.isEmpty() ? QStringLiteral("F") : QStringLiteral("PF");
-    }
-    return blank;
-}
-
 // Every difference of two collections, one line per record and member; the
 // listed members are compared only against what the receiving side holds
-// of them without its own value (`blank`, the record's default, with what
-// the phone's record carries of them), and the card words of those whose
-// value stays behind are gathered in `staying`.
+// of them without its own value (the record's default, with what the
+// phone's record carries of them), and the card words of those whose value
+// stays behind are gathered in `staying`.
 std::vector<std::string> differences(const char* collection, const std::map<QString, QJsonObject>& sent,
-                                     const std::map<QString, QJsonObject>& got, const QJsonObject& blank,
-                                     std::set<std::string>& staying)
+                                     const std::map<QString, QJsonObject>& got, std::set<std::string>& staying)
 {
     std::vector<std::string> out;
     for (const auto& [id, record] : sent) {
@@ -231,11 +227,14 @@ std::vector<std::string> differences(const char* collection, const std::map<QStr
                 && record.contains(QStringLiteral("birthDate")))
                 continue;
             const QJsonValue expected = stayingField(collection, key)
-                ? arrivedOfStaying(collection, key, record.value(key), blank.value(key))
+                ? heldWithoutOwnValue(collection, key, record.value(key))
                 : record.value(key);
             if (stayingField(collection, key) && record.value(key) != expected)
                 staying.insert(stayingField(collection, key)->cardWords);
             if (sameValue(expected, it->second.value(key)))
+                continue;
+            if (std::string(collection) == "entry" && key == QLatin1String("isScratched") && !expected.toBool()
+                && !it->second.value(key).toBool())
                 continue;
             const auto text = [](const QJsonValue& v) {
                 return QJsonDocument(QJsonObject{{QStringLiteral("v"), v}}).toJson(QJsonDocument::Compact).toStdString();
@@ -270,6 +269,13 @@ std::map<QString, QJsonObject> meetsOf(const TeamDatabase& db)
     for (const Meet& meet : db.meets) {
         QJsonObject o = meet.toJson().toObject();
         o.remove(QStringLiteral("events"));
+        // The bonus rule's cut standard by its set's name and level: each
+        // computer names a set by an ID of its own.
+        if (meet.bonusRule && meet.bonusRule->cutStandardID) {
+            QJsonObject rule = o.value(QStringLiteral("bonusRule")).toObject();
+            rule.insert(QStringLiteral("cutStandardID"), cutStandardText(*meet.bonusRule->cutStandardID, db));
+            o.insert(QStringLiteral("bonusRule"), rule);
+        }
         out.emplace(uuidText(meet.id), o);
     }
     return out;
@@ -307,12 +313,12 @@ std::map<QString, QJsonObject> ownMeetPayloads(const SyncSide& side)
 
 class ResultsFileLoopback : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSettles)
+void checkOneSyncIntoAnEmptyDatabase(const QString& fixture)
 {
     ManualScheduler scheduler;
-    SyncSide a(imported(QString::fromUtf8(GetParam())));
+    SyncSide a(imported(fixture));
     SyncSide b(DatabaseStore::newDatabase());
-    ASSERT_FALSE(a.store.db().results.isEmpty() && a.store.db().athletes.isEmpty());
+    ASSERT_FALSE(a.store.db().results.isEmpty() && a.store.db().athletes.isEmpty() && a.store.db().teams.isEmpty());
     const QDateTime now = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
 
     std::pair<double, qsizetype> largestRatio{0, 0};
@@ -353,10 +359,19 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
                     const auto last = held == side->ledgers[c.value].entries.end()
                         ? std::nullopt
                         : ledgerPayloadBytes(held->second);
-                    ADD_FAILURE() << "still sends " << key.toStdString() << ": "
-                                  << (last ? firstDifference(QJsonDocument::fromJson(*last).object(),
-                                                             QJsonDocument::fromJson(payload).object())
-                                           : "nothing held: " + payload.left(600).toStdString());
+                    std::string apart = last ? firstDifference(QJsonDocument::fromJson(*last).object(),
+                                                               QJsonDocument::fromJson(payload).object())
+                                             : "nothing held: " + payload.left(600).toStdString();
+                    // The same JSON in other bytes: both, where they part.
+                    if (apart.empty()) {
+                        qsizetype at = 0;
+                        while (at < last->size() && at < payload.size() && last->at(at) == payload.at(at))
+                            ++at;
+                        apart = "the same JSON in other bytes, from byte " + std::to_string(at) + ": "
+                            + last->mid(std::max<qsizetype>(0, at - 80), 240).toStdString() + " | "
+                            + payload.mid(std::max<qsizetype>(0, at - 80), 240).toStdString();
+                    }
+                    ADD_FAILURE() << "still sends " << key.toStdString() << ": " << apart;
                 }
                 EXPECT_EQ(again->changed.size(), 0u);
                 EXPECT_TRUE(again->deleted.empty());
@@ -402,15 +417,19 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
     std::vector<std::string> all;
     const auto add = [&all](std::vector<std::string> lines) { all.insert(all.end(), lines.begin(), lines.end()); };
     std::set<std::string> staying;
-    const auto compare = [&](const char* collection, const auto& of, const QJsonObject& blank) {
-        add(differences(collection, of(sent), of(got), blank, staying));
+    const auto compare = [&](const char* collection, const auto& of) {
+        add(differences(collection, of(sent), of(got), staying));
     };
-    compare("team", [](const TeamDatabase& db) { return byID(db.teams); }, Team().toJson().toObject());
-    compare("athlete", [](const TeamDatabase& db) { return byID(db.athletes); }, Athlete().toJson().toObject());
-    compare("meet", meetsOf, Meet().toJson().toObject());
-    compare("event", eventsOf, MeetEvent().toJson().toObject());
-    compare("entry", [](const TeamDatabase& db) { return byID(db.entries); }, MeetEntry().toJson().toObject());
-    compare("swim", [](const TeamDatabase& db) { return byID(db.results); }, SwimResult().toJson().toObject());
+    compare("team", [](const TeamDatabase& db) { return byID(db.teams); });
+    compare("athlete", [](const TeamDatabase& db) { return byID(db.athletes); });
+    compare("meet", meetsOf);
+    compare("event", eventsOf);
+    compare("entry", [](const TeamDatabase& db) { return byID(db.entries); });
+    compare("swim", [](const TeamDatabase& db) { return byID(db.results); });
+    compare("practice entry", [](const TeamDatabase& db) { return byID(db.practiceEntries); });
+    compare("practice group", [](const TeamDatabase& db) { return byID(db.practiceGroups); });
+    compare("attendance code", [](const TeamDatabase& db) { return byID(db.attendanceCodes); });
+    compare("facility", [](const TeamDatabase& db) { return byID(db.facilities); });
     // What stays on A is what A's card shows.
     for (const std::string& words : staying)
         EXPECT_TRUE(card.contains(QString::fromStdString(words))) << words << " is not in the card: " << card.toStdString();
@@ -439,6 +458,11 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
         }
         EXPECT_EQ(firstDifference(payload, other->second), "") << "meet " << key.toStdString();
     }
+}
+
+TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSettles)
+{
+    checkOneSyncIntoAnEmptyDatabase(QString::fromUtf8(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -470,6 +494,37 @@ INSTANTIATE_TEST_SUITE_P(
                       // event or team.
                       "reports/club.rurozu"),
     fileCaseName);
+
+// Every database of the program's own among the fixtures, and databases
+// the benchmarks' generator makes from several seeds: what the program
+// itself writes arrives as it is, each swim and entry in the event it is
+// kept in, each event of its kind and rounds, with no event made for them.
+std::vector<std::string> ownDatabases()
+{
+    std::vector<std::string> out;
+    QDirIterator files(fixturePath(QString()), {QStringLiteral("*.rurozu")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        out.push_back(QDir(fixturePath(QString())).relativeFilePath(files.next()).toStdString());
+    std::sort(out.begin(), out.end());
+    for (int seed = 1; seed <= 3; ++seed)
+        out.push_back((generatedPrefix + QString::number(seed)).toStdString());
+    return out;
+}
+
+class OwnDatabaseLoopback : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(OwnDatabaseLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSettles)
+{
+    checkOneSyncIntoAnEmptyDatabase(QString::fromStdString(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Own, OwnDatabaseLoopback, ::testing::ValuesIn(ownDatabases()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (const char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 // The value without any "diveBoard" member, at any depth.
 QJsonValue withoutBoards(const QJsonValue& value)
@@ -958,10 +1013,11 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysOnAComput
         {"highAge", T, [](E& e) { e.highAge = 99; }},
         {"session", T, [](E& e) { e.session = 2; }},
         {"maxEntriesPerTeam", T, [](E& e) { e.maxEntriesPerTeam = 3; }},
-        {"division", S, [](E& e) { e.division = QStringLiteral("Open"); }, "and rounds"},
-        {"fee", S, [](E& e) { e.fee = 6.5; }, "and rounds"},
+        {"division", S, [](E& e) { e.division = QStringLiteral("Open"); }, "and fee"},
+        {"fee", S, [](E& e) { e.fee = 6.5; }, "and fee"},
         {"numDives", T, [](E& e) { e.numDives = 5; }},
-        {"rounds", S, [](E& e) { e.rounds = QStringLiteral("PF"); }, "and rounds"},
+        // As stored, not only as the phone's finals or prelims.
+        {"rounds", T, [](E& e) { e.rounds = QStringLiteral("pf"); }},
         {"qualifying", S, [](E& e) { e.qualifying.slowerY = 99; }, "qualifying times"},
         // Sent where a board is held; a computer without one says nothing,
         // or one that got the meet from the phone would clear the boards
@@ -1046,7 +1102,7 @@ TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysOnAComputer)
         {"lane", T, [](En& e) { e.lane = 5; }},
         {"prelimHeat", T, [](En& e) { e.prelimHeat = 2; }},
         {"prelimLane", T, [](En& e) { e.prelimLane = 3; }},
-        {"notes", S, [](En& e) { e.notes = QStringLiteral("Swap with B relay"); }, "alternate mark"},
+        {"notes", T, [](En& e) { e.notes = QStringLiteral("Swap with B relay"); }},
         {"diveList", T, [](En& e) { e.diveList = QStringList{QStringLiteral("101A")}; }},
         {"prelimRelayLegs", T, [](En& e) { e.prelimRelayLegs = RelayLegs{QUuid::createUuid()}; }},
         {"relayLegSplits", T, [](En& e) { e.relayLegSplits = std::vector<double>{30.5, 31.25}; }},

@@ -11,7 +11,9 @@
 
 #include <QDirIterator>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace engine_put_back_orders_test {
 
@@ -253,16 +255,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace engine_put_back_orders_test {
 
-// What B does to a swimmer of the team while A removes the team, before
+// What B does to an athlete of the team while A removes the team, before
 // either syncs.
 struct EditMeanwhile {
     const char* name;
     std::function<void(TeamDatabase&, const QUuid& athlete)> edit;
-    // The swim times B holds of her after it.
+    // The swim times (or entry seeds) B holds of her after it.
     std::function<double(const TeamDatabase&, const QUuid& athlete)> mark;
+    // Whose records B edits: by default a swimmer.
+    std::function<std::optional<QUuid>(const TeamDatabase&)> pick = {};
 };
 
 void PrintTo(const EditMeanwhile& edit, std::ostream* out) { *out << edit.name; }
+
+// The seeds of her entries.
+double seedsOf(const TeamDatabase& db, const QUuid& athlete)
+{
+    double sum = 0;
+    for (const MeetEntry& entry : db.entries) {
+        if (!entry.isRelay && entry.athleteID == athlete)
+            sum += entry.customTime.value_or(0);
+    }
+    return sum;
+}
+
+// An athlete with an entry of her own and no swim.
+std::optional<QUuid> enteredWithoutSwims(const TeamDatabase& db)
+{
+    for (const MeetEntry& entry : db.entries) {
+        if (entry.isRelay || !entry.athleteID)
+            continue;
+        const bool swims = std::any_of(db.results.begin(), db.results.end(),
+                                       [&entry](const SwimResult& swim) { return swim.athleteID == entry.athleteID; });
+        if (!swims)
+            return entry.athleteID;
+    }
+    return std::nullopt;
+}
 
 double timesOf(const TeamDatabase& db, const QUuid& athlete)
 {
@@ -277,7 +306,8 @@ double timesOf(const TeamDatabase& db, const QUuid& athlete)
 class TeamRemovedWhileEditedTest : public two_computers_support::TwoComputers,
                                    public testing::WithParamInterface<EditMeanwhile> {};
 
-// A removes the team; B meanwhile changes a swim of one of its athletes.
+// A removes the team; B meanwhile changes a swim or an entry of one of its
+// athletes.
 // Both end with the same athletes and no swim naming one that is not
 // there; the team's copy on B holds B's change, and putting it back brings
 // the team, its athletes and B's change back on both.
@@ -290,9 +320,13 @@ TEST_P(TeamRemovedWhileEditedTest, BothComputersEndWithTheSameAthletesAndTheEdit
     const QUuid teamID = a->store.db().teams.first().id;
     const Counts before = countsOf(b->store);
     std::optional<QUuid> swimmer;
-    for (const SwimResult& swim : b->store.db().results) {
-        if (!swim.isRelay && swim.athleteID)
-            swimmer = swim.athleteID;
+    if (GetParam().pick) {
+        swimmer = GetParam().pick(b->store.db());
+    } else {
+        for (const SwimResult& swim : b->store.db().results) {
+            if (!swim.isRelay && swim.athleteID)
+                swimmer = swim.athleteID;
+        }
     }
     ASSERT_TRUE(swimmer);
 
@@ -366,7 +400,20 @@ INSTANTIATE_TEST_SUITE_P(
                               }
                           }
                       },
-                      timesOf}),
+                      timesOf},
+        // Her entry's seed, where she has no swim at all.
+        EditMeanwhile{"AnEntrysSeed",
+                      [](TeamDatabase& db, const QUuid& athlete) {
+                          for (qsizetype i = 0; i < db.entries.size(); ++i) {
+                              const MeetEntry& entry = std::as_const(db.entries).at(i);
+                              if (!entry.isRelay && entry.athleteID == athlete) {
+                                  const double seed = entry.customTime.value_or(60) - 0.75;
+                                  db.entries[i].customTime = seed;
+                                  return;
+                              }
+                          }
+                      },
+                      seedsOf, enteredWithoutSwims}),
     [](const testing::TestParamInfo<EditMeanwhile>& info) { return std::string(info.param.name); });
 
 } // namespace engine_put_back_orders_test

@@ -714,10 +714,10 @@ TEST(MeetPayloadReaderTest, ARelayOnlyMarkAsAnotherComputerStoresIt)
     }
 }
 
-// An event's letter and ages as another computer stores them: 10A and an
-// upper age of 99 hold while the phone's number and age group are as that
-// computer wrote them; a phone that changed either keeps its own values and
-// the letter this computer holds.
+// An event's letter, ages and rounds as another computer stores them: 10A,
+// an upper age of 99 and rounds "pf" hold while the phone's number, age
+// group and round are as that computer wrote them; a phone that changed
+// one keeps its own values and the letter this computer holds.
 TEST(MeetPayloadReaderTest, AnEventsLetterAndAgesAsAnotherComputerStoresThem)
 {
     MeetEvent sent;
@@ -725,14 +725,17 @@ TEST(MeetPayloadReaderTest, AnEventsLetterAndAgesAsAnotherComputerStoresThem)
     sent.letter = QStringLiteral("A");
     sent.lowAge = 15;
     sent.highAge = 99;
+    sent.rounds = QStringLiteral("pf");
     WireJSON::Object written;
     written.emplace(QStringLiteral("id"), WireJSON(key("E1")));
     written.emplace(QStringLiteral("number"), WireJSON(10));
     written.emplace(QStringLiteral("name"), WireJSON(QStringLiteral("100 Free")));
     written.emplace(QStringLiteral("ageGroup"), WireJSON(QStringLiteral("15 & Over")));
+    written.emplace(QStringLiteral("round"), WireJSON(QStringLiteral("Prelims")));
     {
         WireJSON::Object stored;
         stored.emplace(QStringLiteral("letter"), WireJSON(sent.letter));
+        stored.emplace(QStringLiteral("rounds"), WireJSON(sent.rounds));
         stored.emplace(QStringLiteral("lowAge"), WireJSON(sent.lowAge));
         stored.emplace(QStringLiteral("highAge"), WireJSON(sent.highAge));
         stored.emplace(QStringLiteral("shown"), WireJSON(shownEventDigest(WireJSON(written))));
@@ -744,20 +747,30 @@ TEST(MeetPayloadReaderTest, AnEventsLetterAndAgesAsAnotherComputerStoresThem)
     struct Case {
         const char* title;
         std::function<void(WireJSON::Object&)> change;
-        // Number, letter, low and high age read.
+        // Number, letter, low and high age, rounds read.
         qint64 number;
         const char* letter;
         qint64 low, high;
+        const char* rounds = "pf";
     };
     const std::vector<Case> cases = {
         {"as written", [](WireJSON::Object&) {}, 10, "A", 15, 99},
         {"the phone renumbered it",
-         [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("number"), WireJSON(11)); }, 11, "k", 15, 109},
+         [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("number"), WireJSON(11)); }, 11, "k", 15, 109, "PF"},
         {"the phone changed its ages",
          [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("ageGroup"), WireJSON(QStringLiteral("13-14"))); },
-         10, "k", 13, 14},
+         10, "k", 13, 14, "PF"},
+        // Its letter and ages still hold; the phone's finals stand.
+        {"the phone made it finals only",
+         [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("round"), WireJSON(QStringLiteral("Finals"))); }, 10,
+         "A", 15, 99, "F"},
         {"an older computer's (none)", [](WireJSON::Object& o) { o.erase(QStringLiteral("eventAsStored")); }, 10, "k", 15,
-         109},
+         109, "PF"},
+        {"an older computer's rounds (none)",
+         [&](WireJSON::Object& o) { stored(o).erase(QStringLiteral("rounds")); }, 10, "A", 15, 99, "PF"},
+        {"rounds past their bound",
+         [&](WireJSON::Object& o) { stored(o).insert_or_assign(QStringLiteral("rounds"), WireJSON(QString(17, u'P'))); },
+         10, "A", 15, 99, "PF"},
         {"a letter past its bound",
          [&](WireJSON::Object& o) { stored(o).insert_or_assign(QStringLiteral("letter"), WireJSON(QStringLiteral("ABCDE"))); },
          10, "k", 15, 109},
@@ -767,7 +780,7 @@ TEST(MeetPayloadReaderTest, AnEventsLetterAndAgesAsAnotherComputerStoresThem)
         {"an age past any",
          [&](WireJSON::Object& o) { stored(o).insert_or_assign(QStringLiteral("lowAge"), WireJSON(1e6)); }, 10, "k", 15, 109},
         {"no object", [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("eventAsStored"), WireJSON(QStringLiteral("A"))); },
-         10, "k", 15, 109},
+         10, "k", 15, 109, "PF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -792,6 +805,7 @@ TEST(MeetPayloadReaderTest, AnEventsLetterAndAgesAsAnotherComputerStoresThem)
         EXPECT_EQ(read.letter, QString::fromUtf8(c.letter));
         EXPECT_EQ(read.lowAge, c.low);
         EXPECT_EQ(read.highAge, c.high);
+        EXPECT_EQ(read.rounds, QString::fromUtf8(c.rounds));
     }
 }
 

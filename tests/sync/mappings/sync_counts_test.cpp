@@ -126,8 +126,8 @@ TEST(SyncCountsTest, SummaryLines)
          {"2 athletes' contact details", "2 athletes' notes and groups",
           "2 athletes' school, registration and para details", "1 athlete's second or third team",
           "2 athletes' custom values", "2 teams' addresses and phones", "1 team's type, registration and notes",
-          "1 meet's address, host and entry rules", "1 event's division, fee and rounds",
-          "2 entries' notes and alternate marks"}},
+          "1 meet's address, host and entry rules", "1 event's division and fee",
+          "1 entry's alternate mark"}},
         {"relays in metres only",
          [](TeamDatabase& db, SyncIDMap&) {
              RelayBestTime y, s, l;
