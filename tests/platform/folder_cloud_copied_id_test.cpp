@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -687,6 +688,16 @@ void saveAsTheEngineWould(const FolderCloudStore& store, const QString& name, co
     FAIL() << "never saved: " << name.toStdString();
 }
 
+// A signal the other program reads as soon as it sees the file: written
+// whole under another name and moved in, so it is never read half written.
+void putSignal(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    QSaveFile file(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    ASSERT_TRUE(file.commit()) << name.toStdString();
+}
+
 void waitForFile(const QString& path)
 {
     QElapsedTimer waited;
@@ -1098,8 +1109,8 @@ TEST_P(OneIDTwoComputersTest, ADeletionAndASaveOfOneRecordAtOnceEndTheSameEveryw
             maker.modifyZones({zone}, {});
             const auto made = maker.modifyRecords({startOfShared(round)}, {}, QDateTime::currentDateTimeUtc());
             ASSERT_FALSE(made.saves.value(0).error);
-            test::putFile(signalFolder, QStringLiteral("%1-start").arg(round),
-                          made.saves.value(0).saved->changeTag().toLatin1());
+            putSignal(signalFolder, QStringLiteral("%1-start").arg(round),
+                      made.saves.value(0).saved->changeTag().toLatin1());
         }
         test::putFile(signalFolder, QStringLiteral("%1-go").arg(round), QByteArray());
         deleteRaceRoundOf(firstPlace, round, true);
@@ -1181,11 +1192,11 @@ TEST(OneIDBesideChild, LooksAndWaits)
     {
         const FolderCloudStore store(folder, QStringLiteral("Production"), {}, state);
         fetchAll(store);
-        test::putFile(signalFolder, QStringLiteral("child-looked"), store.computerID().toLatin1());
+        putSignal(signalFolder, QStringLiteral("child-looked"), store.computerID().toLatin1());
         if (waits)
             waitForFile(signalFolder + QStringLiteral("/parent-looked"));
         fetchAll(store);
-        test::putFile(signalFolder, QStringLiteral("child-id"), store.computerID().toLatin1());
+        putSignal(signalFolder, QStringLiteral("child-id"), store.computerID().toLatin1());
     }
 }
 
