@@ -522,6 +522,12 @@ TEST_F(FolderCloudTest, AZonesFolderPutBackAfterALookWithoutItIsFollowedAgain)
         QCoreApplication::processEvents();
     };
 
+    // The fetch found A's save come since B's first look and tells of it a
+    // second later, without a look of its own: that word is had before the
+    // folder goes, so that the one waited for next is the look that found
+    // it away, and not an earlier one that would leave a late look after
+    // the folder is back with nothing new to tell.
+    settled();
     const QString aside = folder + QStringLiteral(".aside");
     ASSERT_TRUE(QDir().rename(folder, aside));
     ASSERT_TRUE(toldAgain(signals)) << "the folder moved away was not told";

@@ -215,6 +215,60 @@ TEST(FolderWatcher, AFileThatGoesAndComesBackIsFollowedAgainWithTheNextSet)
     }
 }
 
+// A path handed over that went before its watch was taken (a service moving
+// a zone's folder away just after a fetch read it) has no event of its own:
+// the watcher asks for a look once, and not again while later sets still
+// name it missing.
+TEST(FolderWatcher, APathGoneBeforeItsWatchIsToldOnceAndNotAgainWhileItStaysAway)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString gone = dir.path() + QStringLiteral("/zone");
+    FolderWatcher watcher;
+    Counted counted(watcher);
+    watcher.follow({dir.path()});
+    waitForSetApplied(watcher, counted, 1, 0);
+
+    struct Step {
+        const char* what;
+        bool told;
+    };
+    // The same set, with the folder missing, handed over three times, then
+    // the folder made and followed, then gone again.
+    const Step steps[] = {{"missing at the first set that names it", true},
+                          {"still missing at the next set", false},
+                          {"still missing once more", false}};
+    quint64 sets = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = counted.changes;
+        watcher.follow({dir.path(), gone});
+        ++sets;
+        ASSERT_TRUE(waitUntil([&] { return watcher.appliedCount() == sets; }, 60000)) << "the set was never applied";
+        // What the set asked for is posted before the set counts as
+        // applied: one round of events delivers it.
+        QCoreApplication::processEvents();
+        if (step.told)
+            EXPECT_TRUE(waitUntil([&] { return counted.changes > before; }, 10000)) << "no look was asked for";
+        else
+            EXPECT_EQ(counted.changes, before) << "a look was asked for again";
+    }
+    ASSERT_TRUE(QDir().mkpath(gone));
+    int before = counted.changes;
+    watcher.follow({dir.path(), gone});
+    waitForSetApplied(watcher, counted, ++sets, before);
+    EXPECT_EQ(watcher.followedCount(), 2);
+    // Gone again (its event tells of it) and named by the next set: missing
+    // anew, so told anew.
+    ASSERT_TRUE(QDir().rename(gone, gone + QStringLiteral(".aside")));
+    ASSERT_TRUE(waitUntil([&] { return watcher.followedCount() == 1; }, 10000));
+    // The move's own word is posted before the watch is forgotten.
+    QCoreApplication::processEvents();
+    before = counted.changes;
+    watcher.follow({dir.path(), gone});
+    waitForSetApplied(watcher, counted, ++sets, before);
+}
+
 // A zone's folder moved away whole (its files keep their names in it) and
 // another folder put in its place, as a file-sync service does: the files
 // the paths below it name now are followed, not the ones that went with it.

@@ -153,22 +153,37 @@ struct FolderWatcher::Reader {
             if (++done % watchSliceSize == 0 && interrupted())
                 return false;
         }
-        bool added = false;
+        // A change made between the caller's reading of the folder and the
+        // watch being in place has no event: look once now. So is a path
+        // that went in that time (a service moving a zone's folder away just
+        // after a fetch read it): nothing follows it any more, and only a
+        // look finds it gone and follows where it may come back. A path
+        // that could not be followed at the set before is no news, so that
+        // one never there asks for one look, not a look at every set.
+        bool news = false;
         for (const QString& path : std::as_const(wanted)) {
-            if (byPath.contains(path))
+            if (byPath.contains(path)) {
+                unreachable.remove(path);
                 continue;
-            added = add(path) || added;
+            }
+            if (add(path)) {
+                unreachable.remove(path);
+                news = true;
+            } else if (!unreachable.contains(path)) {
+                unreachable.insert(path);
+                news = true;
+            }
             if (++done % watchSliceSize == 0 && interrupted()) {
                 followed = byPath.size();
-                if (added)
+                if (news)
                     notify();
                 return false;
             }
         }
         followed = byPath.size();
-        // A change made between the caller's reading of the folder and the
-        // watch being in place has no event: look once now.
-        if (added)
+        for (auto it = unreachable.begin(); it != unreachable.end();)
+            it = wanted.contains(*it) ? std::next(it) : unreachable.erase(it);
+        if (news)
             notify();
         return true;
     }
@@ -332,6 +347,8 @@ struct FolderWatcher::Reader {
 
     // The watcher's thread only.
     QHash<QString, int> byPath;
+    // The paths of the sets handed over that could not be followed.
+    QSet<QString> unreachable;
     // Folders whose watch went with them, in the events being read.
     std::vector<QString> wentAway;
     std::unordered_map<int, std::vector<QString>> byWatch;

@@ -24,7 +24,8 @@ public:
 
     // The paths to follow from now on (replacing the ones handed over
     // before). A path that cannot be followed yet (not there) is tried again
-    // at the next call. Once new paths are followed, `changed()` is emitted
+    // at the next call. Once new paths are followed, or a path is found
+    // gone that the set before did not already miss, `changed()` is emitted
     // once, so that a change made before the watch was in place is still
     // looked at.
     void follow(QStringList paths);
