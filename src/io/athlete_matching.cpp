@@ -3,6 +3,7 @@
 #include "formats/hytek/hy3_builders.h"
 #include "formats/hytek/hytek_latin.h"
 #include "model/dates.h"
+#include "io/athlete_matching_detail.h"
 #include "model/text_fields.h"
 
 #include <QRegularExpression>
@@ -25,44 +26,14 @@ QString schoolKey(const Team& team)
     return name;
 }
 
+} // namespace
+
 void noteSchools(const TeamDatabase& db, AthleteMatchIndex& index)
 {
     for (const Team& team : db.teams)
         index.schoolOfTeam.insert(team.id, schoolKey(team));
 }
 
-// The second ID a file lists the swimmer under: kept in the athlete's notes,
-// and the rest of the import finds the swimmer under it too.
-void keepOtherID(Athlete& stored, const ImportedAthlete& file, AthleteMatchIndex& index)
-{
-    const QString other = trimmedSpacesAndTabs(file.otherRegistrationID);
-    if (other.isEmpty() || other.compare(trimmedSpacesAndTabs(stored.registrationID), Qt::CaseInsensitive) == 0)
-        return;
-    const QString line = QStringLiteral("Also listed under registration ID ") + other + QLatin1Char('.');
-    if (!stored.notes.contains(line))
-        stored.notes = stored.notes.isEmpty() ? line : stored.notes + QLatin1Char('\n') + line;
-    index.byRegistration.insert(athleteRegistrationKey(other, stored.gender), stored.id);
-}
-
-// A swimmer matched under an ID one character apart from the stored one:
-// the stored ID stays, the file's is kept in the athlete's notes, and the
-// import's report names the pair so that the coach can check it.
-void noteIDOneCharacterApart(Athlete& stored, const ImportedAthlete& file, ImportReport& report)
-{
-    const QString fileID = trimmedSpacesAndTabs(file.registrationID);
-    if (!registrationIDsOneCharacterApart(stored.registrationID, fileID))
-        return;
-    const QString line = QStringLiteral("Also listed under registration ID ") + fileID + QLatin1Char('.');
-    if (stored.notes.contains(line))
-        return;
-    stored.notes = stored.notes.isEmpty() ? line : stored.notes + QLatin1Char('\n') + line;
-    report.exceptions.append(QStringLiteral("One swimmer under two IDs: ") + stored.lastName + QStringLiteral(", ")
-                             + stored.firstName + QStringLiteral(" is ") + trimmedSpacesAndTabs(stored.registrationID)
-                             + QStringLiteral(" here and ") + fileID
-                             + QStringLiteral(" in the file (same name, birth date and team); kept as one athlete"));
-}
-
-} // namespace
 } // namespace athlete_matching
 
 namespace {
@@ -72,6 +43,10 @@ QString normalizedName(const QString& name)
     return trimmedSpacesAndTabs(name.toLower());
 }
 
+} // namespace
+
+namespace athlete_matching {
+
 // A registration ID as compared: without U+0020 blanks, upper-cased.
 QString registrationIDText(const QString& registrationID)
 {
@@ -79,6 +54,10 @@ QString registrationIDText(const QString& registrationID)
     id.remove(QChar(u' '));
     return id.toUpper();
 }
+
+} // namespace athlete_matching
+
+namespace {
 
 // The first character of a text, a surrogate pair kept whole; "" for "".
 QString firstCharacter(const QString& text)
@@ -117,6 +96,10 @@ bool isInitial(const QString& name)
     return name.size() == first.size() || (name.size() == first.size() + 1 && name.endsWith(QLatin1Char('.')));
 }
 
+} // namespace
+
+namespace athlete_matching {
+
 // Whether none of the given names (those not empty) agrees with any of the
 // stub's: two people, such as two sisters under one family's rank.
 bool givenNamesDiffer(const AthleteStub& stub, const QString& first, const QString& preferred)
@@ -141,6 +124,10 @@ bool givenNamesDiffer(const AthleteStub& stub, const QString& first, const QStri
     return anyGiven && !stored.isEmpty();
 }
 
+} // namespace athlete_matching
+
+namespace {
+
 bool onTeam(const AthleteStub& stub, const QUuid& team)
 {
     return std::find(stub.teams.begin(), stub.teams.end(), team) != stub.teams.end();
@@ -158,15 +145,23 @@ AthleteStub stubOf(const Athlete& a)
             stub.teams.push_back(*team);
     }
     stub.birthDate = a.birthDate;
-    stub.registrationID = registrationIDText(a.registrationID);
+    stub.registrationID = athlete_matching::registrationIDText(a.registrationID);
     return stub;
 }
+
+} // namespace
+
+namespace athlete_matching {
 
 const AthleteStub* stubFor(const AthleteMatchIndex& index, const QUuid& id)
 {
     const auto it = index.stubs.constFind(id);
     return it == index.stubs.constEnd() ? nullptr : &it.value();
 }
+
+} // namespace athlete_matching
+
+namespace {
 
 // The stub with its names as our writers write them.
 AthleteStub writtenStub(const AthleteStub& stub)
@@ -184,7 +179,7 @@ std::optional<QUuid> matchByRegistration(const ImportedAthlete& file, const Impo
     if (!options.matchOnRegistrationID)
         return std::nullopt;
     if (!hasRegistrationIDForm(file.registrationID) ||
-        index.sharedRegistrationIDs.contains(registrationIDText(file.registrationID)))
+        index.sharedRegistrationIDs.contains(athlete_matching::registrationIDText(file.registrationID)))
         return std::nullopt;
     const QString key = athleteRegistrationKey(file.registrationID, file.gender);
     if (key.isEmpty())
@@ -192,7 +187,7 @@ std::optional<QUuid> matchByRegistration(const ImportedAthlete& file, const Impo
     const auto hit = index.byRegistration.constFind(key);
     if (hit == index.byRegistration.constEnd())
         return std::nullopt;
-    const AthleteStub* stub = stubFor(index, hit.value());
+    const AthleteStub* stub = athlete_matching::stubFor(index, hit.value());
     if (!stub)
         return std::nullopt;
     if (file.lastName.compare(stub->last, Qt::CaseInsensitive) != 0) {
@@ -231,7 +226,7 @@ std::vector<QUuid> nameCandidates(const ImportedAthlete& file, const AthleteMatc
 
 bool agrees(const AthleteMatchIndex& index, const QUuid& id, const QDateTime& birthDate, bool yearOnly)
 {
-    const AthleteStub* stub = stubFor(index, id);
+    const AthleteStub* stub = athlete_matching::stubFor(index, id);
     return stub && birthDatesMatch(stub->birthDate, birthDate, yearOnly);
 }
 
@@ -245,7 +240,7 @@ std::optional<QUuid> decideAmong(const std::vector<QUuid>& candidates, const Imp
     if (file.teamID) {
         std::vector<QUuid> onFileTeam;
         for (const QUuid& id : candidates) {
-            const AthleteStub* stub = stubFor(index, id);
+            const AthleteStub* stub = athlete_matching::stubFor(index, id);
             if (stub && onTeam(*stub, *file.teamID))
                 onFileTeam.push_back(id);
         }
@@ -326,7 +321,7 @@ QString leadingLetters(const QString& name, qsizetype count)
 bool isMadeUpRegistrationID(const QString& registrationID, const QString& lastName, const QString& firstName,
                             const QDateTime& birthDate)
 {
-    const QString id = registrationIDText(registrationID);
+    const QString id = athlete_matching::registrationIDText(registrationID);
     const QDate day = sharedGregorianCalendar().day(birthDate);
     const QString first = leadingLetters(firstName, 3);
     const QString last = leadingLetters(lastName, 4);
@@ -358,7 +353,7 @@ bool idsTellApart(const AthleteStub& stub, const ImportedAthlete& file, const At
 {
     return registrationIDsConflict(stub, file.registrationID) &&
            !index.sharedRegistrationIDs.contains(stub.registrationID) &&
-           !index.sharedRegistrationIDs.contains(registrationIDText(file.registrationID));
+           !index.sharedRegistrationIDs.contains(athlete_matching::registrationIDText(file.registrationID));
 }
 
 std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptions& options,
@@ -371,7 +366,7 @@ std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptio
     std::optional<QUuid> only;
     int count = 0;
     for (const QUuid& id : index.byLastName.value(last)) {
-        const AthleteStub* stub = stubFor(index, id);
+        const AthleteStub* stub = athlete_matching::stubFor(index, id);
         if (stub && !idsTellApart(*stub, file, index) &&
             athleteStubFallbackMatch(*stub, file.gender, last, given, file.teamID, file.birthDate,
                                      options.birthYearOnly)) {
@@ -396,6 +391,10 @@ QString withDamageMarks(const QString& name)
     out.replace(QStringLiteral("\u00ef\u00bf\u00bd"), QString(QChar(0xFFFD)));
     return out;
 }
+
+} // namespace
+
+namespace athlete_matching {
 
 bool nameHasDamageMarks(const QString& name)
 {
@@ -434,31 +433,38 @@ bool damagedNameAgrees(const QString& a, const QString& b)
     return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(whole).hasMatch();
 }
 
+} // namespace athlete_matching
+
+namespace {
+
 // A swimmer whose name one of the two files damaged (a letter its writer
 // could not encode): the one of the same sex, birth day and registration ID
 // (the same, or one the start of the other) whose names agree but for the
 // damaged letters. Only a lone such athlete is taken.
 std::optional<QUuid> damagedNameScan(const ImportedAthlete& file, const AthleteMatchIndex& index)
 {
-    const QString fileID = registrationIDText(file.registrationID);
+    const QString fileID = athlete_matching::registrationIDText(file.registrationID);
     if (!file.birthDate || fileID.isEmpty())
         return std::nullopt;
-    const bool fileDamaged = nameHasDamageMarks(file.lastName) || nameHasDamageMarks(file.firstName);
+    const bool fileDamaged =
+        athlete_matching::nameHasDamageMarks(file.lastName) || athlete_matching::nameHasDamageMarks(file.firstName);
     if (!fileDamaged && index.damagedNames.isEmpty())
         return std::nullopt;
     const auto namesAgree = [](const QString& fileName, const QString& stored) {
-        return fileName.compare(stored, Qt::CaseInsensitive) == 0 || damagedNameAgrees(fileName, stored);
+        return fileName.compare(stored, Qt::CaseInsensitive) == 0
+            || athlete_matching::damagedNameAgrees(fileName, stored);
     };
     std::optional<QUuid> only;
     const auto consider = [&](const QUuid& id) {
-        const AthleteStub* stub = stubFor(index, id);
+        const AthleteStub* stub = athlete_matching::stubFor(index, id);
         if (!stub || stub->gender != file.gender || !birthDatesMatch(stub->birthDate, *file.birthDate, false)
             || stub->registrationID.isEmpty()
             || !(stub->registrationID.startsWith(fileID) || fileID.startsWith(stub->registrationID)))
             return true;
         if (!namesAgree(file.lastName, stub->last) || !namesAgree(file.firstName, stub->first))
             return true;
-        if (!nameHasDamageMarks(stub->last) && !nameHasDamageMarks(stub->first) && !fileDamaged)
+        if (!athlete_matching::nameHasDamageMarks(stub->last) && !athlete_matching::nameHasDamageMarks(stub->first)
+            && !fileDamaged)
             return true;
         if (only && *only != id)
             return false;
@@ -492,7 +498,7 @@ std::optional<QUuid> writtenNameScan(const ImportedAthlete& file, const AthleteM
             ids.insert(ids.end(), it.value().begin(), it.value().end());
     std::optional<QUuid> only;
     for (const QUuid& id : ids) {
-        const AthleteStub* stub = stubFor(index, id);
+        const AthleteStub* stub = athlete_matching::stubFor(index, id);
         if (!stub || stub->gender != file.gender || !birthDatesMatch(stub->birthDate, *file.birthDate, false)
             || idsTellApart(*stub, file, index))
             continue;
@@ -528,7 +534,7 @@ QString athleteNameKey(const QString& lastName, const QString& givenName, Gender
 
 QString athleteRegistrationKey(const QString& registrationID, Gender gender)
 {
-    const QString id = registrationIDText(registrationID);
+    const QString id = athlete_matching::registrationIDText(registrationID);
     if (id.isEmpty())
         return {};
     return id + QLatin1Char('|') + rawValue(gender);
@@ -536,7 +542,7 @@ QString athleteRegistrationKey(const QString& registrationID, Gender gender)
 
 bool hasRegistrationIDForm(const QString& registrationID)
 {
-    const QString id = registrationIDText(registrationID);
+    const QString id = athlete_matching::registrationIDText(registrationID);
     if (id.size() < 3)
         return false;
     bool digit = false;
@@ -553,7 +559,7 @@ bool hasRegistrationIDForm(const QString& registrationID)
 
 bool registrationIDsConflict(const AthleteStub& stub, const QString& fileRegistrationID)
 {
-    const QString file = registrationIDText(fileRegistrationID);
+    const QString file = athlete_matching::registrationIDText(fileRegistrationID);
     if (file.isEmpty() || stub.registrationID.isEmpty())
         return false;
     if (!hasRegistrationIDForm(file) || !hasRegistrationIDForm(stub.registrationID))
@@ -566,8 +572,8 @@ bool registrationIDsOneCharacterApart(const QString& a, const QString& b)
     // Shorter IDs than this are club numbers and ranks, where one digit
     // more is another swimmer as often as a slip.
     constexpr qsizetype kShortestID = 8;
-    const QString x = registrationIDText(a);
-    const QString y = registrationIDText(b);
+    const QString x = athlete_matching::registrationIDText(a);
+    const QString y = athlete_matching::registrationIDText(b);
     if (std::abs(x.size() - y.size()) != 1 || std::min(x.size(), y.size()) < kShortestID)
         return false;
     const QString& longer = x.size() > y.size() ? x : y;
@@ -601,7 +607,8 @@ void addToAthleteMatchIndex(const Athlete& athlete, AthleteMatchIndex& index)
     if (!athlete.preferredName.isEmpty())
         index.byName[athleteNameKey(athlete.lastName, athlete.preferredName, athlete.gender)].push_back(athlete.id);
     index.stubs.insert(athlete.id, stubOf(athlete));
-    if (nameHasDamageMarks(athlete.lastName) || nameHasDamageMarks(athlete.firstName))
+    if (athlete_matching::nameHasDamageMarks(athlete.lastName)
+        || athlete_matching::nameHasDamageMarks(athlete.firstName))
         index.damagedNames.append(athlete.id);
     std::vector<QUuid>& sameLast = index.byLastName[normalizedName(athlete.lastName)];
     if (std::find(sameLast.begin(), sameLast.end(), athlete.id) == sameLast.end())
@@ -627,7 +634,7 @@ AthleteMatchIndex buildAthleteMatchIndex(const TeamDatabase& db)
     QHash<QString, QUuid> holder;
     for (const Athlete& a : db.athletes) {
         addToAthleteMatchIndex(a, index);
-        const QString id = registrationIDText(a.registrationID);
+        const QString id = athlete_matching::registrationIDText(a.registrationID);
         if (id.isEmpty())
             continue;
         const auto first = holder.constFind(id);
@@ -635,8 +642,8 @@ AthleteMatchIndex buildAthleteMatchIndex(const TeamDatabase& db)
             holder.insert(id, a.id);
             continue;
         }
-        const AthleteStub* other = stubFor(index, *first);
-        if (other && givenNamesDiffer(*other, a.firstName, a.preferredName))
+        const AthleteStub* other = athlete_matching::stubFor(index, *first);
+        if (other && athlete_matching::givenNamesDiffer(*other, a.firstName, a.preferredName))
             index.sharedRegistrationIDs.insert(id);
     }
     athlete_matching::noteSchools(db, index);
@@ -720,7 +727,7 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
     // candidate would otherwise be taken without any further test.
     std::vector<QUuid> underAnotherID;
     std::erase_if(candidates, [&](const QUuid& id) {
-        const AthleteStub* stub = stubFor(index, id);
+        const AthleteStub* stub = athlete_matching::stubFor(index, id);
         if (!stub || !idsTellApart(*stub, athlete, index))
             return false;
         if (!sameSwimmerUnderAnotherID(*stub, athlete))
@@ -739,14 +746,14 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
     if (options.birthYearOnly && athlete.birthDate) {
         const QDate fileDay = sharedGregorianCalendar().day(*athlete.birthDate);
         std::erase_if(candidates, [&](const QUuid& id) {
-            const AthleteStub* stub = stubFor(index, id);
+            const AthleteStub* stub = athlete_matching::stubFor(index, id);
             if (!stub || !stub->birthDate)
                 return false;
             return sharedGregorianCalendar().day(*stub->birthDate).year() != fileDay.year();
         });
     }
     std::erase_if(candidates, [&](const QUuid& id) {
-        const AthleteStub* stub = stubFor(index, id);
+        const AthleteStub* stub = athlete_matching::stubFor(index, id);
         return stub && !couldBeSamePerson(*stub, athlete, options.birthYearOnly, index);
     });
     // Candidates dropped by the filters above do not open the fallback
@@ -754,106 +761,6 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
     if (candidates.empty())
         return std::nullopt;
     return decideAmong(candidates, athlete, options, index);
-}
-
-qint64 importedAthleteAge(const std::optional<QDateTime>& birthDate, qint64 fileAge, const Preferences& preferences,
-                          const QDateTime& now)
-{
-    if (birthDate && preferences.autoAgeUpToToday)
-        return wholeYears(*birthDate, now);
-    if (fileAge >= 1)
-        return fileAge;
-    if (birthDate)
-        return wholeYears(*birthDate, preferences.systemAgeUpDate);
-    return 0;
-}
-
-std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, AthleteMatchIndex& index, TeamDatabase& db,
-                                          const ImportOptions& options, ImportReport& report,
-                                          const std::optional<QUuid>& presetID)
-{
-    if (athlete.teamID && !index.schoolOfTeam.contains(*athlete.teamID))
-        athlete_matching::noteSchools(db, index);
-    // The file gives an ID it gave another athlete of this import already:
-    // it is no ID of one person in this file.
-    const QString fileID = registrationIDText(athlete.registrationID);
-    if (!fileID.isEmpty() && !index.sharedRegistrationIDs.contains(fileID)) {
-        const auto hit = index.byRegistration.constFind(athleteRegistrationKey(athlete.registrationID, athlete.gender));
-        if (hit != index.byRegistration.constEnd() &&
-            (index.addedByImport.contains(*hit) || index.countedAsMatched.contains(*hit)))
-            if (const AthleteStub* stub = stubFor(index, *hit);
-                stub && givenNamesDiffer(*stub, athlete.firstName, athlete.preferredName))
-                index.sharedRegistrationIDs.insert(fileID);
-    }
-    if (const auto matched = matchImportedAthlete(athlete, options, index)) {
-        if (!index.addedByImport.contains(*matched) && !index.countedAsMatched.contains(*matched)) {
-            index.countedAsMatched.insert(*matched);
-            report.athletesMatched += 1;
-        }
-        if (Athlete* found = index.positions.findToChange(db, matched)) {
-            Athlete& a = *found;
-            // Only gaps are filled; what the database holds is never
-            // overwritten by a file.
-            if (a.registrationID.isEmpty() && !athlete.registrationID.isEmpty())
-                a.registrationID = athlete.registrationID;
-            if (!a.birthDate && athlete.birthDate) {
-                a.birthDate = athlete.birthDate;
-                if (db.preferences.autoAgeUpToToday)
-                    a.age = importedAthleteAge(a.birthDate, a.age, db.preferences, QDateTime::currentDateTime());
-            }
-            if (a.preferredName.isEmpty() && !athlete.preferredName.isEmpty() &&
-                athlete.preferredName != athlete.firstName)
-                a.preferredName = athlete.preferredName;
-            if (a.schoolYear.isEmpty() && !athlete.schoolYear.isEmpty())
-                a.schoolYear = athlete.schoolYear;
-            if (!a.teamID && athlete.teamID)
-                a.teamID = athlete.teamID;
-            athlete_matching::keepOtherID(a, athlete, index);
-            athlete_matching::noteIDOneCharacterApart(a, athlete, report);
-            // Letters the database's name lost where a writer could not
-            // encode them are filled from the file's whole name, and told.
-            for (auto [stored, given] : {std::pair{&a.lastName, &athlete.lastName},
-                                         std::pair{&a.firstName, &athlete.firstName}}) {
-                if (!nameHasDamageMarks(*stored) || !damagedNameAgrees(*given, *stored))
-                    continue;
-                report.exceptions.append(QStringLiteral("Damaged name mended: ") + *stored + QStringLiteral(" is ")
-                                         + trimmedSpacesAndTabs(*given)
-                                         + QStringLiteral(" in the file (same registration ID and birth date)"));
-                *stored = trimmedSpacesAndTabs(*given);
-            }
-        }
-        return matched;
-    }
-
-    if (options.addNewAthletes && !athlete.lastName.isEmpty()) {
-        Athlete a;
-        // Every athlete of the database and of this import is in the
-        // index: an ID it knows is taken (one removed meanwhile too, which
-        // only costs the preset ID).
-        if (presetID && !index.stubs.contains(*presetID))
-            a.id = *presetID;
-        a.lastName = athlete.lastName;
-        a.firstName = athlete.firstName;
-        a.middleName = athlete.middleName;
-        a.preferredName = athlete.preferredName == athlete.firstName ? QString() : athlete.preferredName;
-        a.gender = athlete.gender;
-        a.registrationID = athlete.registrationID;
-        a.birthDate = athlete.birthDate;
-        a.age = importedAthleteAge(athlete.birthDate, athlete.age, db.preferences, QDateTime::currentDateTime());
-        a.schoolYear = athlete.schoolYear.toUpper();
-        a.teamID = athlete.teamID ? athlete.teamID : options.assignTeamID;
-        athlete_matching::keepOtherID(a, athlete, index);
-        db.athletes.append(a);
-        addToAthleteMatchIndex(a, index);
-        index.addedByImport.insert(a.id);
-        report.athletesAdded += 1;
-        return a.id;
-    }
-
-    report.exceptions.append(QStringLiteral("Athlete not on roster: ") + athlete.lastName + QStringLiteral(", ") +
-                             athlete.firstName + QStringLiteral(" (") + rawValue(athlete.gender) +
-                             QStringLiteral(")"));
-    return std::nullopt;
 }
 
 } // namespace qvl

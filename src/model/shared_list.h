@@ -96,206 +96,10 @@ public:
     using pointer = T*;
     using const_pointer = const T*;
 
+    // Positions in the list (model/shared_list_iterators.h): `iterator`
+    // writes, `const_iterator` only reads and copies nothing.
+    class iterator;
     class const_iterator;
-
-    // A writable position. The chunk it stands in becomes the list's own
-    // when the iterator is first dereferenced there, not when it only passes
-    // by; it then keeps a pointer to its element, so that walking on through
-    // the chunk is one step of a pointer.
-    class iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = T;
-        using difference_type = qsizetype;
-        using pointer = T*;
-        using reference = T&;
-
-        iterator() = default;
-
-        T& operator*() const { return slot().mutableValue(); }
-        T* operator->() const { return &slot().mutableValue(); }
-        T& operator[](difference_type n) const { return *(*this + n); }
-        iterator& operator++()
-        {
-            ++m_index;
-            if (m_e && m_index < m_chunkEnd)
-                ++m_e;
-            else
-                m_e = nullptr;
-            return *this;
-        }
-        iterator operator++(int)
-        {
-            iterator before = *this;
-            ++*this;
-            return before;
-        }
-        iterator& operator--()
-        {
-            --m_index;
-            if (m_e && m_index >= m_chunkStart)
-                --m_e;
-            else
-                m_e = nullptr;
-            return *this;
-        }
-        iterator operator--(int)
-        {
-            iterator before = *this;
-            --*this;
-            return before;
-        }
-        iterator& operator+=(difference_type n)
-        {
-            const qsizetype to = m_index + n;
-            if (m_e && to >= m_chunkStart && to < m_chunkEnd)
-                m_e += n;
-            else
-                m_e = nullptr;
-            m_index = to;
-            return *this;
-        }
-        iterator& operator-=(difference_type n) { return *this += -n; }
-        friend iterator operator+(iterator it, difference_type n) { return it += n; }
-        friend iterator operator+(difference_type n, iterator it) { return it += n; }
-        friend iterator operator-(iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const iterator& a, const iterator& b) { return a.m_index - b.m_index; }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.m_index == b.m_index; }
-        friend auto operator<=>(const iterator& a, const iterator& b) { return a.m_index <=> b.m_index; }
-        // Sorting exchanges the shared nodes, not the records.
-        friend void iter_swap(iterator a, iterator b) { a.slot().swap(b.slot()); }
-
-    private:
-        friend class SharedList;
-        friend class const_iterator;
-        iterator(SharedList* list, qsizetype index) : m_list(list), m_index(index) { }
-
-        Element& slot() const
-        {
-            if (!m_e)
-                m_e = &m_list->writableElement(m_index, &m_chunkStart, &m_chunkEnd);
-            return *m_e;
-        }
-
-        SharedList* m_list = nullptr;
-        qsizetype m_index = 0;
-        // The element at m_index once dereferenced there, in a chunk of the
-        // list's own; null until then. A chunk of the list's own is moved
-        // only by a change of length, which ends every iterator anyway.
-        mutable Element* m_e = nullptr;
-        // The indices that chunk spans, while m_e is set.
-        mutable qsizetype m_chunkStart = 0;
-        mutable qsizetype m_chunkEnd = 0;
-    };
-
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = T;
-        using difference_type = qsizetype;
-        using pointer = const T*;
-        using reference = const T&;
-
-        const_iterator() = default;
-        const_iterator(const iterator& it)
-            : const_iterator(it.m_list ? const_iterator(*it.m_list, it.m_index) : const_iterator())
-        {
-        }
-
-        const T& operator*() const { return m_e->get(); }
-        const T* operator->() const { return &m_e->get(); }
-        const T& operator[](difference_type n) const { return *(*this + n); }
-        const_iterator& operator++()
-        {
-            ++m_index;
-            if (m_index >= m_chunkEnd)
-                m_e = elementOrNull();
-            else
-                ++m_e;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator before = *this;
-            ++*this;
-            return before;
-        }
-        const_iterator& operator--()
-        {
-            --m_index;
-            if (!m_e || m_index < m_chunkStart)
-                m_e = elementOrNull();
-            else
-                --m_e;
-            return *this;
-        }
-        const_iterator operator--(int)
-        {
-            const_iterator before = *this;
-            --*this;
-            return before;
-        }
-        const_iterator& operator+=(difference_type n)
-        {
-            m_index += n;
-            m_e = elementOrNull();
-            return *this;
-        }
-        const_iterator& operator-=(difference_type n) { return *this += -n; }
-        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b)
-        {
-            return a.m_index - b.m_index;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_index == b.m_index; }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.m_index <=> b.m_index; }
-
-    private:
-        friend class SharedList;
-        // (The storage, not the list, is what it keeps: an iterator stays
-        // good while another list shares that storage.)
-        const_iterator(const SharedList& list, qsizetype index)
-            : m_chunks(list.m_chunks.constData()), m_starts(list.m_starts.isEmpty() ? nullptr : list.m_starts.constData()),
-              m_chunkCount(list.m_chunks.size()), m_tableSize(list.m_tableSize), m_tail(list.m_tail.constData()),
-              m_size(list.size()), m_index(index), m_e(elementOrNull())
-        {
-        }
-        // Also notes the indices the element's chunk spans.
-        const Element* elementOrNull()
-        {
-            if (m_index < 0 || m_index >= m_size) {
-                // Outside: the next step finds its element again.
-                m_chunkStart = m_index + 1;
-                m_chunkEnd = m_index;
-                return nullptr;
-            }
-            if (m_index >= m_tableSize) {
-                m_chunkStart = m_tableSize;
-                m_chunkEnd = m_size;
-                return m_tail + (m_index - m_tableSize);
-            }
-            const qsizetype c = m_starts ? chunkIn(m_starts, m_chunkCount, m_index) : m_index >> ChunkShift;
-            m_chunkStart = m_starts ? m_starts[c] : c << ChunkShift;
-            m_chunkEnd = m_chunkStart + m_chunks[c].size();
-            return m_chunks[c].constData() + (m_index - m_chunkStart);
-        }
-
-        const Chunk* m_chunks = nullptr;
-        const qsizetype* m_starts = nullptr;
-        qsizetype m_chunkCount = 0;
-        qsizetype m_tableSize = 0;
-        const Element* m_tail = nullptr;
-        qsizetype m_size = 0;
-        qsizetype m_index = 0;
-        // The element at m_index, null outside the list (one past the last
-        // element after stepping there), so that walking through a chunk is
-        // one step of a pointer.
-        const Element* m_e = nullptr;
-        qsizetype m_chunkStart = 0;
-        qsizetype m_chunkEnd = 0;
-    };
 
     using reverse_iterator = std::reverse_iterator<iterator>;
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
@@ -395,94 +199,20 @@ public:
     // both lists share at the same indices: neither wrote into it since one
     // was copied from the other, and what comes before it has the same
     // length in both.
-    bool sharesChunkWith(const SharedList& other, qsizetype i) const
-    {
-        Q_ASSERT(i >= 0 && i < size() && i < other.size());
-        const Located mine = locate(i);
-        const Located theirs = other.locate(i);
-        if (mine.start != theirs.start || !mine.chunk->isSharedWith(*theirs.chunk))
-            return false;
-        const qsizetype window = i & ~ChunkMask;
-        const qsizetype windowEnd = std::min({window + ChunkSize, size(), other.size()});
-        return mine.start <= window && mine.start + mine.chunk->size() >= windowEnd;
-    }
+    bool sharesChunkWith(const SharedList& other, qsizetype i) const;
     // When element i here and element j of `other` each begin a chunk, and
     // the two lists share that chunk, its length: that many elements from
     // there are the same nodes in both. 0 otherwise.
-    qsizetype sharedChunkFrom(qsizetype i, const SharedList& other, qsizetype j) const
-    {
-        if (i < 0 || j < 0 || i >= size() || j >= other.size())
-            return 0;
-        // (Asked at every step of a walk through two lists: where the
-        // chunks are full, most indices are no chunk's start, which needs
-        // no search to see.)
-        if ((m_starts.isEmpty() && i < m_tableSize && (i & ChunkMask) != 0)
-            || (other.m_starts.isEmpty() && j < other.m_tableSize && (j & ChunkMask) != 0))
-            return 0;
-        const Located mine = locate(i);
-        const Located theirs = other.locate(j);
-        if (mine.start != i || theirs.start != j || !mine.chunk->isSharedWith(*theirs.chunk))
-            return 0;
-        return mine.chunk->size();
-    }
+    qsizetype sharedChunkFrom(qsizetype i, const SharedList& other, qsizetype j) const;
     // How many elements from i here and j in `other` on, at most `limit`,
     // are the same nodes in the same order. A walk over two states of a list
     // asks this for everything before the first change: chunks both share
     // from the same place are passed over whole, and the others are compared
     // a chunk at a time, with the chunk found once rather than per element.
-    qsizetype sameNodesFrom(qsizetype i, const SharedList& other, qsizetype j, qsizetype limit) const
-    {
-        Q_ASSERT(i >= 0 && j >= 0 && limit >= 0 && i + limit <= size() && j + limit <= other.size());
-        qsizetype n = 0;
-        while (n < limit) {
-            const Located a = locate(i + n);
-            const Located b = other.locate(j + n);
-            const qsizetype atA = i + n - a.start;
-            const qsizetype atB = j + n - b.start;
-            const qsizetype run = std::min({a.chunk->size() - atA, b.chunk->size() - atB, limit - n});
-            if (atA == 0 && atB == 0 && a.chunk->isSharedWith(*b.chunk)) {
-                n += run;
-                continue;
-            }
-            const Element* x = a.chunk->constData() + atA;
-            const Element* y = b.chunk->constData() + atB;
-            qsizetype k = 0;
-            while (k < run && x[k].sameNode(y[k]))
-                ++k;
-            n += k;
-            if (k < run)
-                break;
-        }
-        return n;
-    }
+    qsizetype sameNodesFrom(qsizetype i, const SharedList& other, qsizetype j, qsizetype limit) const;
     // The same walking back: how many elements just before i here and j in
     // `other`, at most `limit`, are the same nodes.
-    qsizetype sameNodesBefore(qsizetype i, const SharedList& other, qsizetype j, qsizetype limit) const
-    {
-        Q_ASSERT(limit >= 0 && i - limit >= 0 && j - limit >= 0 && i <= size() && j <= other.size());
-        qsizetype n = 0;
-        while (n < limit) {
-            const Located a = locate(i - 1 - n);
-            const Located b = other.locate(j - 1 - n);
-            // The elements of each chunk up to and including the one asked about.
-            const qsizetype upToA = i - n - a.start;
-            const qsizetype upToB = j - n - b.start;
-            const qsizetype run = std::min({upToA, upToB, limit - n});
-            if (upToA == a.chunk->size() && upToB == b.chunk->size() && a.chunk->isSharedWith(*b.chunk)) {
-                n += run;
-                continue;
-            }
-            const Element* x = a.chunk->constData() + (upToA - 1);
-            const Element* y = b.chunk->constData() + (upToB - 1);
-            qsizetype k = 0;
-            while (k < run && x[-k].sameNode(y[-k]))
-                ++k;
-            n += k;
-            if (k < run)
-                break;
-        }
-        return n;
-    }
+    qsizetype sameNodesBefore(qsizetype i, const SharedList& other, qsizetype j, qsizetype limit) const;
 
     const T& at(qsizetype i) const
     {
@@ -643,30 +373,7 @@ public:
     // counted, not every node the list keeps. False, with nothing changed,
     // for a longer list.
     bool editShortList(const std::vector<std::pair<qsizetype, qsizetype>>& put, const std::vector<qsizetype>& gone,
-                       const SharedList& source)
-    {
-        if (!m_chunks.isEmpty())
-            return false;
-        for (const auto& [i, j] : put)
-            m_tail[i] = Element(source.element(j));
-        if (gone.empty())
-            return true;
-        Element* slots = m_tail.data();
-        const qsizetype n = m_tail.size();
-        qsizetype write = gone.front();
-        std::size_t next = 0;
-        for (qsizetype read = gone.front(); read < n; ++read) {
-            if (next < gone.size() && gone[next] == read) {
-                ++next;
-                continue;
-            }
-            // A move hands the node over without counting it; the slot
-            // written last held a leaving element or one moved away.
-            slots[write++] = std::move(slots[read]);
-        }
-        m_tail.resize(write);
-        return true;
-    }
+                       const SharedList& source);
 
     // The same edit for a list of any length, through its chunks: only the
     // chunks holding the positions are copied, and those borrow the nodes
@@ -775,91 +482,7 @@ public:
     // other chunks are taken whole, still shared, and their elements are not
     // looked at, so the cost is that of the chunks touched, not the list's
     // length from the first position on.
-    void removeAtPositions(const std::vector<qsizetype>& positions)
-    {
-        if (positions.empty())
-            return;
-        Q_ASSERT(std::is_sorted(positions.cbegin(), positions.cend()) && positions.back() < size());
-        const SharedList old = *this;
-        const Located from = old.locate(positions.front());
-        truncate(from.start);
-        const qsizetype oldChunks = old.m_chunks.size();
-        Chunk building;
-        const auto flush = [&] {
-            if (!building.isEmpty())
-                appendChunk(std::exchange(building, Chunk()));
-        };
-        std::size_t next = 0;
-        std::vector<qsizetype> gone;
-        const qsizetype firstChunk = old.chunkIndexOf(from);
-        for (qsizetype c = firstChunk; c < std::min(oldChunks, firstChunk + CountAhead); ++c)
-            prefetchHeader(old.m_chunks.at(c));
-        for (qsizetype c = firstChunk; c <= oldChunks; ++c) {
-            // The chunks taken whole count a reference in their headers.
-            if (c + CountAhead < oldChunks)
-                prefetchHeader(old.m_chunks.at(c + CountAhead));
-            const Chunk& chunk = c < oldChunks ? old.m_chunks.at(c) : old.m_tail;
-            const qsizetype n = chunk.size();
-            if (n == 0)
-                continue;
-            const qsizetype start = c < oldChunks ? old.chunkStart(c) : old.m_tableSize;
-            const bool loses = next < positions.size() && positions[next] < start + n;
-            const bool joinsShort = !building.isEmpty() && building.size() < ChunkSize / 4;
-            if (!loses && !joinsShort) {
-                flush();
-                if (c == oldChunks)
-                    m_tail = chunk;
-                else
-                    appendChunk(chunk);
-                continue;
-            }
-            // A chunk that keeps most of its elements is cut where it is,
-            // borrowing them from the chunk it was (which the earlier
-            // states still hold), so that none of its nodes is read. One
-            // left short joins the chunks after it instead, element by
-            // element, so that removals leave no trail of tiny chunks.
-            if (loses && !joinsShort) {
-                gone.clear();
-                for (; next < positions.size() && positions[next] < start + n; ++next)
-                    gone.push_back(positions[next] - start);
-                if (n - qsizetype(gone.size()) >= ChunkSize / 4) {
-                    flush();
-                    Chunk cut = Chunk::without(chunk, gone.data(), qsizetype(gone.size()));
-                    if (c == oldChunks)
-                        m_tail = std::move(cut);
-                    else
-                        appendChunk(std::move(cut));
-                    continue;
-                }
-                next -= gone.size();
-            }
-            // Taking an element counts a reference in its node, and the
-            // nodes are scattered: their counts are asked for a few ahead.
-            constexpr qsizetype ahead = 16;
-            for (qsizetype k = 0; k < std::min(ahead, n); ++k)
-                __builtin_prefetch(&chunk.at(k).get(), 1);
-            for (qsizetype k = 0; k < n; ++k) {
-                if (k + ahead < n)
-                    __builtin_prefetch(&chunk.at(k + ahead).get(), 1);
-                if (next < positions.size() && positions[next] == start + k) {
-                    ++next;
-                    continue;
-                }
-                if (building.isEmpty())
-                    building.reserve(ChunkSize);
-                building.append(chunk.at(k));
-                if (building.size() == ChunkSize)
-                    flush();
-            }
-        }
-        Q_ASSERT(next == positions.size());
-        if (!building.isEmpty()) {
-            if (m_tail.isEmpty() && building.size() < ChunkSize)
-                m_tail = std::move(building);
-            else
-                flush();
-        }
-    }
+    void removeAtPositions(const std::vector<qsizetype>& positions);
 
     // One chunk of element pointers as it stands: the same `identity` in two
     // lists (or two states of one) is the same shared storage, so it holds
@@ -889,90 +512,7 @@ public:
     // Elements from the predicate's `true` leave; nothing left is copied.
     // The predicate sees every element once, in order.
     template <typename Predicate>
-    qsizetype removeIf(Predicate pred)
-    {
-        const qsizetype first = indexWhere(pred, 0);
-        if (first < 0)
-            return 0;
-        const qsizetype before = size();
-        // Chunk by chunk from the one holding `first`: a chunk that loses
-        // nothing is taken as it is, still shared; the kept elements of one
-        // that loses some go into a chunk of this list's own, where the
-        // elements of the chunks after it join them while that chunk is
-        // short, so that removals never leave a trail of tiny chunks. Each
-        // element taken into a chunk of its own is counted once there. The
-        // counts of the nodes a few steps ahead are asked for early, as the
-        // nodes of a long list are scattered.
-        const SharedList old = *this;
-        const Located from = old.locate(first);
-        truncate(from.start);
-        const qsizetype oldChunks = old.m_chunks.size();
-        Chunk building;
-        const auto flush = [&] {
-            if (!building.isEmpty())
-                appendChunk(std::exchange(building, Chunk()));
-        };
-        const auto take = [&](const Chunk& chunk, qsizetype k, bool seen) {
-            constexpr qsizetype ahead = 16;
-            const qsizetype n = chunk.size();
-            if (k + ahead < n)
-                __builtin_prefetch(&chunk.at(k + ahead).get(), 1);
-            if (seen || !pred(chunk.at(k).get())) {
-                if (building.isEmpty())
-                    building.reserve(ChunkSize);
-                building.append(chunk.at(k));
-                if (building.size() == ChunkSize)
-                    flush();
-            }
-        };
-        const qsizetype start = old.chunkIndexOf(from);
-        for (qsizetype c = start; c <= oldChunks; ++c) {
-            const Chunk& chunk = c < oldChunks ? old.m_chunks.at(c) : old.m_tail;
-            const qsizetype n = chunk.size();
-            if (n == 0)
-                continue;
-            const bool isFirst = c == start;
-            // A short chunk being built takes whole chunks after it too.
-            if (!isFirst && building.size() < ChunkSize / 4 && !building.isEmpty()) {
-                for (qsizetype k = 0; k < n; ++k)
-                    take(chunk, k, false);
-                continue;
-            }
-            // Which elements go: none in most chunks.
-            qsizetype firstGone = -1;
-            const qsizetype from0 = isFirst ? first - from.start : 0;
-            if (isFirst) {
-                firstGone = from0;
-            } else {
-                for (qsizetype k = 0; k < n && firstGone < 0; ++k) {
-                    if (pred(chunk.at(k).get()))
-                        firstGone = k;
-                }
-            }
-            if (firstGone < 0) {
-                flush();
-                if (c == oldChunks)
-                    m_tail = chunk;
-                else
-                    appendChunk(chunk);
-                continue;
-            }
-            // The predicate has seen the elements up to firstGone (which
-            // goes); those before it stay.
-            for (qsizetype k = 0; k < firstGone; ++k)
-                take(chunk, k, true);
-            for (qsizetype k = firstGone + 1; k < n; ++k)
-                take(chunk, k, false);
-        }
-        // What is being built ends the list: the tail when short enough.
-        if (!building.isEmpty()) {
-            if (m_tail.isEmpty() && building.size() < ChunkSize)
-                m_tail = std::move(building);
-            else
-                flush();
-        }
-        return before - size();
-    }
+    qsizetype removeIf(Predicate pred);
     // Orders the list as std::stable_sort would with `less`, by moving the
     // nodes rather than the records, so that every record keeps its node. A
     // list already in order is left as it is; otherwise only the chunks from
@@ -1185,21 +725,7 @@ private:
 
     // A chunk of up to ChunkSize elements after the table's last, with the
     // tail empty.
-    void appendChunk(Chunk chunk)
-    {
-        Q_ASSERT(m_tail.isEmpty() && !chunk.isEmpty() && chunk.size() <= ChunkSize);
-        const qsizetype n = chunk.size();
-        if (m_starts.isEmpty() && n != ChunkSize) {
-            // The first short chunk: from now on the starts are kept.
-            m_starts.reserve(m_chunks.size() + 2);
-            for (qsizetype c = 0; c <= m_chunks.size(); ++c)
-                m_starts.append(c << ChunkShift);
-        }
-        m_chunks.append(std::move(chunk));
-        m_tableSize += n;
-        if (!m_starts.isEmpty())
-            m_starts.append(m_tableSize);
-    }
+    void appendChunk(Chunk chunk);
 
     template <typename Predicate>
     qsizetype indexWhere(Predicate&& pred, qsizetype from) const
@@ -1214,91 +740,19 @@ private:
 
     // Only the tail changes: the chunks before stay shared with every copy.
     // A full tail joins the table, and the next one starts.
-    void appendElement(Element&& e)
-    {
-        // The first chunk grows as a short list would; later ones are made
-        // full size at once, as the list is a long one by then.
-        if (m_tail.size() == m_tail.capacity()) {
-            m_tail.reserve(m_chunks.isEmpty() ? std::min(ChunkSize, std::max<qsizetype>(4, 2 * m_tail.size()))
-                                              : ChunkSize);
-        }
-        m_tail.append(std::move(e));
-        if (m_tail.size() == ChunkSize) {
-            m_chunks.append(std::move(m_tail));
-            m_tail = Chunk();
-            m_tableSize += ChunkSize;
-            if (!m_starts.isEmpty())
-                m_starts.append(m_tableSize);
-        }
-    }
+    void appendElement(Element&& e);
 
     // Keeps the first `n` elements.
-    void truncate(qsizetype n)
-    {
-        Q_ASSERT(n >= 0 && n <= size());
-        if (n >= m_tableSize) {
-            if (n - m_tableSize < m_tail.size())
-                m_tail.resize(n - m_tableSize);
-            return;
-        }
-        // The chunk holding n: those before it stay, and its elements before
-        // n become the tail (fewer than a chunk holds).
-        const qsizetype c = chunkOf(n);
-        const qsizetype start = chunkStart(c);
-        m_tail = n > start ? m_chunks.at(c).first(n - start) : Chunk();
-        if (c == 0)
-            m_chunks = ChunkTable();
-        else
-            m_chunks.resize(c);
-        m_tableSize = start;
-        if (!m_starts.isEmpty()) {
-            // Every chunk left full: back to finding them by arithmetic.
-            if (start == (c << ChunkShift))
-                m_starts = Starts();
-            else
-                m_starts.resize(c + 1);
-        }
-    }
+    void truncate(qsizetype n);
 
     // A change of order or length from `from` on: the elements from there
     // are taken out and `refill` appends what should follow (it may move
     // them out of `rest`). Each chunk from `from`'s on is written, as a plain
     // list would move every element after the point.
     template <typename Refill>
-    void rewriteFrom(qsizetype from, Refill refill)
-    {
-        // Taking an element counts a reference in its node: in a long list
-        // the nodes are scattered, and the count of each is asked for a few
-        // steps early so that the walk does not wait for every one in turn.
-        constexpr qsizetype ahead = 16;
-        QList<Element> rest;
-        rest.reserve(size() - from);
-        const_iterator next = cbegin() + std::min(from + ahead, size());
-        for (const_iterator it = cbegin() + from, stop = cend(); it != stop; ++it) {
-            if (next != stop) {
-                __builtin_prefetch(&next.m_e->get(), 1);
-                ++next;
-            }
-            rest.append(*it.m_e);
-        }
-        truncate(from);
-        reserve(from + rest.size());
-        refill(rest);
-    }
+    void rewriteFrom(qsizetype from, Refill refill);
 
-    void insertElement(qsizetype i, Element&& e)
-    {
-        Q_ASSERT(i >= 0 && i <= size());
-        if (i == size()) {
-            appendElement(std::move(e));
-            return;
-        }
-        rewriteFrom(i, [&](QList<Element>& rest) {
-            appendElement(std::move(e));
-            for (Element& t : rest)
-                appendElement(std::move(t));
-        });
-    }
+    void insertElement(qsizetype i, Element&& e);
 
     ChunkTable m_chunks;      // 1 to ChunkSize elements each
     Chunk m_tail;             // fewer than ChunkSize
@@ -1313,3 +767,7 @@ qsizetype erase_if(SharedList<T>& list, Predicate pred)
 }
 
 } // namespace qvl
+
+// The iterators, and the longer operations on the chunks, defined apart.
+#include "model/shared_list_iterators.h"
+#include "model/shared_list_storage.h"

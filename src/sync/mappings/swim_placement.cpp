@@ -2,7 +2,7 @@
 // were never synced (prepareIDs), and placing a batch of them into a meet
 // and one of its events, or into a holder meet (applyChangesFound). Each is
 // a run of named steps; the payload side of the mapping is in
-// swims_sync_mapping.cpp.
+// swim_payload.cpp.
 
 #include "sync/mappings/swims_sync_mapping.h"
 
