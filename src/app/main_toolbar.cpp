@@ -1,6 +1,6 @@
 #include "app/main_toolbar.h"
 
-#include "app/database_commands.h"
+#include "ui/database_commands.h"
 #include "app/navigation_state.h"
 #include "model/localization.h"
 #include "store/database_store.h"

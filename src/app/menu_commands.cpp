@@ -1,6 +1,6 @@
 #include "app/menu_commands.h"
 
-#include "app/database_commands.h"
+#include "ui/database_commands.h"
 #include "app/dialog_presenter.h"
 #include "app/home_list_panels.h"
 #include "app/main_window.h"

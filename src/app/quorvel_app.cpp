@@ -3,7 +3,7 @@
 #include "app/web_pages.h"
 #include "ui/cloud_sync_views.h"
 
-#include "app/database_commands.h"
+#include "ui/database_commands.h"
 #include "app/dialog_presenter.h"
 #include "app/incoming_files.h"
 #include "app/menu_commands.h"

@@ -1,7 +1,7 @@
 #include "views/attendance/attendance_hub_view.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
+#include "ui/page_navigation.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/coalesced_call.h"
@@ -32,7 +32,7 @@ AttendanceHubView::AttendanceHubView(const PageEnvironment& environment)
 {
 }
 
-AttendanceHubView::AttendanceHubView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+AttendanceHubView::AttendanceHubView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                                      QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow),
       m_model(store, navigation, dataWindow)
@@ -121,7 +121,7 @@ void AttendanceHubView::build()
     m_windowLine = new DataWindowShowingLine(&m_dataWindow, QString(), nullptr, header);
     m_windowLine->setZoom(zoom);
     connect(m_windowLine, &DataWindowShowingLine::preferencesRequested, this,
-            [this] { m_navigation.setSelection(SidebarItem::preferences); });
+            [this] { m_navigation.showPage(SidebarItem::preferences); });
     row->addWidget(m_windowLine, 2);
     row->addStretch(1);
     m_codes = new QPushButton(symbolIcon(QStringLiteral("slider.horizontal.3"), palette()),

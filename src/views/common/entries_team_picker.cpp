@@ -1,6 +1,6 @@
 #include "views/common/entries_team_picker.h"
 
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
@@ -53,7 +53,7 @@ std::optional<QUuid> defaultTeamID(const QUuid& meetID, const TeamDatabase& data
     return only;
 }
 
-EntriesTeamPicker::EntriesTeamPicker(StoreFace& store, NavigationState& navigation, QWidget* parent,
+EntriesTeamPicker::EntriesTeamPicker(StoreFace& store, PageNavigation& navigation, QWidget* parent,
                                      UserDefaults* defaults)
     : QWidget(parent), m_store(store), m_navigation(navigation),
       m_defaults(defaults ? *defaults : UserDefaults::standard())

@@ -1,6 +1,6 @@
 #include "views/common/meet_page_frame.h"
 
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -28,7 +28,7 @@
 
 namespace qvl {
 
-MeetPageFrame::MeetPageFrame(const QString& name, StoreFace& store, NavigationState& navigation,
+MeetPageFrame::MeetPageFrame(const QString& name, StoreFace& store, PageNavigation& navigation,
                              DataWindowStore& dataWindow, UserDefaults* defaults, QWidget* parent)
     : QWidget(parent), m_name(name), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow),
       m_defaults(defaults)
@@ -137,7 +137,7 @@ void MeetPageFrame::finishHeader()
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(area, 1);
 
-    connect(&m_navigation, &NavigationState::meetIDChanged, this, &MeetPageFrame::meetChanged);
+    connect(&m_navigation, &PageNavigation::meetIDChanged, this, &MeetPageFrame::meetChanged);
     connect(&m_store, &StoreFace::databaseChanged, this, &MeetPageFrame::scheduleRebuild);
     connect(&m_store, &StoreFace::databaseSwitched, this, &MeetPageFrame::scheduleRebuild);
     connect(&m_dataWindow, &DataWindowStore::windowChanged, this, &MeetPageFrame::scheduleRebuild);

@@ -1,6 +1,6 @@
 #include "views/database/import_view.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "store/store_presenter.h"
@@ -170,7 +170,7 @@ ImportView::ImportView(const PageEnvironment& environment, QWidget* parent)
 {
 }
 
-ImportView::ImportView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ImportView::ImportView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                        QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_model(store)
 {

@@ -1,7 +1,7 @@
 #include "views/entries/entries_view.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
+#include "ui/page_navigation.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -29,7 +29,7 @@ EntriesView::EntriesView(const PageEnvironment& environment)
 {
 }
 
-EntriesView::EntriesView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+EntriesView::EntriesView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                          QWidget* parent, UserDefaults* defaults)
     : MeetPageFrame(QStringLiteral("entries"), store, navigation, dataWindow, defaults, parent)
 {

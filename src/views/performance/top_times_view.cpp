@@ -1,6 +1,6 @@
 #include "views/performance/top_times_view.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/store_face.h"

@@ -1,6 +1,6 @@
 #include "views/reports/reports_page_model.h"
 
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/meet_event.h"
@@ -33,7 +33,7 @@ bool holds(const QString& text, const QString& q)
 
 } // namespace
 
-ReportsPageModel::ReportsPageModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ReportsPageModel::ReportsPageModel(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                                    UserDefaults& defaults, ReportsPagePrompts prompts, ReportWindowOpener openWindow,
                                    std::function<QDateTime()> clock, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_defaults(defaults),

@@ -2,8 +2,8 @@
 
 #include "views/results/results_browser.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
+#include "ui/page_navigation.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -32,7 +32,7 @@ ResultsView::ResultsView(const PageEnvironment& environment)
 {
 }
 
-ResultsView::ResultsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ResultsView::ResultsView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                          QWidget* parent, UserDefaults* defaults)
     : MeetPageFrame(QStringLiteral("results"), store, navigation, dataWindow, defaults, parent),
       m_model(store, navigation.meetID())

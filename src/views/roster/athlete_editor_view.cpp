@@ -1,6 +1,6 @@
 #include "views/roster/athlete_editor_view.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"

@@ -1,6 +1,6 @@
 #include "views/sync/cloud_sync_views_install.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"
 #include "sync/engine/mac_cloud_sync.h"

@@ -1,6 +1,6 @@
 #include "views/tools/converter/course_converter_view.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/form_card.h"

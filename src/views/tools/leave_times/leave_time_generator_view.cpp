@@ -1,6 +1,6 @@
 #include "views/tools/leave_times/leave_time_generator_view.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"

@@ -1,6 +1,6 @@
 #include "views/tools/race_pace/race_pace_view.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"

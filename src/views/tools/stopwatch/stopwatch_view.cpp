@@ -1,7 +1,7 @@
 #include "views/tools/stopwatch/stopwatch_view.h"
 
 #include "analysis/tools/stopwatch_model.h"
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"

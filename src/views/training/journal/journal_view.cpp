@@ -1,6 +1,6 @@
 #include "views/training/journal/journal_view.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/store_face.h"

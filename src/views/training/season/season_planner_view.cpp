@@ -1,6 +1,6 @@
 #include "views/training/season/season_planner_view.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "reports/output/html_report.h"
 #include "store/store_face.h"
