@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -529,7 +530,7 @@ void installMeetEventsEditorTab()
     setMeetEditorTabFactory(1, [](MeetEditorModel& editor, double zoom, QWidget* parent) -> QWidget* {
         auto* events = new MeetEventsEditor(editor.store(), editor.defaults(), editor.meetID(), zoom, parent);
         if (DataWindowStore* dataWindow = eventTemplatesDataWindow())
-            addEventTemplatesMenu(*events, *dataWindow, zoom);
+            events->toolbarSlot()->addWidget(makeEventTemplatesMenu(events->model(), *events, *dataWindow, zoom));
         return events;
     });
 }
