@@ -1,7 +1,5 @@
 #include "views/attendance/attendance_hub_view.h"
 
-#include "ui/page_navigation.h"
-#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/coalesced_call.h"
@@ -11,6 +9,8 @@
 #include "ui/fitting_combo_box.h"
 #include "ui/folding_bar_row.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
 #include "views/attendance/attendance_calendar_pane.h"

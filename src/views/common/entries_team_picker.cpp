@@ -1,11 +1,11 @@
 #include "views/common/entries_team_picker.h"
 
-#include "ui/page_navigation.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/store_face.h"
 #include "ui/fitting_combo_box.h"
+#include "ui/page_navigation.h"
 #include "ui/zoomed_modifiers.h"
 #include "views/common/entry_team.h"
 #include "views/common/per_meet_memory.h"

@@ -1,6 +1,5 @@
 #include "views/common/meet_page_frame.h"
 
-#include "ui/page_navigation.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -10,6 +9,7 @@
 #include "ui/field_commit.h"
 #include "ui/folding_bar_row.h"
 #include "ui/kit_style.h"
+#include "ui/page_navigation.h"
 #include "ui/resizable_split.h"
 #include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"

@@ -1,12 +1,12 @@
 #include "views/database/import_view.h"
 
-#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "store/store_presenter.h"
 #include "ui/brand_palette.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
 #include "ui/page_scroll_area.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoomed_font.h"

@@ -1,12 +1,12 @@
 #include "views/meets/meet_editor_model.h"
 
-#include "ui/page_navigation.h"
 #include "model/dates.h"
 #include "model/enums.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/store_face.h"
 #include "store/typing_run.h"
+#include "ui/page_navigation.h"
 
 namespace qvl {
 

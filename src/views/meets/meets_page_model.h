@@ -7,11 +7,11 @@
 // the meet-events import. The page keeps meet IDs only; every change of the
 // database is a named edit of the store. Main thread only.
 
-#include "ui/page_navigation.h"
 #include "model/meet.h"
 #include "model/shared_list.h"
 #include "model/swim_result.h"
 #include "ui/data_window.h"
+#include "ui/page_navigation.h"
 #include "views/meets/meet_events_import.h"
 #include "views/meets/meet_lookup.h"
 

@@ -1,10 +1,10 @@
 #include "views/performance/predict_page_model.h"
 
-#include "ui/page_navigation.h"
 #include "model/enums.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
+#include "ui/page_navigation.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "views/reports/reports_page_model.h"
 
-#include "ui/page_navigation.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/meet_event.h"
@@ -10,6 +9,7 @@
 #include "reports/settings/report_filter_choices.h"
 #include "store/store_face.h"
 #include "ui/data_window_store.h"
+#include "ui/page_navigation.h"
 #include "views/reports/report_settings_dates_model.h"
 #include "views/reports/report_settings_layout_model.h"
 #include "views/reports/report_settings_swimmers_model.h"

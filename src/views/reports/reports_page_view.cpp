@@ -1,10 +1,10 @@
 #include "views/reports/reports_page_view.h"
 
-#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "ui/alerts.h"
 #include "ui/empty_state.h"
+#include "ui/page_environment.h"
 #include "ui/search_field.h"
 #include "ui/symbol_icon.h"
 #include "ui/ui_scale.h"

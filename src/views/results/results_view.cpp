@@ -2,8 +2,6 @@
 
 #include "views/results/results_browser.h"
 
-#include "ui/page_navigation.h"
-#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -11,6 +9,8 @@
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/resizable_split.h"
 #include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"

@@ -1,6 +1,5 @@
 #include "views/scoring/scoring_page_model.h"
 
-#include "ui/page_navigation.h"
 #include "model/database_index.h"
 #include "model/localization.h"
 #include "model/meet_event.h"
@@ -8,6 +7,7 @@
 #include "platform/user_defaults.h"
 #include "reports/output/format_points_value.h"
 #include "store/store_face.h"
+#include "ui/page_navigation.h"
 #include "views/meets/event_templates_edits.h"
 #include "views/meets/meet_editor_model.h"
 #include "views/meets/scoring_editor_model.h"

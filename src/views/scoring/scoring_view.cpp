@@ -1,7 +1,5 @@
 #include "views/scoring/scoring_view.h"
 
-#include "ui/page_navigation.h"
-#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
@@ -9,6 +7,8 @@
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/stat_tile.h"
 #include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"

@@ -1,7 +1,5 @@
 #include "views/entries/grid/entries_grid_page.h"
 
-#include "ui/page_navigation.h"
-#include "ui/page_environment.h"
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
@@ -10,6 +8,8 @@
 #include "ui/athlete_filter_bar.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
 #include "ui/zoom_environment.h"

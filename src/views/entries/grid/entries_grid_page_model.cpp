@@ -1,11 +1,11 @@
 #include "views/entries/grid/entries_grid_page_model.h"
 
-#include "ui/page_navigation.h"
 #include "model/database_index.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "reports/builders/meet_entry_reports.h"
 #include "store/store_face.h"
+#include "ui/page_navigation.h"
 
 #include <algorithm>
 

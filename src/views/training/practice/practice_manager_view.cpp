@@ -1,7 +1,5 @@
 #include "views/training/practice/practice_manager_view.h"
 
-#include "ui/page_navigation.h"
-#include "ui/page_environment.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/store_face.h"
@@ -9,6 +7,8 @@
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/ui_scale.h"
 #include "views/training/practice/practice_day_panel.h"
 #include "views/training/practice/practice_month_calendar.h"
