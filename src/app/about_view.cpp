@@ -5,8 +5,8 @@
 #include "app/update/software_update_box.h"
 
 #include "app/brand_views.h"
-#include "app/navigation_state.h"
-#include "app/sidebar_item.h"
+#include "ui/page_navigation.h"
+#include "app/sidebar_sections.h"
 #include "app/sidebar_customize_sheet.h"
 #include "app/web_pages.h"
 #include "model/localization.h"
@@ -93,7 +93,7 @@ QString appVersionText()
                           applicationBuildNumber());
 }
 
-AboutView::AboutView(StoreFace& store, NavigationState& navigation, UIScale& scale, QWidget* parent)
+AboutView::AboutView(StoreFace& store, PageNavigation& navigation, UIScale& scale, QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_scale(scale)
 {
     setObjectName(QStringLiteral("aboutView"));
@@ -200,7 +200,7 @@ QWidget* AboutView::buildSettingsCard(QWidget* parent)
     FormCard* card = addCard(localized(QStringLiteral("Settings")), parent);
     const auto selecting = [this, card](const QString& text, const char* symbol, SidebarItem page) {
         LinkButton* row = addLink(new LinkButton(text, QString::fromLatin1(symbol), card));
-        connect(row, &QAbstractButton::clicked, this, [this, page] { m_navigation.setSelection(page); });
+        connect(row, &QAbstractButton::clicked, this, [this, page] { m_navigation.showPage(page); });
         card->contentLayout()->addWidget(row);
     };
     selecting(localized(QStringLiteral(
@@ -219,7 +219,7 @@ QWidget* AboutView::buildSettingsCard(QWidget* parent)
     const AboutSyncTexts sync = aboutSyncTexts(syncBackendChosen(), syncBackendInUse().has_value());
     m_syncLink = addLink(new LinkButton(localized(sync.settingsLink), sync.settingsSymbol, card));
     connect(m_syncLink, &QAbstractButton::clicked, this,
-            [this] { m_navigation.setSelection(SidebarItem::icloudSync); });
+            [this] { m_navigation.showPage(SidebarItem::icloudSync); });
     card->contentLayout()->addWidget(m_syncLink);
     return card;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sidebar_customize_sheet.h"
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -20,7 +20,7 @@ class SoftwareUpdateBox;
 class StoreFace;
 class FormCard;
 class LinkButton;
-class NavigationState;
+class PageNavigation;
 class UIScale;
 
 // The version line's text: the short version, a space and the build number
@@ -41,7 +41,7 @@ QString appVersionText();
 class AboutView : public QWidget {
     Q_OBJECT
 public:
-    AboutView(StoreFace& store, NavigationState& navigation, UIScale& scale, QWidget* parent = nullptr);
+    AboutView(StoreFace& store, PageNavigation& navigation, UIScale& scale, QWidget* parent = nullptr);
     ~AboutView() override;
 
     // True presents the customizing sheet (window-modal over the page);
@@ -83,7 +83,7 @@ private:
     void updateSyncTexts();
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     UIScale& m_scale;
     bool m_showCustomize = false;
     QPointer<QDialog> m_customizeDialog;

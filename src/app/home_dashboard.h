@@ -6,7 +6,7 @@
 // "today" is the start of `now`'s day in the shared calendar, and date
 // comparisons with a window include both ends.
 
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 #include "ui/data_window.h"
 
 #include <QDateTime>

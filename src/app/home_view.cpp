@@ -1,10 +1,10 @@
 #include "app/home_view.h"
 
-#include "app/database_commands.h"
+#include "ui/database_commands.h"
 #include "app/brand_views.h"
 #include "app/home_dashboard.h"
 #include "app/home_list_panels.h"
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
@@ -96,7 +96,7 @@ QLabel* symbolLabel(const QString& symbol, const QColor& color, double points, d
 } // namespace
 } // namespace home_view
 
-HomeView::HomeView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow, QWidget* parent)
+HomeView::HomeView(DatabaseStore& store, PageNavigation& navigation, DataWindowStore& dataWindow, QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow)
 {
     setObjectName(QStringLiteral("homeView"));
@@ -415,7 +415,7 @@ QWidget* HomeView::buildHeader(QWidget* parent)
     // shows itself only while sync is on.
     m_syncLine = nullptr;
     if (const auto& makeLine = cloudSyncViews().homeLine) {
-        m_syncLine = makeLine([this] { m_navigation.setSelection(SidebarItem::icloudSync); });
+        m_syncLine = makeLine([this] { m_navigation.showPage(SidebarItem::icloudSync); });
         if (m_syncLine) {
             m_syncLine->setParent(titles);
             lines->addWidget(m_syncLine);
@@ -484,7 +484,7 @@ QWidget* HomeView::buildDataWindowLine(QWidget* parent)
                                        nullptr, holder);
     m_line->setZoom(ZoomEnvironment::zoom(this));
     connect(m_line, &DataWindowShowingLine::preferencesRequested, this,
-            [this] { m_navigation.setSelection(SidebarItem::preferences); });
+            [this] { m_navigation.showPage(SidebarItem::preferences); });
     row->addWidget(m_line);
     row->addStretch(1);
     return holder;
@@ -522,7 +522,7 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
             home_view::symbolLabel(QStringLiteral("chevron.right"), kit::tertiaryText(pal), 11, zoom, button), 0,
             Qt::AlignVCenter);
         const SidebarItem page = item.page;
-        connect(button, &QAbstractButton::clicked, this, [this, page] { m_navigation.setSelection(page); });
+        connect(button, &QAbstractButton::clicked, this, [this, page] { m_navigation.showPage(page); });
         checklist->contentLayout()->addWidget(button);
     }
     home_view::addToCardRow(row, checklist);
@@ -533,7 +533,7 @@ QWidget* HomeView::buildSetupRow(QWidget* parent)
     for (const HomeQuickAction& action : homeQuickActions()) {
         auto* link = new LinkButton(action.title, action.symbol, quick);
         const SidebarItem page = action.page;
-        connect(link, &QAbstractButton::clicked, this, [this, page] { m_navigation.setSelection(page); });
+        connect(link, &QAbstractButton::clicked, this, [this, page] { m_navigation.showPage(page); });
         actions->addWidget(link);
     }
     quick->contentLayout()->addLayout(actions);
@@ -601,7 +601,7 @@ QWidget* HomeView::buildMeetsRow(QWidget* parent)
         const QUuid id = meet.id;
         connect(button, &QAbstractButton::clicked, this, [this, id] {
             m_navigation.setMeetID(id);
-            m_navigation.setSelection(SidebarItem::entries);
+            m_navigation.showPage(SidebarItem::entries);
         });
         upcoming->contentLayout()->addWidget(button);
         upcoming->contentLayout()->addWidget(home_view::divider(upcoming));
@@ -639,7 +639,7 @@ QWidget* HomeView::buildMeetsRow(QWidget* parent)
         const QUuid id = meet.id;
         connect(button, &QAbstractButton::clicked, this, [this, id] {
             m_navigation.setMeetID(id);
-            m_navigation.setSelection(SidebarItem::results);
+            m_navigation.showPage(SidebarItem::results);
         });
         recent->contentLayout()->addWidget(button);
         recent->contentLayout()->addWidget(home_view::divider(recent));
@@ -678,7 +678,7 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
         summary->setMaximumHeight(2 * summary->fontMetrics().lineSpacing());
         button->addContent(summary);
         connect(button, &QAbstractButton::clicked, this,
-                [this] { m_navigation.setSelection(SidebarItem::practice); });
+                [this] { m_navigation.showPage(SidebarItem::practice); });
         practice->contentLayout()->addWidget(button);
         practice->contentLayout()->addWidget(home_view::divider(practice));
     }

@@ -22,7 +22,7 @@ class DataWindowShowingLine;
 class DataWindowStore;
 class DatabaseStore;
 class FormCard;
-class NavigationState;
+class PageNavigation;
 class StatTile;
 
 // The Home page: the open database at a glance and short ways into the other
@@ -48,7 +48,7 @@ class StatTile;
 class HomeView : public QWidget {
     Q_OBJECT
 public:
-    HomeView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    HomeView(DatabaseStore& store, PageNavigation& navigation, DataWindowStore& dataWindow,
              QWidget* parent = nullptr);
     ~HomeView() override;
 
@@ -107,7 +107,7 @@ private:
     void updateBackground();
 
     DatabaseStore& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     DataWindowStore& m_dataWindow;
     bool m_rebuildPending = false;
     bool m_fullRebuildPending = false;

@@ -1,10 +1,10 @@
 #include "app/main_toolbar.h"
 
-#include "app/database_commands.h"
 #include "app/navigation_state.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/brand_palette.h"
+#include "ui/database_commands.h"
 #include "ui/symbol_icon.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sidebar_customize_sheet.h"
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 #include "app/sidebar_visibility.h"
 
 #include <QDialog>

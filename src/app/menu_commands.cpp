@@ -1,12 +1,12 @@
 #include "app/menu_commands.h"
 
-#include "app/database_commands.h"
 #include "app/dialog_presenter.h"
 #include "app/home_list_panels.h"
 #include "app/main_window.h"
 #include "app/quorvel_app.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/database_commands.h"
 #include "ui/roster_merge_actions.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"

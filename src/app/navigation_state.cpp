@@ -3,7 +3,7 @@
 namespace qvl {
 
 NavigationState::NavigationState(QObject* parent)
-    : QObject(parent)
+    : PageNavigation(parent)
 {
 }
 

@@ -3,35 +3,8 @@
 #include "app/about_view.h"
 #include "app/home_view.h"
 #include "app/page_placeholder.h"
-#include "store/database_store.h"
-
-#include <map>
 
 namespace qvl {
-
-namespace {
-
-std::map<SidebarItem, PageFactory>& pageFactories()
-{
-    static std::map<SidebarItem, PageFactory> factories;
-    return factories;
-}
-
-} // namespace
-
-PageEnvironment::PageEnvironment(DatabaseStore& store, NavigationState& navigation, UIScale& scale,
-                                 DataWindowStore& dataWindow)
-    : store(store), documentStore(store), navigation(navigation), scale(scale), dataWindow(dataWindow)
-{
-}
-
-void setPageFactory(SidebarItem page, PageFactory factory)
-{
-    if (factory)
-        pageFactories()[page] = std::move(factory);
-    else
-        pageFactories().erase(page);
-}
 
 QWidget* makePage(std::optional<SidebarItem> selection, const PageEnvironment& environment)
 {
@@ -39,8 +12,8 @@ QWidget* makePage(std::optional<SidebarItem> selection, const PageEnvironment& e
     // per page: the views the application holds itself, the placeholder for
     // the rest. No selection shows Home.
     const SidebarItem page = selection.value_or(SidebarItem::home);
-    if (const auto found = pageFactories().find(page); found != pageFactories().end())
-        return found->second(environment);
+    if (const PageFactory* factory = pageFactory(page))
+        return (*factory)(environment);
     switch (page) {
     case SidebarItem::home:
         return new HomeView(environment.documentStore, environment.navigation, environment.dataWindow);

@@ -3,7 +3,6 @@
 #include "app/web_pages.h"
 #include "ui/cloud_sync_views.h"
 
-#include "app/database_commands.h"
 #include "app/dialog_presenter.h"
 #include "app/incoming_files.h"
 #include "app/menu_commands.h"
@@ -14,6 +13,7 @@
 #include "platform/user_defaults.h"
 #include "ui/appearance.h"
 #include "ui/data_window_store.h"
+#include "ui/database_commands.h"
 #include "ui/field_commit.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"

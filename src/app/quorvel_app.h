@@ -4,7 +4,7 @@
 #include "app/main_window.h"
 #include "app/settings_window.h"
 #include "app/navigation_state.h"
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 #include "app/subsystem_hooks.h"
 #include "store/database_store.h"
 

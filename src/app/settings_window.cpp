@@ -2,7 +2,7 @@
 
 #include "app/app_icon.h"
 #include "app/page_placeholder.h"
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
 #include "model/localization.h"

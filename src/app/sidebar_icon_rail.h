@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 
 #include <QToolButton>
 #include <QWidget>

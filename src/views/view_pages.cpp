@@ -1,6 +1,6 @@
 #include "views/view_pages.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "platform/user_defaults.h"
 #include "ui/user_guide_viewer.h"
 #include "views/attendance/attendance_hub_view.h"

@@ -1,6 +1,6 @@
 #include "app/about_view.h"
 #include "app/about_texts.h"
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 #include "app/navigation_state.h"
 #include "app/sidebar_customize_sheet.h"
 #include "app/scripted_presenter.h"

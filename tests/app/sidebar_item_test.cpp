@@ -1,5 +1,5 @@
 #include "app/navigation_state.h"
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 #include "app/sidebar_visibility.h"
 #include "platform/symbol_icons.h"
 #include "platform/user_defaults.h"

@@ -1,6 +1,6 @@
 #include "views/attendance/attendance_hub_model.h"
 
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
 #include "store/store_edits.h"
@@ -43,7 +43,7 @@ QString attendanceHubTabTitle(AttendanceHubTab tab)
     return tab == AttendanceHubTab::statistics ? QStringLiteral("Statistics") : QStringLiteral("Calendar");
 }
 
-AttendanceHubModel::AttendanceHubModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow)
+AttendanceHubModel::AttendanceHubModel(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow)
     : m_store(store), m_navigation(navigation), m_dataWindow(dataWindow)
 {
 }

@@ -25,7 +25,7 @@ namespace qvl {
 
 class DataWindowStore;
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 struct TeamDatabase;
 
 enum class AttendanceHubTab { calendar, statistics };
@@ -42,7 +42,7 @@ struct AttendanceHubTeamItem {
 
 class AttendanceHubModel {
 public:
-    AttendanceHubModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow);
+    AttendanceHubModel(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow);
 
     // The team picker's items: "No teams" alone for a database without
     // teams, else one per team in code order.
@@ -74,7 +74,7 @@ private:
     void chooseTeam();
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     DataWindowStore& m_dataWindow;
     std::optional<QUuid> m_teamID;
     AttendanceHubTab m_tab = AttendanceHubTab::calendar;

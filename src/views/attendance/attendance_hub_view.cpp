@@ -1,7 +1,5 @@
 #include "views/attendance/attendance_hub_view.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/coalesced_call.h"
@@ -11,6 +9,8 @@
 #include "ui/fitting_combo_box.h"
 #include "ui/folding_bar_row.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
 #include "views/attendance/attendance_calendar_pane.h"
@@ -32,7 +32,7 @@ AttendanceHubView::AttendanceHubView(const PageEnvironment& environment)
 {
 }
 
-AttendanceHubView::AttendanceHubView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+AttendanceHubView::AttendanceHubView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                                      QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow),
       m_model(store, navigation, dataWindow)
@@ -121,7 +121,7 @@ void AttendanceHubView::build()
     m_windowLine = new DataWindowShowingLine(&m_dataWindow, QString(), nullptr, header);
     m_windowLine->setZoom(zoom);
     connect(m_windowLine, &DataWindowShowingLine::preferencesRequested, this,
-            [this] { m_navigation.setSelection(SidebarItem::preferences); });
+            [this] { m_navigation.showPage(SidebarItem::preferences); });
     row->addWidget(m_windowLine, 2);
     row->addStretch(1);
     m_codes = new QPushButton(symbolIcon(QStringLiteral("slider.horizontal.3"), palette()),

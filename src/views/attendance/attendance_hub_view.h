@@ -31,7 +31,7 @@ class AttendanceHubView : public QWidget {
     Q_OBJECT
 public:
     explicit AttendanceHubView(const PageEnvironment& environment);
-    AttendanceHubView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    AttendanceHubView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                       QWidget* parent = nullptr);
     ~AttendanceHubView() override;
 
@@ -58,7 +58,7 @@ private:
     void showContent();
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     DataWindowStore& m_dataWindow;
     AttendanceHubModel m_model;
     CoalescedCall* m_refresh = nullptr;

@@ -1,11 +1,11 @@
 #include "views/common/entries_team_picker.h"
 
-#include "app/navigation_state.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/store_face.h"
 #include "ui/fitting_combo_box.h"
+#include "ui/page_navigation.h"
 #include "ui/zoomed_modifiers.h"
 #include "views/common/entry_team.h"
 #include "views/common/per_meet_memory.h"
@@ -53,7 +53,7 @@ std::optional<QUuid> defaultTeamID(const QUuid& meetID, const TeamDatabase& data
     return only;
 }
 
-EntriesTeamPicker::EntriesTeamPicker(StoreFace& store, NavigationState& navigation, QWidget* parent,
+EntriesTeamPicker::EntriesTeamPicker(StoreFace& store, PageNavigation& navigation, QWidget* parent,
                                      UserDefaults* defaults)
     : QWidget(parent), m_store(store), m_navigation(navigation),
       m_defaults(defaults ? *defaults : UserDefaults::standard())

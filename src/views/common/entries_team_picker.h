@@ -24,7 +24,7 @@ namespace qvl {
 
 class DatabaseIndex;
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 class UserDefaults;
 struct TeamDatabase;
 
@@ -43,7 +43,7 @@ class EntriesTeamPicker : public QWidget {
 public:
     // `defaults` is where the memories live (the standard user defaults
     // when null).
-    EntriesTeamPicker(StoreFace& store, NavigationState& navigation, QWidget* parent = nullptr,
+    EntriesTeamPicker(StoreFace& store, PageNavigation& navigation, QWidget* parent = nullptr,
                       UserDefaults* defaults = nullptr);
 
     const std::optional<QUuid>& meetID() const { return m_meetID; }
@@ -77,7 +77,7 @@ private:
     void teamChanged(const std::optional<QUuid>& teamID);
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     UserDefaults& m_defaults;
     QLabel* m_label;
     QComboBox* m_combo;

@@ -1,6 +1,5 @@
 #include "views/common/meet_page_frame.h"
 
-#include "app/navigation_state.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -10,6 +9,7 @@
 #include "ui/field_commit.h"
 #include "ui/folding_bar_row.h"
 #include "ui/kit_style.h"
+#include "ui/page_navigation.h"
 #include "ui/resizable_split.h"
 #include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
@@ -28,7 +28,7 @@
 
 namespace qvl {
 
-MeetPageFrame::MeetPageFrame(const QString& name, StoreFace& store, NavigationState& navigation,
+MeetPageFrame::MeetPageFrame(const QString& name, StoreFace& store, PageNavigation& navigation,
                              DataWindowStore& dataWindow, UserDefaults* defaults, QWidget* parent)
     : QWidget(parent), m_name(name), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow),
       m_defaults(defaults)
@@ -137,7 +137,7 @@ void MeetPageFrame::finishHeader()
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(area, 1);
 
-    connect(&m_navigation, &NavigationState::meetIDChanged, this, &MeetPageFrame::meetChanged);
+    connect(&m_navigation, &PageNavigation::meetIDChanged, this, &MeetPageFrame::meetChanged);
     connect(&m_store, &StoreFace::databaseChanged, this, &MeetPageFrame::scheduleRebuild);
     connect(&m_store, &StoreFace::databaseSwitched, this, &MeetPageFrame::scheduleRebuild);
     connect(&m_dataWindow, &DataWindowStore::windowChanged, this, &MeetPageFrame::scheduleRebuild);

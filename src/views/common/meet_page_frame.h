@@ -35,7 +35,7 @@ class ColumnLockButton;
 class DataWindowStore;
 class StoreFace;
 class FoldingBarRow;
-class NavigationState;
+class PageNavigation;
 class UserDefaults;
 class WindowedMeetPicker;
 
@@ -54,11 +54,11 @@ public:
 protected:
     // `name` names the page ("entries": "entriesView", "entriesHeader",
     // "entriesCounts"). Starts the header with the meet picker.
-    MeetPageFrame(const QString& name, StoreFace& store, NavigationState& navigation,
+    MeetPageFrame(const QString& name, StoreFace& store, PageNavigation& navigation,
                   DataWindowStore& dataWindow, UserDefaults* defaults, QWidget* parent);
 
     StoreFace& store() const { return m_store; }
-    NavigationState& navigation() const { return m_navigation; }
+    PageNavigation& navigation() const { return m_navigation; }
     DataWindowStore& dataWindow() const { return m_dataWindow; }
     UserDefaults* defaults() const { return m_defaults; }
 
@@ -107,7 +107,7 @@ private:
 
     QString m_name;
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     DataWindowStore& m_dataWindow;
     UserDefaults* m_defaults;
     CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};

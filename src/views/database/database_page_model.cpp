@@ -1,6 +1,6 @@
 #include "views/database/database_page_model.h"
 
-#include "app/database_commands.h"
+#include "ui/database_commands.h"
 #include "model/pluralized_count.h"
 #include "io/database_merge.h"
 #include "io/meet_purge.h"

@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "formats/dsv/dsv_officials_store.h"
 #include "io/dsv_entries_package.h"
 #include "platform/user_defaults.h"
@@ -19,7 +19,7 @@
 
 namespace qvl {
 
-ExportPageModel::ExportPageModel(StoreFace& store, NavigationState& navigation, QObject* parent)
+ExportPageModel::ExportPageModel(StoreFace& store, PageNavigation& navigation, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation)
 {
 }

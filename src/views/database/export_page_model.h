@@ -20,7 +20,7 @@
 namespace qvl {
 
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 
 // A picker row of a standard or record set.
 struct SetPickerRow {
@@ -32,7 +32,7 @@ struct SetPickerRow {
 class ExportPageModel : public QObject {
     Q_OBJECT
 public:
-    ExportPageModel(StoreFace& store, NavigationState& navigation, QObject* parent = nullptr);
+    ExportPageModel(StoreFace& store, PageNavigation& navigation, QObject* parent = nullptr);
 
     StoreFace& store() const { return m_store; }
     // The clock that names the files; tests fix it.
@@ -112,7 +112,7 @@ private:
                       const std::optional<Error>& failure);
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     ExportChoices m_choices;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QThreadPool* m_pool = nullptr;

@@ -71,7 +71,7 @@ QHBoxLayout* rowLayout(QVBoxLayout* into)
 
 } // namespace
 
-ExportView::ExportView(StoreFace& store, NavigationState& navigation, QWidget* parent)
+ExportView::ExportView(StoreFace& store, PageNavigation& navigation, QWidget* parent)
     : DatabasePageFrame(parent), m_model(store, navigation)
 {
     setObjectName(QStringLiteral("exportView"));

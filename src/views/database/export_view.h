@@ -14,7 +14,7 @@ namespace qvl {
 class ExportView : public DatabasePageFrame {
     Q_OBJECT
 public:
-    ExportView(StoreFace& store, NavigationState& navigation, QWidget* parent = nullptr);
+    ExportView(StoreFace& store, PageNavigation& navigation, QWidget* parent = nullptr);
 
     ExportPageModel& model() { return m_model; }
     // The button with this title (as shown), or null.

@@ -73,7 +73,7 @@ QWidget* eventRow(const MeetEventsImportSheetModel& model, const MeetEvent& even
 } // namespace
 } // namespace import_meet_events_sheet
 
-MeetEventsImportSheet::MeetEventsImportSheet(StoreFace& store, NavigationState& navigation,
+MeetEventsImportSheet::MeetEventsImportSheet(StoreFace& store, PageNavigation& navigation,
                                              DataWindowStore* dataWindow, MeetEventsImportRequest request,
                                              QWidget* parent)
     : QDialog(parent), m_store(store), m_model(store, navigation, std::move(request))
@@ -275,7 +275,7 @@ void MeetEventsImportSheet::runImport()
     accept();
 }
 
-void presentMeetEventsImportSheet(QWidget* parent, StoreFace& store, NavigationState& navigation,
+void presentMeetEventsImportSheet(QWidget* parent, StoreFace& store, PageNavigation& navigation,
                                   DataWindowStore* dataWindow, const MeetEventsImportRequest& request,
                                   std::function<void(const ImportReport&)> done, std::function<void()> dismissed)
 {
@@ -293,7 +293,7 @@ void presentMeetEventsImportSheet(QWidget* parent, StoreFace& store, NavigationS
     sheet->open();
 }
 
-void installMeetEventsImportHooks(StoreFace& store, NavigationState& navigation, DataWindowStore* dataWindow)
+void installMeetEventsImportHooks(StoreFace& store, PageNavigation& navigation, DataWindowStore* dataWindow)
 {
     QPointer<DataWindowStore> window(dataWindow);
     MeetEventsImportHooks hooks;

@@ -27,7 +27,7 @@ class WindowedMeetPicker;
 class MeetEventsImportSheet : public QDialog {
     Q_OBJECT
 public:
-    MeetEventsImportSheet(StoreFace& store, NavigationState& navigation, DataWindowStore* dataWindow,
+    MeetEventsImportSheet(StoreFace& store, PageNavigation& navigation, DataWindowStore* dataWindow,
                           MeetEventsImportRequest request, QWidget* parent = nullptr);
 
     MeetEventsImportSheetModel& model() { return m_model; }
@@ -64,12 +64,12 @@ private:
 // Shows the sheet for the request over `parent`, non-blocking. `done` gets
 // the report of a finished import; `dismissed` runs when the sheet goes away
 // (after `done`, or cancelled).
-void presentMeetEventsImportSheet(QWidget* parent, StoreFace& store, NavigationState& navigation,
+void presentMeetEventsImportSheet(QWidget* parent, StoreFace& store, PageNavigation& navigation,
                                   DataWindowStore* dataWindow, const MeetEventsImportRequest& request,
                                   std::function<void(const ImportReport&)> done, std::function<void()> dismissed);
 
 // Fills the Meets page's meet-events hooks with this sheet over the given
 // store and navigation.
-void installMeetEventsImportHooks(StoreFace& store, NavigationState& navigation, DataWindowStore* dataWindow);
+void installMeetEventsImportHooks(StoreFace& store, PageNavigation& navigation, DataWindowStore* dataWindow);
 
 } // namespace qvl

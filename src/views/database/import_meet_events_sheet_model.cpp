@@ -1,6 +1,6 @@
 #include "views/database/import_meet_events_sheet_model.h"
 
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "io/dsv_entries_import.h"
 #include "model/localization.h"
 #include "model/swim_time.h"
@@ -42,7 +42,7 @@ MeetEventsFile meetEventsFileOf(const MeetEventsImportRequest& request)
     return {};
 }
 
-MeetEventsImportSheetModel::MeetEventsImportSheetModel(StoreFace& store, NavigationState& navigation,
+MeetEventsImportSheetModel::MeetEventsImportSheetModel(StoreFace& store, PageNavigation& navigation,
                                                        MeetEventsImportRequest request, QObject* parent)
     : QObject(parent),
       m_store(store),

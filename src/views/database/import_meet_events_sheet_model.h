@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(qvl::MeetEventsFile)
 namespace qvl {
 
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 
 // The file a request carries (an empty program when it carries none).
 MeetEventsFile meetEventsFileOf(const MeetEventsImportRequest& request);
@@ -31,7 +31,7 @@ MeetEventsFile meetEventsFileOf(const MeetEventsImportRequest& request);
 class MeetEventsImportSheetModel : public QObject {
     Q_OBJECT
 public:
-    MeetEventsImportSheetModel(StoreFace& store, NavigationState& navigation, MeetEventsImportRequest request,
+    MeetEventsImportSheetModel(StoreFace& store, PageNavigation& navigation, MeetEventsImportRequest request,
                                QObject* parent = nullptr);
 
     const MeetEventsFile& file() const { return m_file; }
@@ -103,7 +103,7 @@ private:
     MeetEventsImport::Destination destination() const;
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     MeetEventsImportRequest m_request;
     MeetEventsFile m_file;
     bool m_toExisting = false;

@@ -1,12 +1,12 @@
 #include "views/database/import_view.h"
 
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "store/store_presenter.h"
 #include "ui/brand_palette.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
 #include "ui/page_scroll_area.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoomed_font.h"
@@ -170,7 +170,7 @@ ImportView::ImportView(const PageEnvironment& environment, QWidget* parent)
 {
 }
 
-ImportView::ImportView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ImportView::ImportView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                        QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_model(store)
 {

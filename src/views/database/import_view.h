@@ -24,7 +24,7 @@ namespace qvl {
 
 struct PageEnvironment;
 class DataWindowStore;
-class NavigationState;
+class PageNavigation;
 
 // One import card: a flat button drawing its symbol, title and description
 // on a rounded card face.
@@ -54,7 +54,7 @@ class ImportView : public QWidget {
     Q_OBJECT
 public:
     explicit ImportView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    ImportView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    ImportView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                QWidget* parent = nullptr);
 
     ImportPageModel& model() { return m_model; }
@@ -75,7 +75,7 @@ private:
     void showEventsSheet();
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     DataWindowStore& m_dataWindow;
     ImportPageModel m_model;
     QVBoxLayout* m_content = nullptr;

@@ -1,13 +1,13 @@
 #include "views/entries/entries_view.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/resizable_split.h"
 #include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
@@ -29,7 +29,7 @@ EntriesView::EntriesView(const PageEnvironment& environment)
 {
 }
 
-EntriesView::EntriesView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+EntriesView::EntriesView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                          QWidget* parent, UserDefaults* defaults)
     : MeetPageFrame(QStringLiteral("entries"), store, navigation, dataWindow, defaults, parent)
 {

@@ -32,7 +32,7 @@ struct PageEnvironment;
 class EntriesView : public MeetPageFrame {
     Q_OBJECT
 public:
-    EntriesView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    EntriesView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                 QWidget* parent = nullptr, UserDefaults* defaults = nullptr);
     explicit EntriesView(const PageEnvironment& environment);
 

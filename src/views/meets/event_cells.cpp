@@ -455,6 +455,17 @@ bool EventsCellDelegate::hasControls(int column) const
     return column != EventsTableModel::feeNumberColumn && column != EventsTableModel::titleColumn;
 }
 
+int EventsCellDelegate::rowHeight(const MeetEvent& event) const
+{
+    const bool twoLines = m_model.face() == event_cells::Face::events && event.isDiving();
+    return twoLines ? kit::zoomedPixels(56, m_zoom) : oneLineRowHeight();
+}
+
+int EventsCellDelegate::oneLineRowHeight() const
+{
+    return kit::zoomedPixels(30, m_zoom);
+}
+
 QWidget* EventsCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                           const QModelIndex& index) const
 {

@@ -66,6 +66,11 @@ public:
 
     // Whether the cell holds controls (else it is drawn as text).
     bool hasControls(int column) const;
+    // How tall a row must be for its cells to lie as they do: one line, or
+    // two for a diving event on the events face (its Event cell puts the
+    // stroke under the dives and the board).
+    int rowHeight(const MeetEvent& event) const;
+    int oneLineRowHeight() const;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;

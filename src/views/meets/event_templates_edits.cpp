@@ -1,10 +1,10 @@
 #include "views/meets/event_templates_edits.h"
 
 #include "analysis/meet_setup_edits.h"
+#include "model/meet_scoring_settings.h"
 #include "model/saturating_arithmetic.h"
 #include "model/team_database.h"
 #include "views/meets/event_list_edits.h"
-#include "views/meets/scoring_editor_model.h"
 #include "store/store_edits.h"
 
 #include <algorithm>

@@ -6,9 +6,8 @@
 #include "ui/kit_style.h"
 #include "views/meets/copy_events_sheet.h"
 #include "views/meets/event_templates_edits.h"
-#include "views/meets/meet_events_editor.h"
+#include "views/meets/meet_events_editor_model.h"
 
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -39,9 +38,9 @@ DataWindowStore* eventTemplatesDataWindow()
     return event_templates_menu::g_dataWindow;
 }
 
-QToolButton* addEventTemplatesMenu(MeetEventsEditor& editor, DataWindowStore& dataWindow, double zoom)
+QToolButton* makeEventTemplatesMenu(MeetEventsEditorModel& model, QWidget& editor, DataWindowStore& dataWindow,
+                                    double zoom)
 {
-    MeetEventsEditorModel& model = editor.model();
     StoreFace& store = model.store();
     const QUuid meetID = model.meetID();
 
@@ -76,20 +75,19 @@ QToolButton* addEventTemplatesMenu(MeetEventsEditor& editor, DataWindowStore& da
         action->setToolTip(localized(presetTemplateHelp(preset)));
     }
     menu->addSeparator();
-    QPointer<MeetEventsEditor> guard(&editor);
+    QPointer<QWidget> guard(&editor);
     DataWindowStore* window = &dataWindow;
-    menu->addAction(localized(QStringLiteral("Copy events from another meet\u2026")), &editor, [guard, window, zoom] {
-        if (!guard)
-            return;
-        MeetEventsEditorModel& m = guard->model();
-        openCopyEventsSheet(m.store(), *window, m.meetID(), m.kind(), zoom, guard.data());
-    });
+    menu->addAction(localized(QStringLiteral("Copy events from another meet\u2026")), &editor,
+                    [&model, guard, window, zoom] {
+                        if (!guard)
+                            return;
+                        openCopyEventsSheet(model.store(), *window, model.meetID(), model.kind(), zoom, guard.data());
+                    });
     menu->addAction(localized(QStringLiteral("Copy Entry events to Result events")), &editor, [&store, meetID] {
         (void)store.mutate(copyEventsActionName(),
                            [&](TeamDatabase& database) { copyEntryEventsToResultEvents(database, meetID); });
     });
     button->setMenu(menu);
-    editor.toolbarSlot()->addWidget(button);
     return button;
 }
 

@@ -8,16 +8,20 @@
 // a message: the editor's table shows the new events.
 
 class QToolButton;
+class QWidget;
 
 namespace qvl {
 
 class DataWindowStore;
-class MeetEventsEditor;
+class MeetEventsEditorModel;
 
-// Puts the menu's button into the editor's toolbar slot and returns it.
-// `dataWindow` is the shared data window, which the copy sheet's meet picker
-// lists by; it must outlive the editor.
-QToolButton* addEventTemplatesMenu(MeetEventsEditor& editor, DataWindowStore& dataWindow, double zoom);
+// Makes the menu's button for the events editor whose state is `model`;
+// `editor` is the editor's widget, which holds the model, owns the button
+// and is where the copy sheet opens. The editor places the button (in its
+// toolbar slot). `dataWindow` is the shared data window, which the copy
+// sheet's meet picker lists by; it must outlive the editor.
+QToolButton* makeEventTemplatesMenu(MeetEventsEditorModel& model, QWidget& editor, DataWindowStore& dataWindow,
+                                    double zoom);
 
 // The data window the Events tab's menu uses: set by the Meets page's maker
 // before it makes the page. While none is set the tab goes without the menu.

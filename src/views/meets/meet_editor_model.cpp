@@ -1,12 +1,12 @@
 #include "views/meets/meet_editor_model.h"
 
-#include "app/navigation_state.h"
 #include "model/dates.h"
 #include "model/enums.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/store_face.h"
 #include "store/typing_run.h"
+#include "ui/page_navigation.h"
 
 namespace qvl {
 
@@ -31,7 +31,7 @@ QString MeetEditorModel::tabKey()
     return QStringLiteral("qvl.meetEditor.tab");
 }
 
-MeetEditorModel::MeetEditorModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults,
+MeetEditorModel::MeetEditorModel(StoreFace& store, PageNavigation& navigation, UserDefaults& defaults,
                                  const QUuid& meetID, std::function<QDateTime()> clock)
     : m_store(store), m_navigation(navigation), m_defaults(defaults), m_meetID(meetID), m_clock(std::move(clock))
 {
@@ -170,13 +170,13 @@ QString MeetEditorModel::subtitle() const
 void MeetEditorModel::openEntries() const
 {
     m_navigation.setMeetID(m_meetID);
-    m_navigation.setSelection(SidebarItem::entries);
+    m_navigation.showPage(SidebarItem::entries);
 }
 
 void MeetEditorModel::openResults() const
 {
     m_navigation.setMeetID(m_meetID);
-    m_navigation.setSelection(SidebarItem::results);
+    m_navigation.showPage(SidebarItem::results);
 }
 
 } // namespace qvl

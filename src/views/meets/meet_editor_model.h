@@ -22,7 +22,7 @@
 namespace qvl {
 
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 class UserDefaults;
 
 class MeetEditorModel {
@@ -39,7 +39,7 @@ public:
     // The user-defaults key of the selected tab, shared by all meets.
     static QString tabKey();
 
-    MeetEditorModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults, const QUuid& meetID,
+    MeetEditorModel(StoreFace& store, PageNavigation& navigation, UserDefaults& defaults, const QUuid& meetID,
                     std::function<QDateTime()> clock = {});
 
     StoreFace& store() const { return m_store; }
@@ -89,7 +89,7 @@ private:
     const Meet* findMeet() const;
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     UserDefaults& m_defaults;
     QUuid m_meetID;
     std::function<QDateTime()> m_clock;

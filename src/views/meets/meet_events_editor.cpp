@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -211,7 +212,7 @@ MeetEventsEditor::MeetEventsEditor(StoreFace& store, UserDefaults& defaults, con
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(meet_events_editor::px(30, zoom));
+    m_view->verticalHeader()->setDefaultSectionSize(m_delegate->oneLineRowHeight());
     m_view->horizontalHeader()->setSectionsClickable(false);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -368,11 +369,9 @@ void MeetEventsEditor::openCellEditors()
 void MeetEventsEditor::applyRowHeights()
 {
     QHeaderView* rows = m_view->verticalHeader();
-    const bool events = m_table->face() == EventsTableModel::Face::events;
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const QUuid id = m_table->index(row, 0).data(Qt::UserRole).toUuid();
-        const bool twoLines = events && m_table->currentEvent(id).isDiving();
-        const int height = meet_events_editor::px(twoLines ? 56 : 30, m_zoom);
+        const int height = m_delegate->rowHeight(m_table->currentEvent(id));
         if (rows->sectionSize(row) != height)
             rows->resizeSection(row, height);
     }
@@ -529,7 +528,7 @@ void installMeetEventsEditorTab()
     setMeetEditorTabFactory(1, [](MeetEditorModel& editor, double zoom, QWidget* parent) -> QWidget* {
         auto* events = new MeetEventsEditor(editor.store(), editor.defaults(), editor.meetID(), zoom, parent);
         if (DataWindowStore* dataWindow = eventTemplatesDataWindow())
-            addEventTemplatesMenu(*events, *dataWindow, zoom);
+            events->toolbarSlot()->addWidget(makeEventTemplatesMenu(events->model(), *events, *dataWindow, zoom));
         return events;
     });
 }

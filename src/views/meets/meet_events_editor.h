@@ -66,7 +66,7 @@ protected:
 
 private:
     void openCellEditors();
-    // A diving row's Event cell has two lines: its row is that much taller.
+    // Each row as tall as its cells ask (a diving row is taller).
     void applyRowHeights();
     void applyColumnWidths();
     void showSelection();

@@ -1,6 +1,6 @@
 #include "views/meets/meets_page_model.h"
 
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "model/dates.h"
 #include "model/pluralized_count.h"
 #include "model/preferences.h"
@@ -18,7 +18,7 @@
 
 namespace qvl {
 
-MeetsPageModel::MeetsPageModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+MeetsPageModel::MeetsPageModel(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                                UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_defaults(defaults),
       m_confirm([](const QString& message, const QString& informativeText) {
@@ -479,7 +479,7 @@ void MeetsPageModel::openMeet(const QSet<QUuid>& ids, SidebarItem page)
     if (!id)
         return;
     m_navigation.setMeetID(*id);
-    m_navigation.setSelection(page);
+    m_navigation.showPage(page);
 }
 
 void MeetsPageModel::selectOnly(const QSet<QUuid>& ids)

@@ -7,11 +7,11 @@
 // the meet-events import. The page keeps meet IDs only; every change of the
 // database is a named edit of the store. Main thread only.
 
-#include "app/navigation_state.h"
 #include "model/meet.h"
 #include "model/shared_list.h"
 #include "model/swim_result.h"
 #include "ui/data_window.h"
+#include "ui/page_navigation.h"
 #include "views/meets/meet_events_import.h"
 #include "views/meets/meet_lookup.h"
 
@@ -32,7 +32,7 @@ namespace qvl {
 
 class DataWindowStore;
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 class UserDefaults;
 
 class MeetsPageModel : public QObject {
@@ -42,13 +42,13 @@ public:
     using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
 
     // The clock is the data window's.
-    MeetsPageModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    MeetsPageModel(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                    UserDefaults& defaults, QObject* parent = nullptr);
 
     static QString listHiddenKey();
 
     StoreFace& store() const { return m_store; }
-    NavigationState& navigation() const { return m_navigation; }
+    PageNavigation& navigation() const { return m_navigation; }
     DataWindowStore& dataWindow() const { return m_dataWindow; }
     UserDefaults& defaults() const { return m_defaults; }
     QDateTime now() const;
@@ -184,7 +184,7 @@ private:
     void rebuildListing(const ListingKey& key) const;
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     DataWindowStore& m_dataWindow;
     UserDefaults& m_defaults;
     Confirm m_confirm;

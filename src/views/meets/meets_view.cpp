@@ -1,6 +1,6 @@
 #include "views/meets/meets_view.h"
 
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/data_window_showing_line.h"
@@ -27,7 +27,7 @@
 
 namespace qvl {
 
-MeetsView::MeetsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+MeetsView::MeetsView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                      UserDefaults& defaults, QWidget* parent)
     // The bar's buttons are close: at 6 points apart "Events from File…" was
     // cut at the list's width.
@@ -67,7 +67,7 @@ void MeetsView::buildAboveList(QWidget* column, QVBoxLayout* layout, int margin)
     m_line = new DataWindowShowingLine(&m_model.dataWindow(), m_model.detailText(), m_showEarlier, column);
     m_line->setZoom(zoom());
     connect(m_line, &DataWindowShowingLine::preferencesRequested, this,
-            [this] { m_model.navigation().setSelection(SidebarItem::preferences); });
+            [this] { m_model.navigation().showPage(SidebarItem::preferences); });
     auto* lineBox = new QWidget(column);
     auto* lineLayout = new QVBoxLayout(lineBox);
     lineLayout->setContentsMargins(margin, 0, margin, px(6));

@@ -24,7 +24,7 @@ class SearchField;
 class MeetsView : public ListInspectorPage {
     Q_OBJECT
 public:
-    MeetsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow, UserDefaults& defaults,
+    MeetsView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow, UserDefaults& defaults,
               QWidget* parent = nullptr);
 
     MeetsPageModel& model() { return m_model; }

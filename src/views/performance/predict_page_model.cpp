@@ -1,20 +1,20 @@
 #include "views/performance/predict_page_model.h"
 
-#include "app/navigation_state.h"
 #include "model/enums.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
+#include "ui/page_navigation.h"
 
 #include <algorithm>
 
 namespace qvl {
 
-PredictPageModel::PredictPageModel(StoreFace& store, NavigationState& navigation, QObject* parent)
+PredictPageModel::PredictPageModel(StoreFace& store, PageNavigation& navigation, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation)
 {
     connect(&store, &StoreFace::databaseChanged, this, &PredictPageModel::changed);
-    connect(&navigation, &NavigationState::meetIDChanged, this, &PredictPageModel::changed);
+    connect(&navigation, &PageNavigation::meetIDChanged, this, &PredictPageModel::changed);
 }
 
 QList<Meet> PredictPageModel::meetChoices() const

@@ -19,7 +19,7 @@
 namespace qvl {
 
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 struct Meet;
 struct Team;
 
@@ -43,7 +43,7 @@ struct PredictedSwimTexts {
 class PredictPageModel : public QObject {
     Q_OBJECT
 public:
-    PredictPageModel(StoreFace& store, NavigationState& navigation, QObject* parent = nullptr);
+    PredictPageModel(StoreFace& store, PageNavigation& navigation, QObject* parent = nullptr);
 
     // The meets the picker offers: those with at least one entry event, in
     // stored order.
@@ -88,7 +88,7 @@ Q_SIGNALS:
 
 private:
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     std::optional<QUuid> m_teamA;
     std::optional<QUuid> m_teamB;
     qint64 m_perTeam = 3;

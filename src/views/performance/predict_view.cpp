@@ -1,12 +1,12 @@
 #include "views/performance/predict_view.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/tool_page_frame.h"
 #include "ui/ui_scale.h"
 #include "ui/windowed_meet_picker.h"
@@ -46,7 +46,7 @@ PredictView::PredictView(const PageEnvironment& environment, QWidget* parent)
 {
 }
 
-PredictView::PredictView(StoreFace& store, NavigationState& navigation, DataWindowStore* dataWindow,
+PredictView::PredictView(StoreFace& store, PageNavigation& navigation, DataWindowStore* dataWindow,
                          UIScale* scale, QWidget* parent)
     : QWidget(parent), m_model(store, navigation), m_navigation(navigation), m_scale(scale)
 {

@@ -23,7 +23,7 @@ class PredictView : public QWidget {
     Q_OBJECT
 public:
     explicit PredictView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    PredictView(StoreFace& store, NavigationState& navigation, DataWindowStore* dataWindow, UIScale* scale,
+    PredictView(StoreFace& store, PageNavigation& navigation, DataWindowStore* dataWindow, UIScale* scale,
                 QWidget* parent = nullptr);
 
     PredictPageModel& model() { return m_model; }
@@ -37,7 +37,7 @@ private:
     void showPrediction();
 
     PredictPageModel m_model;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     UIScale* m_scale;
     WindowedMeetPicker* m_meet = nullptr;
     QComboBox* m_teamA = nullptr;

@@ -1,11 +1,11 @@
 #include "views/performance/relay_builder_view.h"
 
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
 #include "ui/tool_page_frame.h"
 #include "ui/ui_scale.h"
 #include "views/performance/performance_widgets.h"

@@ -1,6 +1,5 @@
 #include "views/performance/top_times_view.h"
 
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/store_face.h"
@@ -8,6 +7,7 @@
 #include "ui/data_window_showing_line.h"
 #include "ui/empty_state.h"
 #include "ui/optional_date_picker.h"
+#include "ui/page_environment.h"
 #include "ui/ui_scale.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,5 @@
 #include "views/reports/reports_page_model.h"
 
-#include "app/navigation_state.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/meet_event.h"
@@ -10,6 +9,7 @@
 #include "reports/settings/report_filter_choices.h"
 #include "store/store_face.h"
 #include "ui/data_window_store.h"
+#include "ui/page_navigation.h"
 #include "views/reports/report_settings_dates_model.h"
 #include "views/reports/report_settings_layout_model.h"
 #include "views/reports/report_settings_swimmers_model.h"
@@ -33,7 +33,7 @@ bool holds(const QString& text, const QString& q)
 
 } // namespace
 
-ReportsPageModel::ReportsPageModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ReportsPageModel::ReportsPageModel(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                                    UserDefaults& defaults, ReportsPagePrompts prompts, ReportWindowOpener openWindow,
                                    std::function<QDateTime()> clock, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation), m_dataWindow(dataWindow), m_defaults(defaults),

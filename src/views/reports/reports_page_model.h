@@ -29,7 +29,7 @@ namespace qvl {
 
 class DataWindowStore;
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 class UserDefaults;
 struct Preferences;
 
@@ -80,7 +80,7 @@ struct ReportPresetMenuItem {
 class ReportsPageModel : public QObject {
     Q_OBJECT
 public:
-    ReportsPageModel(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    ReportsPageModel(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                      UserDefaults& defaults, ReportsPagePrompts prompts, ReportWindowOpener openWindow,
                      std::function<QDateTime()> clock, QObject* parent = nullptr);
 
@@ -187,7 +187,7 @@ private:
     std::optional<QDateTime> dataWindowStart() const;
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     DataWindowStore& m_dataWindow;
     UserDefaults& m_defaults;
     UserDefaults* m_logoDefaults = nullptr;

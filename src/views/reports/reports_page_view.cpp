@@ -1,10 +1,10 @@
 #include "views/reports/reports_page_view.h"
 
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "ui/alerts.h"
 #include "ui/empty_state.h"
+#include "ui/page_environment.h"
 #include "ui/search_field.h"
 #include "ui/symbol_icon.h"
 #include "ui/ui_scale.h"
@@ -71,7 +71,7 @@ ReportsView::ReportsView(const PageEnvironment& environment, QWidget* parent)
     m_model.setLogoDefaults(reportLogoDefaults());
 }
 
-ReportsView::ReportsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ReportsView::ReportsView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                          UIScale* scale, UserDefaults& defaults, ReportsPagePrompts prompts,
                          ReportWindowOpener openWindow, std::function<QDateTime()> clock, QWidget* parent)
     : QWidget(parent),

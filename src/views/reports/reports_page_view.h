@@ -33,7 +33,7 @@ public:
     // The page of the application: user defaults of this computer, the
     // application's alerts and report windows.
     explicit ReportsView(const PageEnvironment& environment, QWidget* parent = nullptr);
-    ReportsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow, UIScale* scale,
+    ReportsView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow, UIScale* scale,
                 UserDefaults& defaults, ReportsPagePrompts prompts, ReportWindowOpener openWindow,
                 std::function<QDateTime()> clock, QWidget* parent = nullptr);
 

@@ -2,8 +2,6 @@
 
 #include "views/results/results_browser.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -11,6 +9,8 @@
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/resizable_split.h"
 #include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
@@ -32,7 +32,7 @@ ResultsView::ResultsView(const PageEnvironment& environment)
 {
 }
 
-ResultsView::ResultsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+ResultsView::ResultsView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                          QWidget* parent, UserDefaults* defaults)
     : MeetPageFrame(QStringLiteral("results"), store, navigation, dataWindow, defaults, parent),
       m_model(store, navigation.meetID())

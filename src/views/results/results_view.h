@@ -24,7 +24,7 @@ struct PageEnvironment;
 class ResultsView : public MeetPageFrame {
     Q_OBJECT
 public:
-    ResultsView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    ResultsView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                 QWidget* parent = nullptr, UserDefaults* defaults = nullptr);
     explicit ResultsView(const PageEnvironment& environment);
 

@@ -1,6 +1,5 @@
 #include "views/roster/athlete_editor_view.h"
 
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -9,6 +8,7 @@
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
+#include "ui/page_environment.h"
 #include "ui/page_scroll_area.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"

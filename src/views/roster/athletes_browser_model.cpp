@@ -1,7 +1,7 @@
 #include "views/roster/athletes_browser_model.h"
 
 #include "analysis/eligibility_engine.h"
-#include "app/navigation_state.h"
+#include "ui/page_navigation.h"
 #include "model/database_index.h"
 #include "model/dates.h"
 #include "model/json_coding.h"
@@ -50,7 +50,7 @@ QString athleteStatusWord(AthleteStatusFilter status)
     return rawValue(status);
 }
 
-AthletesBrowserModel::AthletesBrowserModel(StoreFace& store, NavigationState& navigation,
+AthletesBrowserModel::AthletesBrowserModel(StoreFace& store, PageNavigation& navigation,
                                            UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_store(store), m_navigation(navigation), m_defaults(defaults),
       m_clock([] { return nowWholeSeconds(); })
@@ -527,7 +527,7 @@ void AthletesBrowserModel::duplicatesSheetClosed()
 
 void AthletesBrowserModel::importRoster()
 {
-    m_navigation.setSelection(SidebarItem::importData);
+    m_navigation.showPage(SidebarItem::importData);
 }
 
 // ----- columns ----------------------------------------------------------------------

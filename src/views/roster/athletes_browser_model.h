@@ -29,7 +29,7 @@
 namespace qvl {
 
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 class UserDefaults;
 
 // The athletes a merge sheet is opened for, in sheet order.
@@ -76,7 +76,7 @@ public:
     using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
     using Clock = std::function<QDateTime()>;
 
-    AthletesBrowserModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults,
+    AthletesBrowserModel(StoreFace& store, PageNavigation& navigation, UserDefaults& defaults,
                          QObject* parent = nullptr);
 
     // The settings keys.
@@ -91,7 +91,7 @@ public:
     static QString columnsKey();     // "athletes.columns"
 
     StoreFace& store() const { return m_store; }
-    NavigationState& navigation() const { return m_navigation; }
+    PageNavigation& navigation() const { return m_navigation; }
     UserDefaults& defaults() const { return m_defaults; }
 
     // The stamp of duplicated athletes; the current time unless replaced.
@@ -229,7 +229,7 @@ private:
     void saveColumns();
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     UserDefaults& m_defaults;
     Clock m_clock;
     Confirm m_confirm;

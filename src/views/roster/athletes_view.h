@@ -8,7 +8,7 @@
 // does comes from `AthletesBrowserModel`; the widget lays it out and binds
 // it. Main thread only.
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "views/roster/athletes_browser_model.h"
 #include "views/roster/athletes_filters_popover.h"
 

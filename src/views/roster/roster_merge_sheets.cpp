@@ -1,6 +1,6 @@
 #include "views/roster/roster_merge_sheets.h"
 
-#include "app/page_router.h"
+#include "ui/page_environment.h"
 #include "views/roster/athlete_merge_sheet.h"
 #include "views/roster/duplicate_athletes_sheet.h"
 #include "views/roster/team_merge_sheet.h"

@@ -8,8 +8,8 @@
 // comes from TeamsPageModel; the widget lays it out and binds it. Main
 // thread only.
 
-#include "app/page_router.h"
 #include "ui/list_inspector_page.h"
+#include "ui/page_environment.h"
 #include "views/roster/teams_editor.h"
 #include "views/roster/teams_page_model.h"
 

@@ -1,6 +1,5 @@
 #include "views/scoring/scoring_page_model.h"
 
-#include "app/navigation_state.h"
 #include "model/database_index.h"
 #include "model/localization.h"
 #include "model/meet_event.h"
@@ -8,6 +7,7 @@
 #include "platform/user_defaults.h"
 #include "reports/output/format_points_value.h"
 #include "store/store_face.h"
+#include "ui/page_navigation.h"
 #include "views/meets/event_templates_edits.h"
 #include "views/meets/meet_editor_model.h"
 #include "views/meets/scoring_editor_model.h"
@@ -60,7 +60,7 @@ QString ScoringPageModel::Texts::recalculateHelp()
                           "format's per-team cap applies.");
 }
 
-ScoringPageModel::ScoringPageModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults)
+ScoringPageModel::ScoringPageModel(StoreFace& store, PageNavigation& navigation, UserDefaults& defaults)
     : m_store(store), m_navigation(navigation), m_defaults(defaults)
 {
 }
@@ -249,7 +249,7 @@ void ScoringPageModel::openScoringSettings(bool setMeet)
     m_defaults.setValue(MeetEditorModel::tabKey(), kScoringTab);
     if (setMeet && id)
         m_navigation.setMeetID(id);
-    m_navigation.setSelection(SidebarItem::meets);
+    m_navigation.showPage(SidebarItem::meets);
 }
 
 ScorePrintRequest ScoringPageModel::printRequest(ScoreReport report) const

@@ -21,7 +21,7 @@
 namespace qvl {
 
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 class UserDefaults;
 struct TeamDatabase;
 
@@ -65,7 +65,7 @@ public:
         static QString printRunningScore() { return QStringLiteral("Print running score"); }
     };
 
-    ScoringPageModel(StoreFace& store, NavigationState& navigation, UserDefaults& defaults);
+    ScoringPageModel(StoreFace& store, PageNavigation& navigation, UserDefaults& defaults);
 
     // The navigation's meet, when the database holds it.
     std::optional<QUuid> meetID() const;
@@ -118,7 +118,7 @@ private:
     const Meet* meet() const;
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     UserDefaults& m_defaults;
 };
 

@@ -1,7 +1,5 @@
 #include "views/scoring/scoring_view.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
@@ -9,6 +7,8 @@
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/stat_tile.h"
 #include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
@@ -70,7 +70,7 @@ MeetScoringView::MeetScoringView(const PageEnvironment& environment)
 {
 }
 
-MeetScoringView::MeetScoringView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+MeetScoringView::MeetScoringView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                                  UserDefaults& defaults, QWidget* parent)
     : QWidget(parent), m_store(store), m_navigation(navigation), m_model(store, navigation, defaults)
 {
@@ -105,7 +105,7 @@ MeetScoringView::MeetScoringView(StoreFace& store, NavigationState& navigation, 
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(area, 1);
 
-    connect(&navigation, &NavigationState::meetIDChanged, this, &MeetScoringView::scheduleRebuild);
+    connect(&navigation, &PageNavigation::meetIDChanged, this, &MeetScoringView::scheduleRebuild);
     connect(&store, &StoreFace::databaseChanged, this, &MeetScoringView::scheduleRebuild);
     connect(&store, &StoreFace::databaseSwitched, this, &MeetScoringView::scheduleRebuild);
     rebuild();

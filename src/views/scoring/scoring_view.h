@@ -26,7 +26,7 @@ class MeetScoringView : public QWidget {
     Q_OBJECT
 public:
     explicit MeetScoringView(const PageEnvironment& environment);
-    MeetScoringView(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    MeetScoringView(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                     UserDefaults& defaults, QWidget* parent = nullptr);
 
     ScoringPageModel& model() { return m_model; }
@@ -49,7 +49,7 @@ private:
     QWidget* makeScoredPane(QWidget* parent, double zoom);
 
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     ScoringPageModel m_model;
     WindowedMeetPicker* m_picker = nullptr;
     QLabel* m_format = nullptr;

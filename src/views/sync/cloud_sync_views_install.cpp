@@ -1,10 +1,10 @@
 #include "views/sync/cloud_sync_views_install.h"
 
-#include "app/page_router.h"
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"
 #include "sync/engine/mac_cloud_sync.h"
 #include "ui/cloud_sync_views.h"
+#include "ui/page_environment.h"
 #include "views/sync/cloud_sync_alerts.h"
 #include "views/sync/cloud_sync_home_line.h"
 #include "views/sync/cloud_sync_pane.h"

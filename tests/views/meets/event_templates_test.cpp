@@ -464,7 +464,8 @@ protected:
     {
         EventTemplatesTest::SetUp();
         editor = std::make_unique<MeetEventsEditor>(store, *defaults, meet.id, 1.0);
-        button = addEventTemplatesMenu(*editor, *dataWindow, 1.0);
+        button = makeEventTemplatesMenu(editor->model(), *editor, *dataWindow, 1.0);
+        editor->toolbarSlot()->addWidget(button);
     }
 
     QAction* item(const QString& text) const
@@ -569,7 +570,8 @@ protected:
             db.meets.append(source);
         }));
         MeetEventsEditor editor(store, *defaults, meet.id, 1.25);
-        QToolButton* button = addEventTemplatesMenu(editor, *dataWindow, 1.25);
+        QToolButton* button = makeEventTemplatesMenu(editor.model(), editor, *dataWindow, 1.25);
+        editor.toolbarSlot()->addWidget(button);
         editor.setPalette(palette);
         editor.resize(1100, 420);
         ASSERT_TRUE(test::showAndActivate(&editor));

@@ -238,6 +238,33 @@ TEST_F(MeetEventsEditorViewTest, StrokeMenuSwitchesTheCellToDiving)
     EXPECT_EQ(board->currentText(), QStringLiteral("Board —"));
 }
 
+// A diving event's Event cell lies on two lines: its row is as tall as the
+// cell needs, on the events face only, and the other rows keep one line.
+TEST_F(MeetEventsEditorViewTest, ADivingRowIsTallEnoughForItsTwoLinesOnTheEventsFace)
+{
+    MeetEventsEditor& view = open(1.25);
+    QHeaderView* rows = view.table()->verticalHeader();
+    const int oneLine = rows->sectionSize(0);
+    EXPECT_EQ(rows->sectionSize(1), oneLine);
+    auto* stroke = in<QComboBox>(0, EventsTableModel::eventColumn, "eventStroke");
+    ASSERT_TRUE(stroke);
+    Q_EMIT stroke->activated(stroke->findData(QStringLiteral("F|I")));
+    test::settle(30);
+    ASSERT_EQ(storedEvent(0).stroke, Stroke::diving);
+    EventCell* cell = view.cell(0, EventsTableModel::eventColumn);
+    ASSERT_TRUE(cell);
+    EXPECT_GT(rows->sectionSize(0), oneLine);
+    EXPECT_GE(rows->sectionSize(0), cell->minimumSizeHint().height());
+    EXPECT_EQ(rows->sectionSize(1), oneLine);
+
+    view.faceButton(true)->click();
+    test::settle(30);
+    EXPECT_EQ(rows->sectionSize(0), oneLine) << "the times and fees face has no two-line cell";
+    view.faceButton(false)->click();
+    test::settle(30);
+    EXPECT_GT(rows->sectionSize(0), oneLine);
+}
+
 TEST_F(MeetEventsEditorViewTest, StoredValuesOutsideAMenuShowNoChoiceAndAreNotWritten)
 {
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {

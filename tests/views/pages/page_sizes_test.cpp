@@ -12,7 +12,7 @@
 #include "app/pinch_zoom_controller.h"
 #include "app/scale_controls.h"
 #include "app/sidebar_column.h"
-#include "app/sidebar_item.h"
+#include "ui/sidebar_item.h"
 #include "common/gui_test_support.h"
 #include "common/manual_scheduler.h"
 #include "common/test_support.h"

@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "app/navigation_state.h"
 #include "app/pinch_zoom_controller.h"
-#include "app/sidebar_item.h"
+#include "ui/sidebar_item.h"
 #include "common/gui_test_support.h"
 #include "common/manual_scheduler.h"
 #include "model/dates.h"

@@ -1,4 +1,4 @@
-#include "app/sidebar_item.h"
+#include "ui/sync_backend_in_use.h"
 #include "views/roster/merge_summary_texts.h"
 #include "views/roster/merge_summary_view.h"
 

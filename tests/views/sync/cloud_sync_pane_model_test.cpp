@@ -7,7 +7,7 @@
 #include "views/sync/cloud_sync_texts.h"
 
 #include "scripted_sync_source.h"
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "store/store_files_support.h"
 #include "sync/engine/sync_display_texts.h"

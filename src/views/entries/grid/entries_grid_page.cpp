@@ -1,7 +1,5 @@
 #include "views/entries/grid/entries_grid_page.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
@@ -10,6 +8,8 @@
 #include "ui/athlete_filter_bar.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/symbol_icon.h"
 #include "ui/windowed_meet_picker.h"
 #include "ui/zoom_environment.h"
@@ -65,7 +65,7 @@ EntriesGridPage::EntriesGridPage(const PageEnvironment& environment)
 {
 }
 
-EntriesGridPage::EntriesGridPage(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+EntriesGridPage::EntriesGridPage(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                                  QWidget* parent, UserDefaults* defaults)
     : MeetPageFrame(QStringLiteral("entriesGrid"), store, navigation, dataWindow, defaults, parent),
       m_model(store, navigation), m_actions(store), m_userDefaults(defaults ? *defaults : UserDefaults::standard())
@@ -170,7 +170,7 @@ QWidget* EntriesGridPage::buildBody(QWidget* area)
     m_left->addWidget(m_leftEmptyHolder);
     m_strip = new RelaysStrip(m_split);
     connect(m_strip, &RelaysStrip::openEntries, this,
-            [this] { navigation().setSelection(SidebarItem::entries); });
+            [this] { navigation().showPage(SidebarItem::entries); });
     m_split->addWidget(m_left);
     m_split->addWidget(m_strip);
     m_split->setStretchFactor(0, 1);

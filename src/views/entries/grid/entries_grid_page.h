@@ -31,7 +31,7 @@ struct PageEnvironment;
 class EntriesGridPage : public MeetPageFrame {
     Q_OBJECT
 public:
-    EntriesGridPage(StoreFace& store, NavigationState& navigation, DataWindowStore& dataWindow,
+    EntriesGridPage(StoreFace& store, PageNavigation& navigation, DataWindowStore& dataWindow,
                     QWidget* parent = nullptr, UserDefaults* defaults = nullptr);
     explicit EntriesGridPage(const PageEnvironment& environment);
 

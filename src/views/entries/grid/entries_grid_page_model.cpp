@@ -1,11 +1,11 @@
 #include "views/entries/grid/entries_grid_page_model.h"
 
-#include "app/navigation_state.h"
 #include "model/database_index.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "reports/builders/meet_entry_reports.h"
 #include "store/store_face.h"
+#include "ui/page_navigation.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ bool hasTeam(const TeamDatabase& db, const std::optional<QUuid>& teamID)
 } // namespace
 } // namespace entries_grid_page_model
 
-EntriesGridPageModel::EntriesGridPageModel(StoreFace& store, NavigationState& navigation)
+EntriesGridPageModel::EntriesGridPageModel(StoreFace& store, PageNavigation& navigation)
     : m_store(store), m_navigation(navigation)
 {
 }

@@ -21,7 +21,7 @@
 namespace qvl {
 
 class StoreFace;
-class NavigationState;
+class PageNavigation;
 
 enum class EntriesGridContent { chooseMeet, noEntryEvents, chooseTeam, grid };
 
@@ -47,10 +47,10 @@ public:
     static constexpr double headerH = 40;
     static constexpr double totalW = 70;
 
-    EntriesGridPageModel(StoreFace& store, NavigationState& navigation);
+    EntriesGridPageModel(StoreFace& store, PageNavigation& navigation);
 
     StoreFace& store() const { return m_store; }
-    NavigationState& navigation() const { return m_navigation; }
+    PageNavigation& navigation() const { return m_navigation; }
 
     // ----- page state -----
     const AthleteFilter& filter() const { return m_filter; }
@@ -103,7 +103,7 @@ public:
 
 private:
     StoreFace& m_store;
-    NavigationState& m_navigation;
+    PageNavigation& m_navigation;
     AthleteFilter m_filter;
     std::optional<QUuid> m_teamID;
     bool m_swimUp = false;

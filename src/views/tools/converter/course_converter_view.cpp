@@ -1,10 +1,10 @@
 #include "views/tools/converter/course_converter_view.h"
 
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
 #include "ui/picker_rows.h"
 #include "ui/symbol_icon.h"
 #include "ui/time_field.h"

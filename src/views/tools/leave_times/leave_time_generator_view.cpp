@@ -1,11 +1,11 @@
 #include "views/tools/leave_times/leave_time_generator_view.h"
 
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "ui/brand_palette.h"
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
 #include "ui/picker_rows.h"
 #include "ui/symbol_icon.h"
 #include "ui/tool_page_frame.h"

@@ -1,9 +1,9 @@
 #include "views/tools/race_pace/race_pace_view.h"
 
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
 #include "ui/picker_rows.h"
 #include "ui/symbol_icon.h"
 #include "ui/time_field.h"

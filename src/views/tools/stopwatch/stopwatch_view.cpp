@@ -1,7 +1,6 @@
 #include "views/tools/stopwatch/stopwatch_view.h"
 
 #include "analysis/tools/stopwatch_model.h"
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
@@ -11,6 +10,7 @@
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
+#include "ui/page_environment.h"
 #include "ui/picker_rows.h"
 #include "ui/symbol_icon.h"
 #include "ui/tool_page_frame.h"

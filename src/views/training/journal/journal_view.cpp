@@ -1,11 +1,11 @@
 #include "views/training/journal/journal_view.h"
 
-#include "app/page_router.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/field_text.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
 #include "views/training/season/season_setup_form_model.h"
 
 #include <QDateEdit>

@@ -1,7 +1,5 @@
 #include "views/training/practice/practice_manager_view.h"
 
-#include "app/navigation_state.h"
-#include "app/page_router.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/store_face.h"
@@ -9,6 +7,8 @@
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
+#include "ui/page_navigation.h"
 #include "ui/ui_scale.h"
 #include "views/training/practice/practice_day_panel.h"
 #include "views/training/practice/practice_month_calendar.h"
@@ -44,9 +44,9 @@ PracticeManagerView::PracticeManagerView(const PageEnvironment& environment, Pra
                                          QWidget* parent)
     : PracticeManagerView(environment.store, environment.dataWindow, &environment.scale, std::move(opener), parent)
 {
-    NavigationState* navigation = &environment.navigation;
+    PageNavigation* navigation = &environment.navigation;
     connect(m_line, &DataWindowShowingLine::preferencesRequested, this,
-            [navigation] { navigation->setSelection(SidebarItem::preferences); });
+            [navigation] { navigation->showPage(SidebarItem::preferences); });
 }
 
 PracticeManagerView::PracticeManagerView(StoreFace& store, DataWindowStore& dataWindow, UIScale* scale,

@@ -1,11 +1,11 @@
 #include "views/training/season/season_planner_view.h"
 
-#include "app/page_router.h"
 #include "model/localization.h"
 #include "reports/output/html_report.h"
 #include "store/store_face.h"
 #include "ui/empty_state.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
 #include "views/training/season/season_plan_build_runner.h"
 #include "views/training/season/season_plan_push_sheet.h"
 #include "views/training/season/season_plan_weeks_view.h"

@@ -1,12 +1,12 @@
 #include "views/training/workouts/workouts_view.h"
 
-#include "app/page_router.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/store_face.h"
 #include "ui/field_text.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/page_environment.h"
 #include "ui/select_all_fields.h"
 #include "ui/symbol_icon.h"
 #include "views/training/season/season_setup_form_model.h"

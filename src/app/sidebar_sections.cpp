@@ -1,4 +1,4 @@
-#include "app/sidebar_item.h"
+#include "app/sidebar_sections.h"
 
 #include "model/localization.h"
 #include "sync/engine/status/sync_service_words.h"
@@ -62,11 +62,6 @@ PageInfo info(SidebarItem item)
 
 } // namespace
 } // namespace sidebar_item
-
-std::optional<SidebarItem> sidebarItemFromRaw(QStringView raw)
-{
-    return enumFromRaw<SidebarItem>(raw);
-}
 
 QString syncPageTitle(const QString& backend)
 {

@@ -1,4 +1,4 @@
-#include "app/database_commands.h"
+#include "ui/database_commands.h"
 
 #include "store/database_store.h"
 #include "ui/field_commit.h"

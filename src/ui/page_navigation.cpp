@@ -1,0 +1,7 @@
+#include "ui/page_navigation.h"
+
+namespace qvl {
+
+PageNavigation::~PageNavigation() = default;
+
+} // namespace qvl
