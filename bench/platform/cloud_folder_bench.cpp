@@ -27,6 +27,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -359,7 +360,9 @@ BENCHMARK(folder_interface_gap)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillise
 // with the folder no faster than the folder does. `fetch_each_zone`: a new
 // computer (its own index, on a copy of the folder) reads the zone list
 // and then each zone once; the baseline reads the same files straight
-// through in the same run. `save_one`: the computer that wrote in every
+// through in the same run; then it fetches each zone again on the token
+// it was given, nothing changed (`ms_per_unchanged_zone`, a stat of each
+// zone's files and no read). `save_one`: the computer that wrote in every
 // zone saves one record in one zone; the baseline writes and flushes a
 // file of the same size and appends a line, as the save does. Figures: ms
 // a zone (fetch), ms a save, and each as a ratio to its baseline.
@@ -425,6 +428,7 @@ void folder_fetch_each_zone(benchmark::State& state)
     const int count = int(state.range(0));
     ZonedFolder& folder = zonedFolder(count);
     double measured = 0;
+    double unchanged = 0;
     double baseline = 0;
     int round = 0;
     for (auto _ : state) {
@@ -450,15 +454,32 @@ void folder_fetch_each_zone(benchmark::State& state)
                     break;
             }
             int fetched = 0;
-            for (const qvl::CloudZoneID& zone : folder.zones)
-                fetched += int(reader.zoneChanges(zone, {}, 400).records.size());
+            std::vector<QByteArray> tokens;
+            tokens.reserve(std::size_t(count));
+            for (const qvl::CloudZoneID& zone : folder.zones) {
+                const qvl::CloudZoneChanges changes = reader.zoneChanges(zone, {}, 400);
+                fetched += int(changes.records.size());
+                tokens.push_back(changes.token);
+            }
+            measured += double(timer.nsecsElapsed());
             if (fetched != count)
                 state.SkipWithError("not every zone's record came back");
+            // Each zone again on its token, none of them changed since:
+            // timed on its own, outside the figure above.
+            state.PauseTiming();
+            timer.restart();
+            int again = 0;
+            for (int i = 0; i < count; ++i)
+                again += int(reader.zoneChanges(folder.zones[i], tokens[std::size_t(i)], 400).records.size());
+            unchanged += double(timer.nsecsElapsed());
+            if (again != 0)
+                state.SkipWithError("a zone that did not change brought records again");
+            state.ResumeTiming();
         }
-        measured += double(timer.nsecsElapsed());
     }
     const double rounds = double(std::max<qint64>(1, state.iterations()));
     state.counters["ms_per_zone"] = measured / 1e6 / rounds / count;
+    state.counters["ms_per_unchanged_zone"] = unchanged / 1e6 / rounds / count;
     state.counters["ratio_to_reading_files"] = baseline > 0 ? measured / baseline : 0;
 }
 BENCHMARK(folder_fetch_each_zone)->Arg(1000)->Arg(3000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -493,4 +493,48 @@ TEST_F(MissingFilesTest, OwnSavesLostWithTheRecordsFolderAreAskedForAgainNotWait
     EXPECT_EQ(joined.waiting, 0);
 }
 
+// A computer that first fetched the zone while it held only the other
+// computer's records (nothing of its own to look for then), and saved there
+// only later: its save's file gone, alone or with the records folder, is
+// found at the next fetch and asked for again, never waited for.
+TEST_F(MissingFilesTest, AnOwnSaveMadeAfterAFetchOfOnlyAPeersRecordsIsFoundLostWhenItsFileGoes)
+{
+    const struct {
+        const char* name;
+        bool wholeFolder;
+    } cases[] = {{"its file", false}, {"the records folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        QTemporaryDir ownData;
+        const FolderCloudStore mine(folder.path(), QStringLiteral("Production"), writerID, ownData.path());
+        const FolderCloudStore other(folder.path(), QStringLiteral("Production"), peerID, peerData.path());
+        ASSERT_EQ(mine.createAccount().status, CloudAccountStatus::available);
+        mine.modifyZones({zone}, {});
+        other.modifyRecords({item(QStringLiteral("theirs"), "theirs")}, {}, QDateTime::currentDateTimeUtc());
+
+        const CloudZoneChanges first = mine.zoneChanges(zone, {}, 400);
+        ASSERT_EQ(first.records.size(), 1);
+        ASSERT_TRUE(first.lostOwnSaves.isEmpty());
+        const CloudModifyResult saved =
+            mine.modifyRecords({item(QStringLiteral("mine"), "mine")}, {}, QDateTime::currentDateTimeUtc());
+        ASSERT_EQ(saved.saves.size(), 1);
+        ASSERT_TRUE(saved.saves[0].saved);
+        const CloudZoneChanges next = mine.zoneChanges(zone, first.token, 400);
+        ASSERT_TRUE(next.lostOwnSaves.isEmpty());
+
+        const QString zoneFolder = mine.zoneFolder(zone.zoneName);
+        if (c.wholeFolder)
+            ASSERT_TRUE(QDir(zoneFolder + QStringLiteral("/records")).removeRecursively());
+        else
+            takeAway(qvl::test::newestRecordFile(zoneFolder, QStringLiteral("mine"), writerID));
+        qsizetype waiting = -1;
+        const CloudZoneChanges after = mine.zoneChanges(zone, next.token, 400, nullptr, &waiting);
+        ASSERT_EQ(after.lostOwnSaves.size(), 1);
+        EXPECT_EQ(after.lostOwnSaves[0].recordID().recordName, QStringLiteral("mine"));
+        EXPECT_EQ(after.lostOwnSaves[0].changeTag(), saved.saves[0].saved->changeTag());
+        EXPECT_EQ(waiting, 0);
+    }
+}
+
 } // namespace folder_cloud_missing_files_test

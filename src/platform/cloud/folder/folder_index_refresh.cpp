@@ -62,8 +62,12 @@ std::size_t digestSeed()
     return seed;
 }
 
-std::optional<quint64> blockDigest(const LogFile& log, qint64 at, qint64 length)
+// `head`, when given, holds the log's first bytes as just read: a block
+// within it is digested from there rather than read again.
+std::optional<quint64> blockDigest(const LogFile& log, qint64 at, qint64 length, const QByteArray* head = nullptr)
 {
+    if (head && at >= 0 && length > 0 && at + length <= head->size())
+        return quint64(qHashBits(head->constData() + at, std::size_t(length), digestSeed()));
     const QByteArray bytes = log.bytesAt(at, length);
     if (bytes.size() != length)
         return std::nullopt;
@@ -88,13 +92,13 @@ bool holdsWhatWasRead(const LogFile& log, const LogRead& read)
 // The digests taken on to where the log is read now: the blocks that were
 // whole before `keptUpTo` stay, the others are taken again. One that cannot
 // be read now matches nothing, and the next look reads the log again.
-void takeDigests(const LogFile& log, LogRead& read, qint64 keptUpTo)
+void takeDigests(const LogFile& log, LogRead& read, qint64 keptUpTo, const QByteArray& head)
 {
     const std::size_t keep = std::size_t(std::clamp<qint64>(keptUpTo, 0, read.end) / digestBlockBytes);
     if (read.blocks.size() > keep)
         read.blocks.resize(keep);
     for (qint64 at = qint64(read.blocks.size()) * digestBlockBytes; at < read.end; at += digestBlockBytes)
-        read.blocks.push_back(blockDigest(log, at, std::min(digestBlockBytes, read.end - at)).value_or(0));
+        read.blocks.push_back(blockDigest(log, at, std::min(digestBlockBytes, read.end - at), &head).value_or(0));
 }
 
 // How long a log read moments after its last change is taken as unchanged
@@ -261,12 +265,15 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply
     read.junkUntil = counts.junkResume > read.end ? counts.junkResume : 0;
     look.behind = isWriter && until < log.size();
     const bool lostOwnLines = read.end < read.written;
-    takeDigests(log, read, same ? endBefore : 0);
     // A file of junk is told by a short sample: read again from its start
     // at worst, it costs no memory per name a peer makes up.
     const qint64 sample = std::min(read.proven ? sampleBytes : junkSampleBytes, read.end);
     read.head = log.bytesAt(0, std::min(read.proven ? sampleBytes : junkSampleBytes, std::max(read.end, read.junkUntil)));
-    read.tail = log.bytesAt(read.end - sample, sample);
+    // A short log is all in its head: its digest and its tail are taken
+    // from there, not read again.
+    takeDigests(log, read, same ? endBefore : 0, read.head);
+    read.tail = read.end <= read.head.size() ? read.head.mid(read.end - sample, sample)
+                                             : log.bytesAt(read.end - sample, sample);
     const qint64 junkSample = std::min(junkSampleBytes, read.junkUntil - read.end);
     read.junkTail = read.junkUntil > 0 ? log.bytesAt(read.junkUntil - junkSample, junkSample) : QByteArray();
     look.same = same && !lostOwnLines;

@@ -511,8 +511,9 @@ void requireZoneFolders(const FolderPlace& place, const QString& zoneFolder, boo
     // The parts down to the zones folder looked at once by the caller: a
     // round over thousands of zones looks at each zone's own parts alone.
     const QString base = zonesChecked ? place.root + QStringLiteral("/zones") : place.folder;
+    // The zone's folder is looked at once, on the way to its records.
     requireNoLinksBelow(base, zoneFolder + QStringLiteral("/records"));
-    requireNoLinksBelow(base, zoneFolder + QStringLiteral("/assets"));
+    requireNoLinksBelow(zoneFolder, zoneFolder + QStringLiteral("/assets"));
 }
 
 namespace {
@@ -601,7 +602,9 @@ Session lockStore(const FolderPlace& place, const LockWaitObserver& lockWait, bo
     else if (!QFileInfo(place.root).isDir() || !hasAccount)
         throw waitingForFolder(place);
     session.lock = std::make_unique<FolderLock>(place.root, lockWait);
-    if (!lstatOf(place.inRoot(layoutFileName)) && lstatOf(place.inRoot(legacyAccountFileName)))
+    // A layout file seen above stays (no writer removes one); one missing
+    // then may have been made by the program that held the lock.
+    if (!layout && !lstatOf(place.inRoot(layoutFileName)) && lstatOf(place.inRoot(legacyAccountFileName)))
         folder_layout::moveFromLegacyLayout(place, session.access);
     return session;
 }

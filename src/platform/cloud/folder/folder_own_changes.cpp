@@ -412,6 +412,20 @@ void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString
                       const std::set<QString>& formerWriters)
 {
     ZoneIndex& zone = index.zoneIndexes[zoneName];
+    const QString log = ownLog(changesLogPrefix, writer);
+    // A zone whose latest changes are all other computers' (and no ID this
+    // computer gave up to look for): no file of this computer's can have
+    // gone, and the folder is neither looked at nor listed, so that a zone
+    // fetched by a computer that never wrote there costs no more than
+    // before. The last look is left as it was: once a save of this
+    // computer's is the latest there, its file is looked for.
+    const bool othersGivenUp =
+        std::any_of(formerWriters.begin(), formerWriters.end(), [&writer](const QString& former) { return former != writer; });
+    if (!othersGivenUp && std::none_of(zone.records.begin(), zone.records.end(), [&](const auto& each) {
+            const RecordState& state = each.second;
+            return !state.deleted && !state.carried && state.log == log;
+        }))
+        return;
     const QString records = folder + QStringLiteral("/records");
     const auto st = lstatOf(records);
     const quint64 inode = st ? quint64(st->st_ino) : 0;
@@ -439,7 +453,6 @@ void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString
     zone.recordsInode = inode;
     zone.recordsModified = modified;
     zone.retiredLogsLooked = retired;
-    const QString log = ownLog(changesLogPrefix, writer);
     // Whatever stands under a file's name counts as there, as a look at
     // the name would find it: what is not a plain record file is the
     // read's to pass over.

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -32,13 +34,10 @@ std::size_t digestSeed()
     return seed;
 }
 
-} // namespace
-} // namespace folder_waiting
-
-FileLook lookAt(const QString& path)
+FileLook lookOf(const std::optional<struct stat>& st)
 {
     FileLook look;
-    if (const auto st = lstatOf(path)) {
+    if (st) {
         look.exists = true;
         look.size = qint64(st->st_size);
         look.modified = qint64(st->st_mtim.tv_sec) * 1'000'000'000 + qint64(st->st_mtim.tv_nsec);
@@ -48,13 +47,21 @@ FileLook lookAt(const QString& path)
     return look;
 }
 
+} // namespace
+} // namespace folder_waiting
+
+FileLook lookAt(const QString& path)
+{
+    return folder_waiting::lookOf(lstatOf(path));
+}
+
 FileLook lookAtLog(const QString& path)
 {
-    FileLook look = lookAt(path);
-    if (!look.exists || look.size <= 0)
-        return look;
+    // One look tells both how the log stands and whether its mount keeps
+    // change times: a zone left as it was costs a stat of its log.
     const auto st = lstatOf(path);
-    if (!st || keepsChangeTimes(st->st_dev))
+    FileLook look = folder_waiting::lookOf(st);
+    if (!look.exists || look.size <= 0 || keepsChangeTimes(st->st_dev))
         return look;
     try {
         const LogFile log(path);
