@@ -205,9 +205,11 @@ TEST_F(EngineHeldDeletionsTest, AMeetRemovedHereGoesWithItsSwims)
         EXPECT_FALSE(s.keeping().ledger(SyncDataset::meets).deleting.contains(other));
         if (!c.held) {
             if (!c.meetGoesWithTheMeets) {
-                // Sent with the swims, after their removals.
-                QList<PendingRecordZoneChange> expected = swimRemovals;
-                expected << meetRemoval;
+                // Sent with the swims, through a folder before their
+                // removals: a computer that reads them in parts keeps the
+                // meet whole with every swim.
+                QList<PendingRecordZoneChange> expected{meetRemoval};
+                expected << swimRemovals;
                 EXPECT_EQ(pending(), expected);
             }
             continue;
@@ -226,11 +228,12 @@ TEST_F(EngineHeldDeletionsTest, AMeetRemovedHereGoesWithItsSwims)
         EXPECT_TRUE(pending().isEmpty());
         EXPECT_EQ(s.heldDeletion()->meetKeys, held.meetKeys);
 
-        // Removing everywhere sends the swims' removals, then the meet's.
+        // Removing everywhere sends the meet's removal, then its swims'
+        // (through a folder, as above).
         s.keeping().allowHeldDeletion();
         pump(20);
-        QList<PendingRecordZoneChange> expected = swimRemovals;
-        expected << meetRemoval;
+        QList<PendingRecordZoneChange> expected{meetRemoval};
+        expected << swimRemovals;
         EXPECT_EQ(pending(), expected);
         EXPECT_TRUE(s.keeping().ledger(SyncDataset::meets).deleting.contains(meet));
     }

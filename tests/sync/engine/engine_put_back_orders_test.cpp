@@ -34,6 +34,10 @@ struct PutBackOrder {
     bool athleteRemovedFirst = false;
     // What B then does, in order.
     std::vector<Step> steps;
+    // Swims added to the meet before the computers join: more than a page
+    // of the folder's log and than one write of A's removals, so that B
+    // takes A's removals in parts.
+    int extraSwims = 0;
 };
 
 void PrintTo(const PutBackOrder& order, std::ostream* out) { *out << order.name; }
@@ -124,7 +128,7 @@ protected:
 TEST_P(PutBackOrdersTest, EverySwimComesBackOnBothAndOnAThirdComputer)
 {
     const PutBackOrder& order = GetParam();
-    joinBoth();
+    joinBoth(order.extraSwims);
     if (HasFatalFailure())
         return;
     ASSERT_EQ(a->store.db().teams.size(), 1);
@@ -248,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PutBackOrder{"MeetRemovedFirstTeamThenMeet", true, false, {Step::team, Step::meet}},
                     PutBackOrder{"MeetRemovedFirstMeetThenTeam", true, false, {Step::meet, Step::team}},
                     PutBackOrder{"AthleteRemovedFirstTeamThenMeet", false, true, {Step::team, Step::meet}},
-                    PutBackOrder{"TeamThenRestartThenMeet", false, false, {Step::team, Step::restartB, Step::meet}}),
+                    PutBackOrder{"TeamThenRestartThenMeet", false, false, {Step::team, Step::restartB, Step::meet}},
+                    PutBackOrder{"MoreThanAPageOfSwimsMeetRemovedFirstMeetThenTeam", true, false,
+                                 {Step::meet, Step::team}, 450},
+                    PutBackOrder{"MoreThanAPageOfSwimsTeamThenMeet", false, false, {Step::team, Step::meet}, 450}),
     [](const testing::TestParamInfo<PutBackOrder>& info) { return std::string(info.param.name); });
 
 } // namespace engine_put_back_orders_test
@@ -415,5 +422,112 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       seedsOf, enteredWithoutSwims}),
     [](const testing::TestParamInfo<EditMeanwhile>& info) { return std::string(info.param.name); });
+
+} // namespace engine_put_back_orders_test
+
+namespace engine_put_back_orders_test {
+
+// The changes logs in the shared folder and their sizes.
+std::map<QString, qint64> logSizesIn(const QString& folder)
+{
+    std::map<QString, qint64> sizes;
+    QDirIterator it(folder, {QStringLiteral("changes-*.log")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        sizes[path] = QFileInfo(path).size();
+    }
+    return sizes;
+}
+
+class MeetRemovalReadInPartsTest : public two_computers_support::TwoComputers,
+                                   public testing::WithParamInterface<int> {};
+
+// B takes A's removal of a meet in parts, as when it fetches between two of
+// A's writes (a removal of more swims than one write holds goes in
+// several) or a file-sync service brings A's log a part at a time: however
+// many of the removal's lines B reads first, the meet's copy on B holds
+// every swim, and putting it back brings them all back on both.
+TEST_P(MeetRemovalReadInPartsTest, TheMeetsCopyHoldsEverySwimWhereverTheReadStops)
+{
+    joinBoth(450);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(a->store.db().meets.size(), 1);
+    const QUuid meetID = a->store.db().meets.first().id;
+    const Counts before = countsOf(b->store);
+    ASSERT_GT(before.swims, 450);
+
+    // B is closed while A removes the meet and its swims.
+    b->sync->saveStateAndWait();
+    b->sync.reset();
+    const std::map<QString, qint64> sizesBefore = logSizesIn(cloudFolder);
+    ASSERT_TRUE(edits::deleteMeets(a->store, QStringLiteral("Delete Meet"), {meetID}));
+    for (int i = 0; i < 40 && !a->sync->heldDeletion(); ++i)
+        run(250ms);
+    if (a->sync->heldDeletion())
+        a->sync->keeping().allowHeldDeletion();
+    syncBoth();
+    ASSERT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+
+    // A's log as B first reads it: the removal's first lines alone.
+    QString log;
+    qint64 from = 0;
+    for (const auto& [path, size] : logSizesIn(cloudFolder)) {
+        const auto was = sizesBefore.find(path);
+        const qint64 old = was == sizesBefore.end() ? 0 : was->second;
+        if (size > old) {
+            ASSERT_TRUE(log.isEmpty()) << "two logs grew";
+            log = path;
+            from = old;
+        }
+    }
+    ASSERT_FALSE(log.isEmpty());
+    QByteArray whole;
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    QByteArrayList added = whole.mid(from).split('\n');
+    if (!added.isEmpty() && added.last().isEmpty())
+        added.removeLast();
+    ASSERT_GT(added.size(), GetParam());
+    const QByteArray part = whole.left(from) + QByteArrayList(added.mid(0, GetParam())).join('\n') + '\n';
+    const auto writeLog = [&log](const QByteArray& bytes) {
+        QFile file(log);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(writeLog(part));
+    startEngine(*b);
+    syncBoth();
+    // Then the rest of it.
+    ASSERT_TRUE(writeLog(whole));
+    syncBoth();
+    EXPECT_EQ(countsOf(b->store).swims, 0);
+
+    std::optional<ConflictCopy> copy;
+    for (const ConflictCopy& kept : b->sync->conflictCopies()) {
+        if (kept.dataset == SyncDataset::meets && kept.justInCase)
+            copy = kept;
+    }
+    ASSERT_TRUE(copy) << "no copy of the meet on B";
+    EXPECT_EQ(copy->wholeMeetSwims.value_or(0), before.swims) << "the meet's copy lost the swims read first";
+
+    startEngine(*a);
+    syncBoth();
+    runTask(scheduler, b->sync->keeping().putBack(*copy));
+    syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        EXPECT_EQ(countsOf(c->store), before) << c->name.toStdString();
+        EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString();
+    }
+    EXPECT_EQ(differences(), "");
+}
+
+// How many of the removal's lines B reads first: one, a write's worth,
+// and all but the last.
+INSTANTIATE_TEST_SUITE_P(Parts, MeetRemovalReadInPartsTest, testing::Values(1, 200, 400));
 
 } // namespace engine_put_back_orders_test

@@ -170,9 +170,18 @@ Task<void> KeptData::sendRekeyedDeletions(std::set<QString> keys, SyncDataset da
 
 Task<void> KeptData::queueDeletions(HeldDeletion held)
 {
-    // The swims' removals are handed over before their meets'.
+    // Through iCloud the swims' removals are handed over before their
+    // meets', so that the phone, which takes them one at a time, never
+    // files the swims of a meet gone. Through a folder the other
+    // computers may read the removal in parts (a fetch between two of its
+    // writes, a file-sync service bringing the log a part at a time): the
+    // meets' removals go first, so that whatever is read first, each meet
+    // is kept whole there with every swim it still holds.
+    const bool meetsFirst = m_context.host().syncsThroughFolder();
+    if (meetsFirst && !held.meetKeys.empty())
+        queueDeletionsNow(held.meetKeys, SyncDataset::meets);
     queueDeletionsNow(held.keys, held.dataset);
-    if (!held.meetKeys.empty())
+    if (!meetsFirst && !held.meetKeys.empty())
         queueDeletionsNow(held.meetKeys, SyncDataset::meets);
     co_return;
 }

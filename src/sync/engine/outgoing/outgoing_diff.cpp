@@ -433,10 +433,15 @@ qint64 OutgoingChanges::commitDiff(DiffWork& work, const DiffModes& modes, Cloud
         additions << outgoing_diff::change(Kind::save, id);
     for (const CloudRecordID& id : work.deletes)
         additions << outgoing_diff::change(Kind::deleteRecord, id);
+    // The meets that went with their swims: after the swims' removals
+    // through iCloud, before them through a folder (as a held removal's,
+    // when it is let go).
+    const bool meetsFirst = m_context.host().syncsThroughFolder();
+    if (work.settlesMeets && meetsFirst)
+        m_kept->queueWaitingMeets(work.held ? work.meetsWithTheseSwims : std::set<QString>());
     if (!additions.isEmpty())
         m_context.engine()->addPendingRecordZoneChanges(additions);
-    // The meets that went with their swims: after the swims' removals.
-    if (work.settlesMeets)
+    if (work.settlesMeets && !meetsFirst)
         m_kept->queueWaitingMeets(work.held ? work.meetsWithTheseSwims : std::set<QString>());
     if (!work.takeBack.empty()) {
         m_incoming.noteWrittenHere(dataset);
