@@ -7,7 +7,7 @@
 // or a team removed on another computer is kept whole and put back whole; a
 // meet removed here goes with its swims.
 //
-// It calls the context (and through it the coordinator's host: notices, the
+// It calls the context (and through it the engine's reports: notices, the
 // service's words, published values), the saved state, what arrives (the
 // ledgers) and its own two parts; it marks datasets for the diff through
 // the outgoing side's interface, and answers the outgoing side and the
@@ -159,7 +159,7 @@ public:
     Task<void> putBack(ConflictCopy copy);
     void deleteConflictCopy(const QUuid& id);
     void deleteAllConflictCopies(bool justInCase);
-    void restoreFromCloud(SyncDataset dataset);
+    void restoreFromICloud(SyncDataset dataset);
 
 private:
     friend struct EnginePartsTestAccess;

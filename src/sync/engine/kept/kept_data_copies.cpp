@@ -296,7 +296,7 @@ void KeptData::deleteAllConflictCopies(bool justInCase)
         m_context.host().noteCopiesChanged();
 }
 
-void KeptData::restoreFromCloud(SyncDataset dataset)
+void KeptData::restoreFromICloud(SyncDataset dataset)
 {
     const auto adapterIt = m_context.adapters().find(dataset);
     if (adapterIt == m_context.adapters().end())

@@ -509,7 +509,7 @@ void KeptData::dropWaitingSaves(const std::set<QString>& swimKeys)
             ledger.pendingCopies.erase(key);
         }
     });
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
     if (ZoneSyncEngine* engine = m_context.engine()) {
         QList<PendingRecordZoneChange> saves;
         const SyncLedger* ledger = m_saved.ledger(SyncDataset::swimResults);
