@@ -68,7 +68,7 @@ public:
 // what attaching would have set up is handed to its shared context and saved
 // state directly, so that no backend, fetch or join runs. What arrives is
 // never asked for, so the incoming side's steps are stood in for by nothing.
-class BenchSync : public MacCloudSyncTestAccess, private IncomingChanges::Steps {
+class BenchSync : public MacCloudSyncTestAccess, private IncomingChanges::Steps, private ZoneSyncDelegate {
 public:
     BenchSync(Services services, DatabaseStore& store, CloudDatabase& cloud, TaskScheduler& scheduler,
               std::shared_ptr<CloudSyncAdapter> adapter)
@@ -81,7 +81,8 @@ public:
         EnginePartsTestAccess::metaToSetUp(m_saved).firstMergeDone = true;
         EnginePartsTestAccess::metaToSetUp(m_saved).zoneReady = true;
         m_context.adapters()[SyncDataset::swimResults] = std::move(adapter);
-        m_ownEngine = std::make_unique<ZoneSyncEngine>(cloud, std::nullopt, *this, scheduler);
+        m_ownEngine =
+            std::make_unique<ZoneSyncEngine>(cloud, std::nullopt, static_cast<ZoneSyncDelegate&>(*this), scheduler);
         m_context.setEngine(m_ownEngine.get());
     }
     ~BenchSync() override { m_context.setEngine(nullptr); }
@@ -92,7 +93,8 @@ public:
         EnginePartsTestAccess::ledgersToSetUp(m_saved).erase(SyncDataset::swimResults);
         // A fresh record-zone engine: nothing queued.
         m_context.setEngine(nullptr);
-        m_ownEngine = std::make_unique<ZoneSyncEngine>(m_cloud, std::nullopt, *this, m_clock);
+        m_ownEngine =
+            std::make_unique<ZoneSyncEngine>(m_cloud, std::nullopt, static_cast<ZoneSyncDelegate&>(*this), m_clock);
         m_context.setEngine(m_ownEngine.get());
     }
 
@@ -104,12 +106,12 @@ public:
     }
 
 private:
-    Task<void> apply(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
+    Task<void> applyArriving(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
                      SyncDataset) override
     {
         co_return;
     }
-    Task<void> retryParked() override { co_return; }
+    Task<void> retryParkedRecords() override { co_return; }
     void refreshParkedCount() override {}
 
     CloudDatabase& m_cloud;

@@ -13,7 +13,7 @@ namespace {
 
 Task<void> drainThenReport(MacCloudSync* sync, double seconds, std::function<void()> finished)
 {
-    co_await sync->drainBeforeQuit(seconds);
+    co_await sync->drainPendingSends(seconds);
     if (finished)
         finished();
 }
@@ -29,13 +29,13 @@ SyncEngineHooks syncEngineHooks(MacCloudSync& sync)
         if (engine)
             engine->start(store);
     };
-    hooks.isActiveForOpenDatabase = [engine] { return engine && engine->isActiveForOpenDatabase(); };
+    hooks.isActiveForOpenDatabase = [engine] { return engine && engine->published().isActiveForOpenDatabase(); };
     hooks.syncsThroughFolder = [engine] { return engine && engine->reporting().syncsThroughFolder(); };
     hooks.setQuittingWithoutSaving = [engine](bool quitting) {
         if (engine)
             engine->setQuittingWithoutSaving(quitting);
     };
-    hooks.hasUnsentChanges = [engine] { return engine && engine->hasUnsentLocalChanges(); };
+    hooks.hasUnsentChanges = [engine] { return engine && engine->hasUnsentChanges(); };
     hooks.saveStateNow = [engine] {
         if (engine)
             engine->saveStateAndWait();

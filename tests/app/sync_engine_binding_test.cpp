@@ -145,7 +145,7 @@ TEST_F(SyncBindingTest, UnsentChangesAreDrainedBeforeTheOneReply)
     launch();
     ASSERT_EQ(a.store().currentPath(), path);
     ASSERT_TRUE(runUntil([&sync] {
-        return sync.isActiveForOpenDatabase() && sync.meta().firstMergeDone && !sync.hasUnsentLocalChanges();
+        return sync.isActiveForOpenDatabase() && sync.meta().firstMergeDone && !sync.hasUnsentChanges();
     }));
 
     ASSERT_TRUE(a.store().mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) {
@@ -154,7 +154,7 @@ TEST_F(SyncBindingTest, UnsentChangesAreDrainedBeforeTheOneReply)
         db.teams.append(team);
     }));
     ASSERT_TRUE(a.store().save(path, false));
-    ASSERT_TRUE(runUntil([&sync] { return sync.hasUnsentLocalChanges(); }));
+    ASSERT_TRUE(runUntil([&sync] { return sync.hasUnsentChanges(); }));
 
     EXPECT_EQ(a.requestQuit(), TerminateReply::terminateLater);
     EXPECT_EQ(terminations, 0);
@@ -164,7 +164,7 @@ TEST_F(SyncBindingTest, UnsentChangesAreDrainedBeforeTheOneReply)
     ASSERT_TRUE(runUntilInRealTime([this] { return terminations > 0; }));
     // Ended by the drain, well before the 7 s fallback, and nothing is left
     // to send.
-    EXPECT_FALSE(sync.hasUnsentLocalChanges());
+    EXPECT_FALSE(sync.hasUnsentChanges());
     scheduler.advance(8000);
     QApplication::processEvents();
     EXPECT_EQ(terminations, 1);

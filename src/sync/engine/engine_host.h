@@ -1,10 +1,10 @@
 #pragma once
 
-// What the coordinator gives every part of the engine, through the shared
+// What the engine's reports give every part of the engine, through the shared
 // context: the status, the notices, the words of the service in use, the
 // problems on show, whether sync runs, failures to sort out, and the
 // published values a part changes. A part asks nothing else of the
-// coordinator here; what it needs of another part goes through that part's
+// reports here; what it needs of another part goes through that part's
 // own interface (engine_links.h).
 
 #include "platform/async/task.h"
@@ -65,7 +65,7 @@ public:
     virtual std::optional<QString> problem(SyncProblemSource source) const = 0;
     // Sets (or, with none, clears) the problem of a source.
     virtual void setProblem(SyncProblemSource source, const std::optional<QString>& text) = 0;
-    // A failure of the backend or the setup; the coordinator sorts it out
+    // A failure of the backend or the setup; the reports sort it out
     // (setup problem, offline, account, status).
     virtual void handleError(const std::exception& error, const QString& operation, SyncProblemSource source) = 0;
 
@@ -88,7 +88,7 @@ protected:
     ~EngineHost() = default;
 };
 
-// What becomes of the sends, for the coordinator to act on: the account,
+// What becomes of the sends, for the reports to act on: the account,
 // the sign-in, the server's setup, the reach of the backend, a fetch then
 // the diff again; and the record-zone engines it keeps, by serial.
 class SendOutcomes {
@@ -113,7 +113,7 @@ protected:
     ~SendOutcomes() = default;
 };
 
-// What attaching, turning on and off and Sync Now ask of the coordinator:
+// What attaching, turning on and off and Sync Now ask of the reports:
 // the setup, the account, the binding, the values it publishes, and the
 // texts and times of a sync that went through.
 class AttachmentHost {
@@ -157,7 +157,7 @@ public:
     // Sync Now starts over: the fetch, send and other problems, the
     // server-setup pause and an unreachable backend are forgotten.
     virtual void syncNowClears() = 0;
-    // What the coordinator keeps of a session goes too (problems, pauses,
+    // What the reports keep of a session goes too (problems, pauses,
     // the held question, the published counts; with `reset` the published
     // dates and backup name).
     virtual void engineStateCleared(bool reset) = 0;

@@ -66,9 +66,9 @@ public:
     // The dataset changed here now: its date is kept and published.
     virtual void noteDatasetChanged(SyncDataset dataset) = 0;
     // Forgets what the server said of one record of the dataset.
-    virtual void forgetServerCopy(SyncDataset dataset, const QString& key) = 0;
+    virtual void forgetSystemFields(SyncDataset dataset, const QString& key) = 0;
     // One dataset's arrived records, deletions and parked records applied.
-    virtual Task<void> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+    virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                              std::map<QString, ParkedRecord> parked, SyncDataset dataset) = 0;
 
 protected:

@@ -8,19 +8,19 @@
 
 namespace qvl {
 
-bool MacCloudSync::hasUnsentLocalChanges() const
+bool MacCloudSync::hasUnsentChanges() const
 {
-    if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
+    if (!m_published.isEnabled() || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return false;
     return m_outgoing.diffScheduled() || m_outgoing.diffRunning() || m_outgoing.hasDirty() || m_outgoing.sending() >= 1
         || !m_context.engine()->pendingRecordZoneChanges().isEmpty();
 }
 
-Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
+Task<void> MacCloudSync::drainPendingSends(double timeoutSeconds)
 {
     using namespace std::chrono_literals;
-    if (!m_isEnabled || !m_context.engine()) {
-        m_saved.save();
+    if (!m_published.isEnabled() || !m_context.engine()) {
+        m_saved.saveState();
         co_await idle(m_files.filesQueue());
         co_return;
     }
@@ -31,8 +31,8 @@ Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
         (void)co_await sleep(50ms);
     if (m_saved.meta().firstMergeDone && m_context.engineSerial() == serial)
         co_await m_outgoing.runLocalDiff();
-    if (m_isOffline || m_sendsPausedForServerSetup) {
-        m_saved.save();
+    if (m_published.isOffline() || m_reports.reach().sendsPausedForServerSetup) {
+        m_saved.saveState();
         co_await idle(m_files.filesQueue());
         co_return;
     }
@@ -45,7 +45,7 @@ Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
         }
     }
     // Saving comes after the deadline and is not bounded by it.
-    m_saved.save();
+    m_saved.saveState();
     co_await idle(m_files.filesQueue());
 }
 

@@ -15,38 +15,38 @@ class MacCloudSync::Reporting {
 public:
     explicit Reporting(MacCloudSync& sync) : m_sync(sync) {}
 
-    QString statusText() const { return m_sync.statusText(); }
-    std::optional<QString> statusDetail() const { return m_sync.statusDetail(); }
-    QString statusSymbolName() const { return m_sync.statusSymbolName(); }
-    std::optional<QString> lastSyncedText() const { return m_sync.lastSyncedText(); }
-    bool needsAttention() const { return m_sync.needsAttention(); }
+    QString statusText() const { return m_sync.m_reports.statusText(); }
+    std::optional<QString> statusDetail() const { return m_sync.m_reports.statusDetail(); }
+    QString statusSymbolName() const { return m_sync.m_reports.statusSymbolName(); }
+    std::optional<QString> lastSyncedText() const { return m_sync.m_reports.lastSyncedText(); }
+    bool needsAttention() const { return m_sync.m_reports.needsAttention(); }
     // The problems on show, by where they come from.
-    const std::map<ProblemSource, QString>& problems() const { return m_sync.m_problems; }
+    const std::map<ProblemSource, QString>& problems() const { return m_sync.m_reports.reach().problems; }
 
     // Shows a notice (none clears it) and records a new one in the history.
-    void setNotice(const OptionalSyncNotice& notice) const { m_sync.setNotice(notice); }
-    void noticeDidChange(const OptionalSyncNotice& previous) const { m_sync.noticeDidChange(previous); }
+    void setNotice(const OptionalSyncNotice& notice) const { m_sync.m_reports.setNotice(notice); }
+    void noticeDidChange(const OptionalSyncNotice& previous) const { m_sync.m_reports.noticeDidChange(previous); }
     // Empties the history of notices (the pane's Clear Messages).
-    void clearRecentNotices() const { m_sync.clearRecentNotices(); }
+    void clearRecentNotices() const { m_sync.m_reports.clearRecentNotices(); }
 
     // ----- the backend in use
-    const SyncServiceWords& serviceWords() const { return m_sync.serviceWords(); }
+    const SyncServiceWords& serviceWords() const { return m_sync.m_reports.serviceWords(); }
     // What the page and the notices call sync through the backend in use:
     // "Folder Sync" through the shared folder, "iCloud Sync" through iCloud.
-    QString serviceName() const { return m_sync.serviceName(); }
+    QString serviceName() const { return m_sync.m_reports.serviceName(); }
     // Where the synced data is, as a sentence names it: "the sync folder"
     // or "iCloud".
-    QString placeName() const { return m_sync.placeName(); }
-    bool syncsThroughFolder() const { return m_sync.syncsThroughFolder(); }
+    QString placeName() const { return m_sync.m_reports.placeName(); }
+    bool syncsThroughFolder() const { return m_sync.m_reports.syncsThroughFolder(); }
     // The start of the safety backup's name for the backend in use.
-    QString safetyBackupNamePrefix() const { return m_sync.safetyBackupNamePrefix(); }
+    QString safetyBackupNamePrefix() const { return m_sync.m_reports.safetyBackupNamePrefix(); }
     // The notice when the synced data was removed everywhere.
-    SyncNotice dataRemovedNotice() const { return m_sync.dataRemovedNotice(); }
+    SyncNotice dataRemovedNotice() const { return m_sync.m_reports.dataRemovedNotice(); }
     // The safety backup's path, only for a bare name that exists in the
     // store's backups folder.
     std::optional<QString> safetyBackupPath(const std::optional<QString>& fileName) const
     {
-        return m_sync.safetyBackupPath(fileName);
+        return m_sync.m_reports.safetyBackupPath(fileName);
     }
 
 private:
@@ -68,11 +68,11 @@ public:
     void turnOff(const OptionalSyncNotice& notice = std::nullopt) const { m_sync.m_attachment.turnOff(notice); }
     Task<void> syncThisDatabase() const { return m_sync.m_attachment.syncThisDatabase(); }
     Task<void> syncNow() const { return m_sync.m_attachment.syncNow(); }
-    void openSyncedDatabase() const { m_sync.openSyncedDatabase(); }
+    void openSyncedDatabase() const { m_sync.m_reports.openSyncedDatabase(); }
     // Drops what this computer keeps for syncing the open database.
-    void removeThisComputersSyncState() const { m_sync.removeThisComputersSyncState(); }
-    void recheckSetup() const { m_sync.recheckSetup(); }
-    Task<void> checkAccountStatus() const { return m_sync.checkAccountStatus(); }
+    void removeThisComputersSyncState() const { m_sync.m_reports.removeThisComputersSyncState(); }
+    void recheckSetup() const { m_sync.m_reports.recheckSetup(); }
+    Task<void> checkAccountStatus() const { return m_sync.m_reports.checkAccountStatus(); }
 
     void attach() const { m_sync.m_attachment.attach(); }
     void detach() const { m_sync.m_attachment.detach(); }
@@ -82,7 +82,7 @@ public:
     }
 
     // The backend settings as they are now.
-    CloudBackendSettings backendSettings() const { return m_sync.backendSettings(); }
+    CloudBackendSettings backendSettings() const { return m_sync.m_reports.backendSettings(); }
     // The backend for the settings as they are now, made when they changed;
     // none when they name no backend this build has.
     CloudDatabase* backendForCurrentSettings() const { return m_sync.m_attachment.currentBackend().get(); }
@@ -111,9 +111,9 @@ public:
     // A dataset whose identifier map could not be read: carry on with the
     // map as it is, keep the data here as it is, or write back what the
     // ledger holds of it.
-    void carryOnWithWhatsHere(SyncDataset dataset) const { m_sync.carryOnWithWhatsHere(dataset); }
+    void carryOnWithWhatsHere(SyncDataset dataset) const { m_sync.m_reports.carryOnWithWhatsHere(dataset); }
     void keepLocalData(SyncDataset dataset) const { m_sync.m_outgoing.keepLocalData(dataset); }
-    void restoreFromCloud(SyncDataset dataset) const { m_sync.m_kept.restoreFromCloud(dataset); }
+    void restoreFromICloud(SyncDataset dataset) const { m_sync.m_kept.restoreFromICloud(dataset); }
     void clearUnreadableHold(SyncDataset dataset) const { m_sync.m_kept.clearUnreadableHold(dataset); }
 
     // A copy of the dataset's ledger (an empty one when there is none).

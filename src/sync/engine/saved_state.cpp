@@ -48,7 +48,7 @@ QDateTime SavedState::touchDate(SyncDataset dataset) const
     return it == m_touchedAt.end() ? syncEpoch() : it->second;
 }
 
-void SavedState::save()
+void SavedState::saveState()
 {
     m_saveTask.cancel();
     m_saveTask = TaskHandle();
@@ -77,7 +77,7 @@ void SavedState::saveAndWait()
 {
     if (!m_context.host().syncIsOn())
         return;
-    save();
+    saveState();
     m_files.filesQueue().waitUntilIdle();
 }
 
@@ -94,7 +94,7 @@ Task<void> SavedState::debouncedSave(quint64 serial)
     // once, normally with nothing left to write.
     (void)co_await sleep(std::chrono::milliseconds(1000));
     if (serial != 0 && m_context.engineSerial() == serial)
-        save();
+        saveState();
 }
 
 void SavedState::setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce)
@@ -104,7 +104,7 @@ void SavedState::setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& ho
     m_meta.holdOnce = holdOnce;
     if (m_context.engine()) {
         m_metaUnsaved = true;
-        save();
+        saveState();
     }
 }
 

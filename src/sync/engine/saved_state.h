@@ -42,16 +42,16 @@ public:
     // now. Unless a test stands in, it is `startDebouncedSave`.
     class Steps {
     public:
-        virtual void saveSoon() = 0;
+        virtual void scheduleStateSave() = 0;
 
     protected:
         ~Steps() = default;
     };
     void standIn(Steps& steps) { m_standIn = &steps; }
-    void saveSoon()
+    void scheduleStateSave()
     {
         if (m_standIn)
-            m_standIn->saveSoon();
+            m_standIn->scheduleStateSave();
         else
             startDebouncedSave();
     }
@@ -140,7 +140,7 @@ public:
 
     // Writes what is marked (queued, never waited for); a waiting debounced
     // save is cancelled.
-    void save();
+    void saveState();
     // The same, then waits until every queued state write is on disk.
     void saveAndWait();
     // A save about a second from now, unless one already waits; it writes

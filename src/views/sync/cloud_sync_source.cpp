@@ -16,27 +16,29 @@ MacCloudSyncSource::MacCloudSyncSource(MacCloudSync& sync, UserDefaults& default
                                        QObject* parent)
     : CloudSyncSource(parent), m_sync(sync), m_defaults(defaults), m_scheduler(scheduler)
 {
-    const auto follow = [this](auto signal) { connect(&m_sync, signal, this, &MacCloudSyncSource::noteChange); };
-    follow(&MacCloudSync::isEnabledChanged);
-    follow(&MacCloudSync::statusChanged);
-    follow(&MacCloudSync::lastSyncedAtChanged);
-    follow(&MacCloudSync::isWorkingChanged);
-    follow(&MacCloudSync::heldDeletionChanged);
-    follow(&MacCloudSync::noticeChanged);
-    follow(&MacCloudSync::recentNoticesChanged);
-    follow(&MacCloudSync::conflictCopiesChanged);
-    follow(&MacCloudSync::parkedCountChanged);
-    follow(&MacCloudSync::unreadableDatasetsChanged);
-    follow(&MacCloudSync::unlinkedDatasetsChanged);
-    follow(&MacCloudSync::preSyncBackupNameChanged);
-    follow(&MacCloudSync::accountDescriptionChanged);
-    follow(&MacCloudSync::pendingByDatasetChanged);
-    follow(&MacCloudSync::datasetChangedAtChanged);
-    follow(&MacCloudSync::isOfflineChanged);
-    follow(&MacCloudSync::setupProblemChanged);
-    follow(&MacCloudSync::syncedDatabasePathChanged);
-    follow(&MacCloudSync::isActiveForOpenDatabaseChanged);
-    follow(&MacCloudSync::openDatabaseHasSyncStateChanged);
+    const auto follow = [this](auto signal) {
+        connect(&m_sync.published(), signal, this, &MacCloudSyncSource::noteChange);
+    };
+    follow(&SyncPublished::isEnabledChanged);
+    follow(&SyncPublished::statusChanged);
+    follow(&SyncPublished::lastSyncedAtChanged);
+    follow(&SyncPublished::isWorkingChanged);
+    follow(&SyncPublished::heldDeletionChanged);
+    follow(&SyncPublished::noticeChanged);
+    follow(&SyncPublished::recentNoticesChanged);
+    follow(&SyncPublished::conflictCopiesChanged);
+    follow(&SyncPublished::parkedCountChanged);
+    follow(&SyncPublished::unreadableDatasetsChanged);
+    follow(&SyncPublished::unlinkedDatasetsChanged);
+    follow(&SyncPublished::preSyncBackupNameChanged);
+    follow(&SyncPublished::accountDescriptionChanged);
+    follow(&SyncPublished::pendingByDatasetChanged);
+    follow(&SyncPublished::datasetChangedAtChanged);
+    follow(&SyncPublished::isOfflineChanged);
+    follow(&SyncPublished::setupProblemChanged);
+    follow(&SyncPublished::syncedDatabasePathChanged);
+    follow(&SyncPublished::isActiveForOpenDatabaseChanged);
+    follow(&SyncPublished::openDatabaseHasSyncStateChanged);
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         for (const char* shown : {MacCloudSync::backendKey, MacCloudSync::folderPathKey,
                                   MacCloudSync::containerIdentifierKey, MacCloudSync::environmentKey,
@@ -69,23 +71,23 @@ void MacCloudSyncSource::noteChange()
     });
 }
 
-bool MacCloudSyncSource::isEnabled() const { return m_sync.isEnabled(); }
-SyncStatus MacCloudSyncSource::status() const { return m_sync.status(); }
-bool MacCloudSyncSource::isWorking() const { return m_sync.isWorking(); }
-bool MacCloudSyncSource::isActiveForOpenDatabase() const { return m_sync.isActiveForOpenDatabase(); }
-bool MacCloudSyncSource::openDatabaseHasSyncState() const { return m_sync.openDatabaseHasSyncState(); }
-OptionalText MacCloudSyncSource::syncedDatabasePath() const { return m_sync.syncedDatabasePath(); }
-QString MacCloudSyncSource::accountDescription() const { return m_sync.accountDescription(); }
-OptionalHeldDeletion MacCloudSyncSource::heldDeletion() const { return m_sync.heldDeletion(); }
-SyncDatasetList MacCloudSyncSource::unlinkedDatasets() const { return m_sync.unlinkedDatasets(); }
-SyncDatasetList MacCloudSyncSource::unreadableDatasets() const { return m_sync.unreadableDatasets(); }
-qint64 MacCloudSyncSource::parkedCount() const { return m_sync.parkedCount(); }
-OptionalSyncNotice MacCloudSyncSource::notice() const { return m_sync.notice(); }
-SyncNoticeList MacCloudSyncSource::recentNotices() const { return m_sync.recentNotices(); }
-ConflictCopyList MacCloudSyncSource::conflictCopies() const { return m_sync.conflictCopies(); }
-SyncDatasetCounts MacCloudSyncSource::pendingByDataset() const { return m_sync.pendingByDataset(); }
-SyncDatasetDates MacCloudSyncSource::datasetChangedAt() const { return m_sync.datasetChangedAt(); }
-OptionalText MacCloudSyncSource::preSyncBackupName() const { return m_sync.preSyncBackupName(); }
+bool MacCloudSyncSource::isEnabled() const { return m_sync.published().isEnabled(); }
+SyncStatus MacCloudSyncSource::status() const { return m_sync.published().status(); }
+bool MacCloudSyncSource::isWorking() const { return m_sync.published().isWorking(); }
+bool MacCloudSyncSource::isActiveForOpenDatabase() const { return m_sync.published().isActiveForOpenDatabase(); }
+bool MacCloudSyncSource::openDatabaseHasSyncState() const { return m_sync.published().openDatabaseHasSyncState(); }
+OptionalText MacCloudSyncSource::syncedDatabasePath() const { return m_sync.published().syncedDatabasePath(); }
+QString MacCloudSyncSource::accountDescription() const { return m_sync.published().accountDescription(); }
+OptionalHeldDeletion MacCloudSyncSource::heldDeletion() const { return m_sync.published().heldDeletion(); }
+SyncDatasetList MacCloudSyncSource::unlinkedDatasets() const { return m_sync.published().unlinkedDatasets(); }
+SyncDatasetList MacCloudSyncSource::unreadableDatasets() const { return m_sync.published().unreadableDatasets(); }
+qint64 MacCloudSyncSource::parkedCount() const { return m_sync.published().parkedCount(); }
+OptionalSyncNotice MacCloudSyncSource::notice() const { return m_sync.published().notice(); }
+SyncNoticeList MacCloudSyncSource::recentNotices() const { return m_sync.published().recentNotices(); }
+ConflictCopyList MacCloudSyncSource::conflictCopies() const { return m_sync.published().conflictCopies(); }
+SyncDatasetCounts MacCloudSyncSource::pendingByDataset() const { return m_sync.published().pendingByDataset(); }
+SyncDatasetDates MacCloudSyncSource::datasetChangedAt() const { return m_sync.published().datasetChangedAt(); }
+OptionalText MacCloudSyncSource::preSyncBackupName() const { return m_sync.published().preSyncBackupName(); }
 
 QString MacCloudSyncSource::statusSymbolName() const { return m_sync.reporting().statusSymbolName(); }
 bool MacCloudSyncSource::needsAttention() const { return m_sync.reporting().needsAttention(); }
@@ -157,7 +159,7 @@ void MacCloudSyncSource::allowHeldDeletion() { m_sync.keeping().allowHeldDeletio
 void MacCloudSyncSource::putHeldDeletionBack() { m_sync.keeping().keepHeldDeletion(); }
 void MacCloudSyncSource::carryOnWithLocalData(SyncDataset dataset) { m_sync.keeping().carryOnWithWhatsHere(dataset); }
 void MacCloudSyncSource::keepLocalData(SyncDataset dataset) { m_sync.keeping().keepLocalData(dataset); }
-void MacCloudSyncSource::restoreFromCloud(SyncDataset dataset) { m_sync.keeping().restoreFromCloud(dataset); }
+void MacCloudSyncSource::restoreFromCloud(SyncDataset dataset) { m_sync.keeping().restoreFromICloud(dataset); }
 void MacCloudSyncSource::putBack(const ConflictCopy& copy) { m_sync.run(m_sync.keeping().putBack(copy)); }
 void MacCloudSyncSource::deleteConflictCopy(const ConflictCopy& copy) { m_sync.keeping().deleteConflictCopy(copy.id); }
 void MacCloudSyncSource::deleteAllConflictCopies(bool justInCase) { m_sync.keeping().deleteAllConflictCopies(justInCase); }

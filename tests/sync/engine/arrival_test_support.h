@@ -137,10 +137,14 @@ private:
 };
 
 // The engine with the local-change side recorded.
-class ArrivalSync : public MacCloudSyncTestAccess, private OutgoingChanges::Steps, private SavedState::Steps {
+class ArrivalSync : public MacCloudSyncTestAccess,
+                    private OutgoingChanges::Steps,
+                    private SavedState::Steps,
+                    private EngineReports::Steps {
 public:
     explicit ArrivalSync(Services services, QObject* parent = nullptr) : MacCloudSyncTestAccess(std::move(services), parent)
     {
+        m_reports.standIn(static_cast<EngineReports::Steps&>(*this));
         m_outgoing.standIn(static_cast<OutgoingChanges::Steps&>(*this));
         m_saved.standIn(static_cast<SavedState::Steps&>(*this));
     }
@@ -148,10 +152,10 @@ public:
     Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                              std::map<QString, ParkedRecord> parked, SyncDataset dataset)
     {
-        return m_incoming.apply(std::move(records), std::move(deletions), std::move(parked), dataset);
+        return m_incoming.applyArriving(std::move(records), std::move(deletions), std::move(parked), dataset);
     }
     void refreshParkedCount() { m_incoming.refreshParkedCount(); }
-    Task<void> retryParkedRecords() { return m_incoming.retryParked(); }
+    Task<void> retryParkedRecords() { return m_incoming.retryParkedRecords(); }
     bool saveFileBeforeSending() override { return m_outgoing.saveFileBeforeSendingHere(); }
     void scheduleDiff(double seconds) override { m_outgoing.scheduleDiffHere(seconds); }
 
@@ -242,7 +246,7 @@ protected:
         return QStringLiteral("summary %1 %2 %3").arg(added).arg(replaced).arg(outgoing);
     }
     void setAccountDescription(CloudAccountStatus) override {}
-    void saveSoon() override { ++stateSaveRequests; }
+    void scheduleStateSave() override { ++stateSaveRequests; }
 
 };
 

@@ -48,7 +48,7 @@ TEST_F(EngineArrivalsTest, ABatchThatChangesNothingNeverReachesTheAdapter)
     ledger.entries[K] = ledgerEntry("same", day);
     s.setLedger(SyncDataset::teams, ledger);
     s.setParkedCountForTest(9);
-    SignalCount statusSpy(&s, &MacCloudSync::statusChanged);
+    SignalCount statusSpy(&s.published(), &SyncPublished::statusChanged);
     const int saves = s.stateSaveRequests;
     s.setProblem(MacCloudSync::ProblemSource::other, QStringLiteral("a status that would change"));
     apply(s, {arriving(K, "same", day.addSecs(5))});
@@ -451,7 +451,7 @@ TEST_F(EngineArrivalsTest, TheParkedCountIsAnnouncedOnlyWhenItChanges)
 {
     ArrivalSync& s = joined();
     s.clearLedgers();
-    SignalCount spy(&s, &MacCloudSync::parkedCountChanged);
+    SignalCount spy(&s.published(), &SyncPublished::parkedCountChanged);
     runTask(scheduler, s.retryParkedRecords());
     EXPECT_EQ(s.parkedCount(), 0);
     EXPECT_EQ(spy.count, 0);

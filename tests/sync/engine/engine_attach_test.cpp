@@ -181,12 +181,12 @@ TEST_F(EngineAttachTest, TheFileOlderCheckAllowsOneSecond)
     const QDateTime synced(QDate(2026, 1, 5), QTime(14, 0), Qt::UTC);
     s.setSyncedFileDate(synced);
 
-    s.checkFileOlderThanSynced(synced.addMSecs(-500));
+    s.checkFileOlderThanICloud(synced.addMSecs(-500));
     EXPECT_TRUE(s.meta().iCloudWins.empty());
     EXPECT_FALSE(s.notice().has_value());
 
     const QDateTime older = synced.addSecs(-2);
-    s.checkFileOlderThanSynced(older);
+    s.checkFileOlderThanICloud(older);
     EXPECT_EQ(s.meta().iCloudWins, everyDataset());
     EXPECT_EQ(s.meta().syncedFileDate, older);
     ASSERT_TRUE(s.notice().has_value());
@@ -228,7 +228,7 @@ TEST_F(EngineAttachTest, TheFileOlderNoticeNamesTheBackendInUse)
         defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(c.backend));
         s.reporting().setNotice(std::nullopt);
         s.setSyncedFileDate(synced);
-        s.checkFileOlderThanSynced(synced.addSecs(-2));
+        s.checkFileOlderThanICloud(synced.addSecs(-2));
         ASSERT_TRUE(s.notice().has_value());
         EXPECT_EQ(s.notice()->title, c.title);
         EXPECT_TRUE(s.notice()->message.contains(c.place)) << s.notice()->message.toStdString();

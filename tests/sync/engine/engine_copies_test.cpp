@@ -132,7 +132,7 @@ TEST_F(EngineCopiesTest, RestoringADatasetFromICloud)
         s.setLedger(c.dataset, ledger);
         s.metaForTest().suspect.insert(c.dataset);
         s.localChanges.clear();
-        s.keeping().restoreFromCloud(c.dataset);
+        s.keeping().restoreFromICloud(c.dataset);
         std::set<QString> expected(c.keys.begin(), c.keys.end());
         for (const QString& key : c.deleting)
             expected.erase(key);
@@ -146,7 +146,7 @@ TEST_F(EngineCopiesTest, RestoringADatasetFromICloud)
     // Through iCloud the notice names iCloud.
     defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
     s.setLedger(SyncDataset::teams, SyncLedger{});
-    s.keeping().restoreFromCloud(SyncDataset::teams);
+    s.keeping().restoreFromICloud(SyncDataset::teams);
     ASSERT_TRUE(s.notice());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Restored from iCloud"));
     EXPECT_EQ(s.notice()->message, QStringLiteral("0 teams came back from iCloud."));

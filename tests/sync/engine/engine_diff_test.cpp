@@ -59,7 +59,7 @@ TEST_F(EngineDiffTest, ADiffIsHandedTheLedgersOwnEntries)
     EXPECT_TRUE(teams.diffEntries[0].isSameAs(teams.diffEntries[1]));
     EXPECT_EQ(teams.diffEntries[0]->size(), 3u);
 
-    s.forgetServerCopy(SyncDataset::teams, QStringLiteral("k0"));
+    s.forgetSystemFields(SyncDataset::teams, QStringLiteral("k0"));
     EXPECT_FALSE(s.keeping().ledger(SyncDataset::teams).entries.at(QStringLiteral("k0")).serverModifiedAt);
     EXPECT_EQ(teams.diffEntries[0]->at(QStringLiteral("k0")).serverModifiedAt, syncEpoch().addDays(1));
     (void)diff(SyncDataset::teams);

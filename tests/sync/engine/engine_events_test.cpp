@@ -42,7 +42,7 @@ protected:
 TEST_F(EngineEventsTest, EventsOfAnEngineThatIsNotCurrentChangeNothing)
 {
     ArrivalSync& s = joined();
-    ZoneSyncEngine other(*s.backend(), std::nullopt, s, scheduler);
+    ZoneSyncEngine other(*s.backend(), std::nullopt, s.m_events, scheduler);
     other.setAutomaticallySync(false);
     ZoneSyncEvent update = eventOf(ZoneSyncEvent::Kind::stateUpdate);
     update.stateSerialization = "other state";

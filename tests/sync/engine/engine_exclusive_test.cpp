@@ -121,7 +121,7 @@ TEST_F(EngineExclusiveTest, AFlushAppliesInDatasetOrderAndThenWhatArrivedMeanwhi
 TEST_F(EngineExclusiveTest, UnsentLocalChanges)
 {
     ScriptedSync& s = joinedSync();
-    ASSERT_FALSE(s.hasUnsentLocalChanges()) << s.engine()->pendingRecordZoneChanges().size();
+    ASSERT_FALSE(s.hasUnsentChanges()) << s.engine()->pendingRecordZoneChanges().size();
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -139,11 +139,11 @@ TEST_F(EngineExclusiveTest, UnsentLocalChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        EXPECT_EQ(s.hasUnsentLocalChanges(), c.unsent);
+        EXPECT_EQ(s.hasUnsentChanges(), c.unsent);
         // Back to nothing unsent.
         s.setEnabledFlag(true);
         s.setFirstMergeDone(true);
-        (void)runTask(scheduler, s.drainBeforeQuit(0)); // cancels the scheduled diff
+        (void)runTask(scheduler, s.drainPendingSends(0)); // cancels the scheduled diff
         s.setDiffRunning(false);
         s.setDirty({});
         s.setSending(0);
@@ -155,7 +155,7 @@ TEST_F(EngineExclusiveTest, UnsentLocalChanges)
 TEST_F(EngineExclusiveTest, DrainWithSyncOffOnlySavesState)
 {
     ScriptedSync& s = makeSync();
-    runTask(scheduler, s.drainBeforeQuit(4));
+    runTask(scheduler, s.drainPendingSends(4));
     EXPECT_EQ(s.localDiffRuns, 0);
     EXPECT_FALSE(s.metaUnsaved());
 }
@@ -165,7 +165,7 @@ TEST_F(EngineExclusiveTest, DrainBeforeTheFirstMergeRunsNoDiff)
     ScriptedSync& s = joinedSync();
     s.setFirstMergeDone(false);
     const int runs = s.localDiffRuns;
-    runTask(scheduler, s.drainBeforeQuit(4));
+    runTask(scheduler, s.drainPendingSends(4));
     EXPECT_EQ(s.localDiffRuns, runs);
 }
 
@@ -177,7 +177,7 @@ TEST_F(EngineExclusiveTest, DrainOfflineDiffsButSendsNothing)
     s.networkChanged(false);
     s.scheduleDiff(1.5);
     const int sends = backend->calls(FaultyCloudDatabase::Operation::modifyRecords);
-    runTask(scheduler, s.drainBeforeQuit(4));
+    runTask(scheduler, s.drainPendingSends(4));
     EXPECT_EQ(s.localDiffRuns, runs + 1);
     EXPECT_FALSE(s.diffScheduled());
     EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::modifyRecords), sends);
@@ -192,7 +192,7 @@ TEST_F(EngineExclusiveTest, DrainWithoutAnAnswerReturnsAtTheDeadline)
     auto done = std::make_shared<bool>(false);
     const auto start = scheduler.elapsed();
     (void)spawn(nullptr, [](ScriptedSync* x, std::shared_ptr<bool> d) -> Task<void> {
-        co_await x->drainBeforeQuit(4);
+        co_await x->drainPendingSends(4);
         *d = true;
     }(&s, done), scheduler);
     pump(50);
@@ -215,7 +215,7 @@ TEST_F(EngineExclusiveTest, TheFinalSaveOfTheDrainComesAfterTheDeadline)
     ASSERT_TRUE(s.metaUnsaved());
     auto done = std::make_shared<bool>(false);
     (void)spawn(nullptr, [](ScriptedSync* x, std::shared_ptr<bool> d) -> Task<void> {
-        co_await x->drainBeforeQuit(0.2);
+        co_await x->drainPendingSends(0.2);
         *d = true;
     }(&s, done), scheduler);
     pump(20);

@@ -20,66 +20,114 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     using MacCloudSync::m_outgoing;
     using MacCloudSync::m_kept;
     using MacCloudSync::m_attachment;
-    using MacCloudSync::m_isEnabled;
-    using MacCloudSync::m_statusPart;
-    using MacCloudSync::m_lastSyncedAt;
-    using MacCloudSync::m_isWorking;
-    using MacCloudSync::m_parkedCount;
-    using MacCloudSync::m_unlinkedDatasets;
-    using MacCloudSync::m_preSyncBackupName;
-    using MacCloudSync::m_datasetChangedAt;
-    using MacCloudSync::m_isOffline;
-    using MacCloudSync::m_setupProblem;
-    using MacCloudSync::m_syncedDatabasePath;
-    using MacCloudSync::m_isActiveForOpenDatabase;
-    using MacCloudSync::m_sendsPausedForServerSetup;
-    using MacCloudSync::m_problems;
-    using MacCloudSync::m_accountMissing;
-    using MacCloudSync::m_networkReachable;
-    using MacCloudSync::m_cloudUnreachable;
-    using MacCloudSync::m_setAside;
+    using MacCloudSync::m_published;
+    using MacCloudSync::m_reports;
+    using MacCloudSync::m_events;
+    // The published values and what stands in the way, by the names the
+    // tests set and read them under.
+    bool& m_isEnabled = m_published.m_isEnabled;
+    EngineStatus& m_statusPart = m_published.m_status;
+    OptionalDate& m_lastSyncedAt = m_published.m_lastSyncedAt;
+    bool& m_isWorking = m_published.m_isWorking;
+    qint64& m_parkedCount = m_published.m_parkedCount;
+    SyncDatasetList& m_unlinkedDatasets = m_published.m_unlinkedDatasets;
+    OptionalText& m_preSyncBackupName = m_published.m_preSyncBackupName;
+    SyncDatasetDates& m_datasetChangedAt = m_published.m_datasetChangedAt;
+    bool& m_isOffline = m_published.m_isOffline;
+    OptionalText& m_setupProblem = m_published.m_setupProblem;
+    OptionalText& m_syncedDatabasePath = m_published.m_syncedDatabasePath;
+    bool& m_isActiveForOpenDatabase = m_published.m_isActiveForOpenDatabase;
+    bool& m_sendsPausedForServerSetup = m_reports.reach().sendsPausedForServerSetup;
+    std::map<ProblemSource, QString>& m_problems = m_reports.reach().problems;
+    bool& m_accountMissing = m_reports.reach().accountMissing;
+    bool& m_networkReachable = m_reports.reach().networkReachable;
+    bool& m_cloudUnreachable = m_reports.reach().cloudUnreachable;
+    std::map<SyncDataset, qint64>& m_setAside = m_reports.reach().setAside;
+
+    // ----- the published values, as the face reads them
+    bool isEnabled() const { return published().isEnabled(); }
+    const Status& status() const { return published().status(); }
+    const OptionalDate& lastSyncedAt() const { return published().lastSyncedAt(); }
+    bool isWorking() const { return published().isWorking(); }
+    const OptionalHeldDeletion& heldDeletion() const { return published().heldDeletion(); }
+    const OptionalSyncNotice& notice() const { return published().notice(); }
+    const SyncNoticeList& recentNotices() const { return published().recentNotices(); }
+    const ConflictCopyList& conflictCopies() const { return published().conflictCopies(); }
+    qint64 parkedCount() const { return published().parkedCount(); }
+    const SyncDatasetList& unreadableDatasets() const { return published().unreadableDatasets(); }
+    const SyncDatasetList& unlinkedDatasets() const { return published().unlinkedDatasets(); }
+    const OptionalText& preSyncBackupName() const { return published().preSyncBackupName(); }
+    const QString& accountDescription() const { return published().accountDescription(); }
+    const SyncDatasetCounts& pendingByDataset() const { return published().pendingByDataset(); }
+    const SyncDatasetDates& datasetChangedAt() const { return published().datasetChangedAt(); }
+    bool isOffline() const { return published().isOffline(); }
+    const OptionalText& setupProblem() const { return published().setupProblem(); }
+    const OptionalText& syncedDatabasePath() const { return published().syncedDatabasePath(); }
+    bool isActiveForOpenDatabase() const { return published().isActiveForOpenDatabase(); }
+    bool openDatabaseHasSyncState() const { return published().openDatabaseHasSyncState(); }
 
     // ----- the engine's own steps
-    using MacCloudSync::accountChanged;
-    using MacCloudSync::accountNotice;
-    using MacCloudSync::arrivingBatches;
-    using MacCloudSync::bind;
-    using MacCloudSync::buildAdapters;
-    using MacCloudSync::clearBinding;
-    using MacCloudSync::entitlementProblem;
-
-    using MacCloudSync::handleEvent;
-    using MacCloudSync::handleSentChanges;
-    using MacCloudSync::handleSyncError;
-    using MacCloudSync::markSuspect;
     using MacCloudSync::networkChanged;
-    using MacCloudSync::nextRecordZoneChangeBatch;
-    using MacCloudSync::pauseSendsForServerSetup;
     using MacCloudSync::periodicFetch;
-    using MacCloudSync::recordNotice;
-    using MacCloudSync::refreshOffline;
-    using MacCloudSync::refreshUnreadableDatasets;
-    using MacCloudSync::reportUnreadableIDMap;
-    using MacCloudSync::setWaitingForSignIn;
-    using MacCloudSync::updateStatus;
-    using MacCloudSync::publish;
     using MacCloudSync::react;
     using MacCloudSync::launch;
-    using MacCloudSync::recordSyncTime;
-    using MacCloudSync::firstSyncSummary;
-    using MacCloudSync::setAccountDescription;
-    using MacCloudSync::zoneDeleted;
+    // ... and those of its parts.
+    void accountChanged(ZoneSyncEvent::AccountChange change, const QString& userRecordName,
+                        const QStringList& mergedUsers)
+    {
+        m_events.accountChanged(change, userRecordName, mergedUsers);
+    }
+    static std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
+                                                                const QList<CloudRecordID>& deletions,
+                                                                QStringList* setAside = nullptr)
+    {
+        return ZoneEvents::arrivingBatches(records, deletions, setAside);
+    }
+    Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine)
+    {
+        return m_events.handleEvent(std::move(event), engine);
+    }
+    Task<void> handleSentChanges(ZoneSyncEvent event) { return m_events.handleSentChanges(std::move(event)); }
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
+                                                                 ZoneSyncEngine& engine)
+    {
+        return m_events.nextRecordZoneChangeBatch(std::move(pending), engine);
+    }
+    void zoneDeleted(CloudZoneDeletionReason reason) { m_events.zoneDeleted(reason); }
+    SyncNotice accountNotice(CloudAccountStatus status) const { return m_reports.accountNotice(status); }
+    void bind(const QString& path, const QUuid& databaseID) { m_reports.bind(path, databaseID); }
+    void buildAdapters() { m_reports.buildAdapters(); }
+    void clearBinding() { m_reports.clearBinding(); }
+    Task<std::optional<QString>> entitlementProblem() { return m_reports.entitlementProblem(); }
+    void handleSyncError(const std::exception& error, const QString& operation, ProblemSource source)
+    {
+        m_reports.handleSyncError(error, operation, source);
+    }
+    void markSuspect(SyncDataset dataset) { m_reports.markSuspect(dataset); }
+    void pauseSendsForServerSetup(bool pause) { m_reports.pauseSendsForServerSetup(pause); }
+    void recordNotice(const SyncNotice& notice) { m_reports.recordNotice(notice); }
+    void refreshOffline() { m_reports.refreshOffline(); }
+    void refreshUnreadableDatasets() { m_reports.refreshUnreadableDatasets(); }
+    void reportUnreadableIDMap(SyncDataset dataset) { m_reports.reportUnreadableIDMap(dataset); }
+    void setWaitingForSignIn(bool waiting) { m_reports.setWaitingForSignIn(waiting); }
+    void updateStatus() { m_reports.updateStatus(); }
+    void recordSyncTime() { m_reports.recordSyncTime(); }
+    QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing)
+    {
+        return m_reports.firstSyncSummary(added, replaced, outgoing);
+    }
+    void setAccountDescription(CloudAccountStatus status) { m_reports.setAccountDescription(status); }
 
     // ----- readers and calls through the parts
     void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch) { m_incoming.bufferForJoin(dataset, batch); }
     void scheduleDiff(double seconds) { m_outgoing.scheduleDiff(seconds); }
-    void saveState() { m_saved.save(); }
+    void saveState() { m_saved.saveState(); }
     void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce) { m_saved.setHoldOnce(holdOnce); }
     void persistTouchedAt() { m_saved.persistTouchedAt(); }
     void persistDeliberateResets() { m_saved.persistDeliberateResets(); }
-    void checkFileOlderThanSynced(const std::optional<QDateTime>& fileDate)
+    void checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
     {
-        m_attachment.checkFileOlderThanSynced(fileDate);
+        m_attachment.checkFileOlderThanICloud(fileDate);
     }
     void makeEngine() { m_attachment.makeEngine(); }
     Task<void> checkAccount() { return m_attachment.checkAccount(); }
@@ -90,7 +138,7 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     bool isBoundFile(const QString& path) const { return m_binding.isBoundFile(path); }
     bool openDatabaseIsBound() const { return m_binding.openDatabaseIsBound(); }
     PauseReason pauseReasonForOpenDatabase() const { return m_binding.pauseReasonForOpenDatabase(); }
-    void setBoundFolder(const std::optional<QString>& folder) { m_attachment.setBoundFolder(folder); }
+    void bindStateFolder(const std::optional<QString>& folder) { m_attachment.bindStateFolder(folder); }
     void evaluateOpenDatabase() { m_attachment.evaluateOpenDatabase(); }
     bool commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 engineSerial)
     {
@@ -102,7 +150,7 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     }
     QDateTime touchDate(SyncDataset dataset) const { return m_saved.touchDate(dataset); }
     void noteDatasetChanged(SyncDataset dataset) { m_incoming.noteDatasetChanged(dataset); }
-    void forgetServerCopy(SyncDataset dataset, const QString& key) { m_incoming.forgetServerCopy(dataset, key); }
+    void forgetSystemFields(SyncDataset dataset, const QString& key) { m_incoming.forgetSystemFields(dataset, key); }
     Task<void> fetchThenRediff(quint64 engineSerial, std::set<SyncDataset> datasets)
     {
         return m_outgoing.fetchThenRediff(engineSerial, std::move(datasets));
@@ -174,13 +222,13 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     qint64 startCount() const { return EnginePartsTestAccess::startCount(m_attachment); }
     bool inFirstMerge() const { return m_attachment.inFirstMerge(); }
     bool diffScheduled() const { return m_outgoing.diffScheduled(); }
-    bool sendsPausedForServerSetup() const { return m_sendsPausedForServerSetup; }
-    bool accountMissing() const { return m_accountMissing; }
-    bool waitingForSignIn() const { return m_waitingForSignIn; }
-    bool cloudUnreachable() const { return m_cloudUnreachable; }
+    bool sendsPausedForServerSetup() const { return m_reports.reach().sendsPausedForServerSetup; }
+    bool accountMissing() const { return m_reports.reach().accountMissing; }
+    bool waitingForSignIn() const { return m_reports.reach().waitingForSignIn; }
+    bool cloudUnreachable() const { return m_reports.reach().cloudUnreachable; }
     bool metaUnsaved() const { return EnginePartsTestAccess::metaUnsaved(m_saved); }
     int writingDepth() const { return m_context.writingDepth(); }
-    const std::optional<std::chrono::milliseconds>& lastForegroundFetch() const { return m_lastForegroundFetch; }
+    const std::optional<std::chrono::milliseconds>& lastForegroundFetch() const { return m_timers.lastForegroundFetch(); }
     const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_context.adapters(); }
     CloudDatabase* backend() const { return m_attachment.backend(); }
 };

@@ -781,7 +781,7 @@ TEST_F(EngineSendsTest, SyncTurnedOffDuringAConflictMergeQueuesNothing)
     ZoneSyncEvent event = sentEvent();
     event.failedRecordSaves = {{coachRecord(SyncDataset::teams, K, "mine"), changed},
                                {coachRecord(SyncDataset::meets, K, "x"), CloudError(CloudErrorCode::batchRequestFailed, QStringLiteral("b"))}};
-    SignalCount status(&s, &MacCloudSync::statusChanged);
+    SignalCount status(&s.published(), &SyncPublished::statusChanged);
     handle(s, event);
     EXPECT_TRUE(engine->pendingRecordZoneChanges().isEmpty());
     EXPECT_EQ(status.count, 0);

@@ -444,23 +444,23 @@ TEST_F(EngineStartTest, TheStateFolderFollowsTheOpenDatabaseAndDropsLateConflict
     syncFilesQueue().waitUntilIdle();
     s.keeping().stateFiles().setCurrentFolder(s.keeping().stateFiles().unboundFolder());
 
-    s.setBoundFolder(a);
+    s.bindStateFolder(a);
     ASSERT_TRUE(pumpUntil([&s] { return s.conflictCopies().size() == 1; }));
     // The same folder again: no reload, the list stays.
     int changes = 0;
-    QObject::connect(&s, &MacCloudSync::conflictCopiesChanged, [&changes] { ++changes; });
-    s.setBoundFolder(a);
+    QObject::connect(&s.published(), &SyncPublished::conflictCopiesChanged, [&changes] { ++changes; });
+    s.bindStateFolder(a);
     pump(50);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(s.conflictCopies().size(), 1);
 
     // A load that returns after the folder moved on is dropped.
-    s.setBoundFolder(std::nullopt);
-    s.setBoundFolder(s.keeping().stateFiles().folder(QUuid::createUuid()));
-    s.setBoundFolder(std::nullopt);
+    s.bindStateFolder(std::nullopt);
+    s.bindStateFolder(s.keeping().stateFiles().folder(QUuid::createUuid()));
+    s.bindStateFolder(std::nullopt);
     syncFilesQueue().waitUntilIdle();
-    s.setBoundFolder(a);
-    s.setBoundFolder(std::nullopt);
+    s.bindStateFolder(a);
+    s.bindStateFolder(std::nullopt);
     pump(100);
     EXPECT_TRUE(s.conflictCopies().isEmpty());
     EXPECT_EQ(s.keeping().stateFiles().currentFolder(), s.keeping().stateFiles().unboundFolder());

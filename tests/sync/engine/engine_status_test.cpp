@@ -372,9 +372,9 @@ TEST_F(EngineStatusTest, ForgettingAServerCopyKeepsTheRestOfTheEntry)
     entry.serverModifiedAt = syncEpoch().addSecs(5);
     ledger.entries[QStringLiteral("k")] = entry;
     ASSERT_TRUE(s.commitLedger(ledger, SyncDataset::teams, s.engineSerial()));
-    s.forgetServerCopy(SyncDataset::teams, QStringLiteral("missing"));
+    s.forgetSystemFields(SyncDataset::teams, QStringLiteral("missing"));
     EXPECT_EQ(s.keeping().ledger(SyncDataset::teams), ledger);
-    s.forgetServerCopy(SyncDataset::teams, QStringLiteral("k"));
+    s.forgetSystemFields(SyncDataset::teams, QStringLiteral("k"));
     const SyncLedgerEntry after = s.keeping().ledger(SyncDataset::teams).entries.at(QStringLiteral("k"));
     EXPECT_FALSE(after.systemFields.has_value());
     EXPECT_FALSE(after.serverModifiedAt.has_value());

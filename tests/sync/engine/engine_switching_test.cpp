@@ -31,7 +31,7 @@ protected:
         s.start(store);
         pump(50);
         workingChanges = 0;
-        QObject::connect(&s, &MacCloudSync::isWorkingChanged, [this] { ++workingChanges; });
+        QObject::connect(&s.published(), &SyncPublished::isWorkingChanged, [this] { ++workingChanges; });
         return s;
     }
 
@@ -64,7 +64,7 @@ TEST_F(EngineSwitchingTest, TurningOnWithoutASavedFileAsksForOneAndNeverStartsWo
     s.start(store);
     pump(50);
     int changes = 0;
-    QObject::connect(&s, &MacCloudSync::isWorkingChanged, [&changes] { ++changes; });
+    QObject::connect(&s.published(), &SyncPublished::isWorkingChanged, [&changes] { ++changes; });
     runTask(scheduler, s.switching().turnOn());
     expectLeftOff(s, QStringLiteral("Save This Database First"),
                   QStringLiteral("Sync works with a database saved in a file. Choose File \u25b8 Save As\u2026 to save it, "
@@ -332,7 +332,7 @@ TEST_F(EngineSwitchingTest, SyncNowOnACopyOfTheSyncedDatabaseOnlyLooksAgain)
     ASSERT_EQ(s.engine(), nullptr);
     const int fetches = backend->calls(Op::fetchDatabaseChanges);
     int changes = 0;
-    QObject::connect(&s, &MacCloudSync::isWorkingChanged, [&changes] { ++changes; });
+    QObject::connect(&s.published(), &SyncPublished::isWorkingChanged, [&changes] { ++changes; });
     runTask(scheduler, s.switching().syncNow());
     pump(50);
     EXPECT_EQ(changes, 0);

@@ -69,10 +69,14 @@ private:
 class ScriptedSync : public MacCloudSyncTestAccess,
                      private OutgoingChanges::Steps,
                      private IncomingChanges::Steps,
-                     private SavedState::Steps {
+                     private SavedState::Steps,
+                     private EngineReports::Steps,
+                     private ZoneSyncDelegate {
 public:
     explicit ScriptedSync(Services services, QObject* parent = nullptr) : MacCloudSyncTestAccess(std::move(services), parent)
     {
+        m_reports.standIn(static_cast<EngineReports::Steps&>(*this));
+        m_events.standIn(static_cast<ZoneSyncDelegate&>(*this));
         m_outgoing.standIn(static_cast<OutgoingChanges::Steps&>(*this));
         m_incoming.standIn(static_cast<IncomingChanges::Steps&>(*this));
         m_saved.standIn(static_cast<SavedState::Steps&>(*this));
@@ -170,7 +174,7 @@ protected:
         co_await sleep(diffDuration);
         co_return savesPerDiff;
     }
-    Task<void> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+    Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                      std::map<QString, ParkedRecord> parked, SyncDataset dataset) override
     {
         applied.push_back(dataset);
@@ -179,7 +183,7 @@ protected:
             whileApplying(dataset);
         co_await yieldTurn();
     }
-    Task<void> retryParked() override
+    Task<void> retryParkedRecords() override
     {
         ++parkedRetries;
         co_return;
@@ -192,7 +196,7 @@ protected:
         return QStringLiteral("summary %1 %2 %3").arg(added).arg(replaced).arg(outgoing);
     }
     void setAccountDescription(CloudAccountStatus status) override { accountDescriptions.push_back(status); }
-    void saveSoon() override { ++stateSaveRequests; }
+    void scheduleStateSave() override { ++stateSaveRequests; }
 };
 
 inline IncomingRecord incoming(const QString& key, const QByteArray& payload = "p")

@@ -656,7 +656,7 @@ TEST_F(TwoComputersTest, TheQuitDrainSendsAnEditUnlessQuittingWithoutSaving)
     const auto drain = [&] {
         bool done = false;
         (void)spawn(nullptr, [](MacCloudSync* sync, bool* finished) -> Task<void> {
-            co_await sync->drainBeforeQuit(4.0);
+            co_await sync->drainPendingSends(4.0);
             *finished = true;
         }(a->sync.get(), &done), scheduler);
         for (int i = 0; i < 40 && !done; ++i) {

@@ -84,7 +84,7 @@ public:
 // Counts the state saves asked for, in place of the debounced save.
 class CountingSaves : public SavedState::Steps {
 public:
-    void saveSoon() override { ++requests; }
+    void scheduleStateSave() override { ++requests; }
     int requests = 0;
 };
 

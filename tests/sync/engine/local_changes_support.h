@@ -98,13 +98,14 @@ public:
 };
 
 // The engine itself; only what arrives from the cloud is recorded.
-class LocalSync : public MacCloudSyncTestAccess, private IncomingChanges::Steps {
+class LocalSync : public MacCloudSyncTestAccess, private IncomingChanges::Steps, private ZoneSyncDelegate {
 public:
     explicit LocalSync(Services services, QObject* parent = nullptr) : MacCloudSyncTestAccess(std::move(services), parent)
     {
+        m_events.standIn(static_cast<ZoneSyncDelegate&>(*this));
         m_incoming.standIn(static_cast<IncomingChanges::Steps&>(*this));
     }
-    using MacCloudSyncTestAccess::forgetServerCopy;
+    using MacCloudSyncTestAccess::forgetSystemFields;
     using MacCloudSyncTestAccess::firstSyncSummary;
     using MacCloudSyncTestAccess::recordSyncTime;
     using MacCloudSyncTestAccess::setAccountDescription;
@@ -113,7 +114,7 @@ public:
     void noteLocalChange(const std::set<SyncDataset>& datasets) { m_outgoing.noteLocalChange(datasets); }
     void refreshSyncedFileDate() { m_outgoing.refreshSyncedFileDate(); }
     Task<void> runLocalDiff() { return m_outgoing.runLocalDiff(); }
-    void scheduleStateSave() { m_saved.saveSoon(); }
+    void scheduleStateSave() { m_saved.scheduleStateSave(); }
 
     int parkedRetries = 0;
     std::vector<SyncDataset> applied;
@@ -166,13 +167,13 @@ public:
     }
 
 protected:
-    Task<void> apply(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
+    Task<void> applyArriving(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
                      SyncDataset dataset) override
     {
         applied.push_back(dataset);
         co_return;
     }
-    Task<void> retryParked() override
+    Task<void> retryParkedRecords() override
     {
         ++parkedRetries;
         co_return;

@@ -68,7 +68,7 @@ TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
     saved.setEngineState(QByteArray("engine"));
     EnginePartsTestAccess::markLedgerUnsaved(saved, SyncDataset::teams);
     EnginePartsTestAccess::setMetaUnsaved(saved, true);
-    saved.save();
+    saved.saveState();
     syncFilesQueue().waitUntilIdle();
     EXPECT_TRUE(EnginePartsTestAccess::unsavedLedgers(saved).empty());
     EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
@@ -90,7 +90,7 @@ TEST_F(SavedStateTest, WhileSyncIsOffASaveWritesNothingAndForgetsTheMarks)
     EnginePartsTestAccess::markLedgerUnsaved(saved, SyncDataset::teams);
     EnginePartsTestAccess::setMetaUnsaved(saved, true);
     saved.setEngineStateUnsaved(true);
-    saved.save();
+    saved.saveState();
     syncFilesQueue().waitUntilIdle();
     EXPECT_TRUE(EnginePartsTestAccess::unsavedLedgers(saved).empty());
     EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
@@ -98,7 +98,7 @@ TEST_F(SavedStateTest, WhileSyncIsOffASaveWritesNothingAndForgetsTheMarks)
     EXPECT_FALSE(QFileInfo::exists(folder));
     // Turned on again, nothing of before is written.
     host.on = true;
-    saved.save();
+    saved.saveState();
     syncFilesQueue().waitUntilIdle();
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
@@ -174,7 +174,7 @@ TEST_F(SavedStateTest, EveryChangeThroughItsCallIsMarkedAndSaved)
     ASSERT_NE(saved.ledger(SyncDataset::meets), nullptr);
     EXPECT_EQ(saved.ledger(SyncDataset::facilities), nullptr);
 
-    saved.save();
+    saved.saveState();
     syncFilesQueue().waitUntilIdle();
     const LoadedSyncState read = SyncStateFiles::readFolder(folder);
     EXPECT_TRUE(read.meta.zoneReady);

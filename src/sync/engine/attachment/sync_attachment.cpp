@@ -103,7 +103,7 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
     });
     // Before the first join has finished the engine always starts empty.
     m_saved.setEngineState(m_saved.meta().firstMergeDone ? std::move(loaded.engineState) : std::nullopt);
-    checkFileOlderThanSynced(m_fileDateAtOpen);
+    checkFileOlderThanICloud(m_fileDateAtOpen);
     m_host.metaLoaded();
 
     const QString version = m_context.host().versionText();
@@ -137,7 +137,7 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
         m_saved.changeMeta([&name](SyncMeta& meta) { meta.preSyncBackupName = name; });
         m_host.backupMade(name);
         m_context.host().setProblem(SyncProblemSource::other, std::nullopt);
-        m_saved.save();
+        m_saved.saveState();
         if (!m_context.host().syncIsOn() || m_context.engine()) {
             m_isStarting = false;
             co_return;
@@ -154,7 +154,7 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
     makeEngine();
 }
 
-void SyncAttachment::checkFileOlderThanSynced(const std::optional<QDateTime>& fileDate)
+void SyncAttachment::checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
 {
     if (!m_saved.meta().firstMergeDone || !fileDate || !m_saved.meta().syncedFileDate)
         return;
@@ -167,7 +167,7 @@ void SyncAttachment::checkFileOlderThanSynced(const std::optional<QDateTime>& fi
             meta.iCloudWins.insert(dataset);
         meta.syncedFileDate = *fileDate;
     });
-    m_saved.save();
+    m_saved.saveState();
     const QDateTime now = m_context.scheduler().currentDateTime();
     // Through a shared folder the newer data is the folder's, not iCloud's.
     const SyncServiceWords& words = m_context.host().serviceWords();
@@ -218,7 +218,7 @@ Task<void> SyncAttachment::firstFetch(quint64 serial)
     co_await checkAccount();
     if (m_context.engineSerial() != serial)
         co_return;
-    co_await m_incoming.retryParked();
+    co_await m_incoming.retryParkedRecords();
     if (m_context.engineSerial() != serial)
         co_return;
     // Swims an earlier version filed in holder meets while their meet was
@@ -297,7 +297,7 @@ Task<void> SyncAttachment::join(quint64 serial)
     m_saved.changeMeta([](SyncMeta& meta) { meta.firstMergeDone = true; });
     m_saved.setEngineStateUnsaved(m_saved.engineState().has_value());
     m_outgoing.refreshSyncedFileDate();
-    m_saved.save();
+    m_saved.saveState();
     m_inFirstMerge = false;
     m_host.recordSyncTime();
     // The join's fetch has ended: what still waits for a record that

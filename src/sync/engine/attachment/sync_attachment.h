@@ -6,10 +6,10 @@
 // attach counts a generation; work that suspends and finds another
 // generation (a detach, another database) ends without effect.
 //
-// It calls the context (and through it the coordinator's host), the saved
+// It calls the context (and through it the engine's reports), the saved
 // state, the state files, incoming and outgoing; what it needs of the
 // coordinator besides (the setup, the account, the binding, the published
-// values) goes through the coordinator's AttachmentHost.
+// values) goes through the reports as AttachmentHost.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
@@ -68,7 +68,7 @@ public:
     Task<void> checkAccount();
     // The open file is older than the one last synced: the cloud's data
     // wins everywhere, and the coach is told.
-    void checkFileOlderThanSynced(const std::optional<QDateTime>& fileDate);
+    void checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate);
     // What an attach under way or a join meant is dropped; work still
     // suspended for it ends without effect.
     void forget();
@@ -85,7 +85,7 @@ public:
     Task<void> syncNow();
     // The state folder of the open database; a change drops the adapters
     // and shows that folder's kept copies.
-    void setBoundFolder(const std::optional<QString>& folder);
+    void bindStateFolder(const std::optional<QString>& folder);
     // The engine dropped and the session's state forgotten, the state
     // files kept.
     void detach();

@@ -138,7 +138,7 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
 
     detach();
     const QString folder = m_files.folder(id);
-    setBoundFolder(folder);
+    bindStateFolder(folder);
     std::optional<QString> backup;
     {
         WritingScope writing(m_context.writingDepth());
@@ -166,7 +166,7 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
     m_host.backupMade(backupName);
     m_host.bind(path, id);
     m_host.publishEnabled(true);
-    m_saved.save();
+    m_saved.saveState();
     m_host.publishActiveForOpenDatabase(true);
     m_host.publishHasSyncState(true);
     attach();
@@ -275,7 +275,7 @@ void SyncAttachment::evaluateOpenDatabase()
     if (runs) {
         if (!m_context.engine() && !m_isStarting) {
             m_fileDateAtOpen = SyncBinding::fileDate(store->currentPath());
-            setBoundFolder(folder);
+            bindStateFolder(folder);
             if (!store->currentPath().isEmpty() && id)
                 m_host.bind(store->currentPath(), *id);
             m_host.publishActiveForOpenDatabase(true);
@@ -287,14 +287,14 @@ void SyncAttachment::evaluateOpenDatabase()
         if (m_context.engine() || m_isStarting)
             detach();
         m_host.publishActiveForOpenDatabase(false);
-        setBoundFolder(folder);
+        bindStateFolder(folder);
     }
     m_host.publishHasSyncState(folder.has_value() && QFileInfo::exists(*folder));
     m_context.host().refreshUnreadableDatasets();
     m_context.host().updateStatus();
 }
 
-void SyncAttachment::setBoundFolder(const std::optional<QString>& folder)
+void SyncAttachment::bindStateFolder(const std::optional<QString>& folder)
 {
     if (!m_binding.setFolder(folder))
         return;
@@ -319,7 +319,7 @@ void SyncAttachment::clearEngineState(bool reset)
 
 void SyncAttachment::detach()
 {
-    m_saved.save();
+    m_saved.saveState();
     dropEngine();
     clearEngineState(false);
 }

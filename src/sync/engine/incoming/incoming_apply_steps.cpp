@@ -316,7 +316,7 @@ struct IncomingChanges::BeforeApply {
     std::set<QString> confirmedDeleted;
 };
 
-Task<void> IncomingChanges::applyHere(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+Task<void> IncomingChanges::applyArrivingHere(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                                       std::map<QString, ParkedRecord> parked, SyncDataset dataset)
 {
     if (!m_context.engine())
@@ -408,7 +408,7 @@ std::vector<IncomingRecord> IncomingChanges::settleArrivals(SyncDataset dataset,
     std::vector<IncomingRecord> toApply = m_saved.changeLedger(dataset, [&](SyncLedger& ledger) {
         return incoming_apply::settleWhatIsNoChange(ledger, std::move(records), deletions, parked);
     });
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
     return toApply;
 }
 
@@ -522,7 +522,7 @@ void IncomingChanges::parkUnapplied(SyncDataset dataset, const std::vector<Incom
         after.parked[key] = removal;
     }
     m_saved.replaceLedger(dataset, std::move(after));
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
 }
 
 void IncomingChanges::parkAwaiting(SyncDataset dataset, const std::vector<IncomingRecord>& toApply,
@@ -542,7 +542,7 @@ void IncomingChanges::parkAwaiting(SyncDataset dataset, const std::vector<Incomi
             waiting.parked[record.key] = std::move(kept);
         }
     });
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
 }
 
 void IncomingChanges::correctPending(ZoneSyncEngine& engine, SyncDataset dataset, const ApplyOutcome& outcome,

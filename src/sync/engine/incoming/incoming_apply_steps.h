@@ -4,7 +4,7 @@
 // what is plainly no change settled in the ledger, an own save that an
 // accepted sibling replaced given its common version, what the apply's
 // outcome keeps and names once the batch is in, and how the record-zone
-// engine's pending changes are corrected. IncomingChanges::applyHere runs
+// engine's pending changes are corrected. IncomingChanges::applyArrivingHere runs
 // them in order around its waits.
 
 #include "platform/cloud/zone_sync_engine.h"

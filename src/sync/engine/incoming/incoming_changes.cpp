@@ -81,17 +81,17 @@ void IncomingChanges::noteWrittenHere(SyncDataset dataset)
     ++m_generations[dataset];
 }
 
-Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+Task<void> IncomingChanges::applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                                   std::map<QString, ParkedRecord> parked, SyncDataset dataset)
 {
     if (m_standIn)
-        return m_standIn->apply(std::move(records), std::move(deletions), std::move(parked), dataset);
-    return applyHere(std::move(records), std::move(deletions), std::move(parked), dataset);
+        return m_standIn->applyArriving(std::move(records), std::move(deletions), std::move(parked), dataset);
+    return applyArrivingHere(std::move(records), std::move(deletions), std::move(parked), dataset);
 }
 
-Task<void> IncomingChanges::retryParked()
+Task<void> IncomingChanges::retryParkedRecords()
 {
-    return m_standIn ? m_standIn->retryParked() : retryParkedHere();
+    return m_standIn ? m_standIn->retryParkedRecords() : retryParkedRecordsHere();
 }
 
 void IncomingChanges::refreshParkedCount()
@@ -118,7 +118,7 @@ bool IncomingChanges::commitLedger(SyncLedger&& ledger, SyncDataset dataset, qui
     // entries either a copy or a free here stalls the window.
     auto replaced = std::make_shared<SyncLedger>(m_saved.replaceLedger(dataset, std::move(ledger)));
     async_detail::startInPool([replaced = std::move(replaced)]() mutable { replaced.reset(); });
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
     noteWrittenHere(dataset);
     return true;
 }
@@ -128,10 +128,10 @@ void IncomingChanges::noteDatasetChanged(SyncDataset dataset)
     const QDateTime now = m_context.scheduler().currentDateTime();
     m_saved.changeMeta([dataset, &now](SyncMeta& meta) { meta.datasetChangedAt[dataset] = now; });
     m_context.host().noteDatasetChangedAt(dataset, now);
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
 }
 
-void IncomingChanges::forgetServerCopy(SyncDataset dataset, const QString& key)
+void IncomingChanges::forgetSystemFields(SyncDataset dataset, const QString& key)
 {
     const SyncLedger* known = m_saved.ledger(dataset);
     if (!known || !known->entries.contains(key))
@@ -141,7 +141,7 @@ void IncomingChanges::forgetServerCopy(SyncDataset dataset, const QString& key)
         entry.systemFields.reset();
         entry.serverModifiedAt.reset();
     });
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
 }
 
 // ----- parked and awaited records ---------------------------------------------------
@@ -149,7 +149,7 @@ void IncomingChanges::forgetServerCopy(SyncDataset dataset, const QString& key)
 Task<void> IncomingChanges::applyHeld(std::vector<IncomingRecord> records, SyncDataset dataset, bool holdAwaited)
 {
     const bool held = std::exchange(m_holdAwaited, holdAwaited);
-    co_await apply(std::move(records), {}, {}, dataset);
+    co_await applyArriving(std::move(records), {}, {}, dataset);
     m_holdAwaited = held;
 }
 
@@ -224,7 +224,7 @@ Task<void> IncomingChanges::placeAwaitedWithout(quint64 serial)
     }
 }
 
-Task<void> IncomingChanges::retryParkedHere()
+Task<void> IncomingChanges::retryParkedRecordsHere()
 {
     for (SyncDataset dataset : allCases<SyncDataset>()) {
         const SyncLedger* stored = m_saved.ledger(dataset);
@@ -244,7 +244,7 @@ Task<void> IncomingChanges::retryParkedHere()
         }
         if (records.empty() && deletions.empty())
             continue;
-        co_await m_context.exclusively(std::bind_front(&IncomingChanges::apply, this, std::move(records),
+        co_await m_context.exclusively(std::bind_front(&IncomingChanges::applyArriving, this, std::move(records),
                                                        std::move(deletions), std::map<QString, ParkedRecord>(), dataset));
     }
     refreshParkedCount();
@@ -302,7 +302,7 @@ void IncomingChanges::holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& bat
         }
     });
     it->second.deletions.clear();
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
 }
 
 Task<void> IncomingChanges::applyHeldSwimRemovals(quint64 serial)
@@ -321,10 +321,10 @@ Task<void> IncomingChanges::applyHeldSwimRemovals(quint64 serial)
         }
     }
     if (!deletions.empty())
-        co_await apply({}, std::move(deletions), {}, SyncDataset::swimResults);
+        co_await applyArriving({}, std::move(deletions), {}, SyncDataset::swimResults);
 }
 
-Task<void> IncomingChanges::applyBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 serial)
+Task<void> IncomingChanges::applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 serial)
 {
     if (!m_context.engine() || m_context.engineSerial() != serial)
         co_return;
@@ -332,7 +332,7 @@ Task<void> IncomingChanges::applyBatches(std::map<SyncDataset, ArrivingBatch> ba
         const auto it = batches.find(dataset);
         if (it == batches.end())
             continue;
-        co_await apply(it->second.records, it->second.deletions, it->second.parked, dataset);
+        co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
     }
 }
 
@@ -359,7 +359,7 @@ Task<void> IncomingChanges::applyTaken(const std::map<SyncDataset, ArrivingBatch
         const auto it = taken.find(dataset);
         if (it == taken.end())
             continue;
-        co_await apply(it->second.records, it->second.deletions, it->second.parked, dataset);
+        co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
     }
 }
 

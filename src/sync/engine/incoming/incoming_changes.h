@@ -11,13 +11,13 @@
 // to its budget, before the first merge), the join's fetch, and this
 // computer's own saves the folder lost sent again.
 //
-// It calls the context (and through it the coordinator's host: the status,
+// It calls the context (and through it the engine's reports: the status,
 // the published values), the saved state and the join buffer; what it needs
 // of the outgoing side (its own edits diffed first, a replaced change tag)
 // and of the kept data (a losing version kept, a meet read whole before it
 // goes) goes through their interfaces. It owns the dataset generations: a
 // write of the engine into a dataset is told with `noteWrittenHere`. The
-// steps tests stand in for (`apply`, `retryParked`, `refreshParkedCount`)
+// steps tests stand in for (`apply`, `retryParkedRecords`, `refreshParkedCount`)
 // are its own, with a stand-in set on it.
 
 #include "platform/async/task.h"
@@ -58,12 +58,12 @@ struct LostSave;
 class IncomingChanges final : public IncomingForOutgoing {
 public:
     // The steps a test may stand in for; unless one does, the part's own
-    // (`applyHere`, `retryParkedHere`, `refreshParkedCountHere`).
+    // (`applyArrivingHere`, `retryParkedRecordsHere`, `refreshParkedCountHere`).
     class Steps {
     public:
-        virtual Task<void> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+        virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                                  std::map<QString, ParkedRecord> parked, SyncDataset dataset) = 0;
-        virtual Task<void> retryParked() = 0;
+        virtual Task<void> retryParkedRecords() = 0;
         virtual void refreshParkedCount() = 0;
 
     protected:
@@ -86,7 +86,7 @@ public:
     // The dataset changed here now: its date is kept and published.
     void noteDatasetChanged(SyncDataset dataset) override;
     // Forgets what the server said of one record of the dataset.
-    void forgetServerCopy(SyncDataset dataset, const QString& key) override;
+    void forgetSystemFields(SyncDataset dataset, const QString& key) override;
     // How often the engine wrote into each dataset (its ledger replaced, its
     // items written back); a diff started before a change of its dataset's
     // count ends without effect.
@@ -96,13 +96,13 @@ public:
 
     // ----- arrivals -------------------------------------------------------------
     // One dataset's batch applied (by a stand-in when a test set one).
-    Task<void> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+    Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                      std::map<QString, ParkedRecord> parked, SyncDataset dataset) override;
     // The engine's own way of applying one dataset's batch.
-    Task<void> applyHere(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+    Task<void> applyArrivingHere(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                          std::map<QString, ParkedRecord> parked, SyncDataset dataset);
     // Each dataset's batch, in dataset order, while the engine is current.
-    Task<void> applyBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
+    Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
     // Takes the swims' removals out of a page of the fetch, parked meanwhile
     // (so that a restart applies them), to be applied once the fetch ends.
     void holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches);
@@ -125,8 +125,8 @@ public:
     // ----- parked and awaited records ------------------------------------------
     // The parked records of every dataset tried again, each dataset's in the
     // exclusive section.
-    Task<void> retryParked();
-    Task<void> retryParkedHere();
+    Task<void> retryParkedRecords();
+    Task<void> retryParkedRecordsHere();
     // Counts the parked records, those that wait for another record and
     // those set aside as unreadable; the status is told when either of the
     // latter changed.

@@ -60,7 +60,7 @@ void IncomingChanges::resendLostOwnSaves(const QList<CloudRecord>& lostOwnSaves,
         }
         if (!resend.isEmpty())
             engine.addPendingRecordZoneChanges(resend);
-        m_saved.saveSoon();
+        m_saved.scheduleStateSave();
     }
 }
 
@@ -93,7 +93,7 @@ Task<void> IncomingChanges::takeFetchedPage(QList<CloudRecord> records, QList<Cl
         } else {
             holdSwimRemovals(group.batches);
             co_await m_context.exclusively(
-                std::bind_front(&IncomingChanges::applyBatches, this, std::cref(group.batches), serial));
+                std::bind_front(&IncomingChanges::applyArrivingBatches, this, std::cref(group.batches), serial));
             // Freed on a worker: a group holds up to a whole record's
             // unpacked limit, and giving that back to the system held
             // the window for tens of milliseconds. The next group's

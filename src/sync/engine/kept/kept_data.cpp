@@ -78,7 +78,7 @@ void KeptData::clearHoldMarks(SyncDataset dataset)
     if (holdOnce.erase(dataset) > 0)
         m_saved.setHoldOnce(holdOnce);
     if (m_saved.changeMetaIf([dataset](SyncMeta& meta) { return meta.suspect.erase(dataset) > 0; }))
-        m_saved.saveSoon();
+        m_saved.scheduleStateSave();
     m_context.host().refreshUnreadableDatasets();
 }
 
@@ -215,7 +215,7 @@ void KeptData::queueDeletionsNow(const std::set<QString>& keys, SyncDataset data
                                                          syncRecordName(dataset, key)}};
     }
     m_saved.replaceLedger(dataset, std::move(copy));
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
     if (!changes.isEmpty())
         m_context.engine()->addPendingRecordZoneChanges(changes);
 }
@@ -263,7 +263,7 @@ void KeptData::clearUnreadableHold(SyncDataset dataset)
     // still loading), so the change is made but not marked for a save.
     const bool engine = m_context.engine() != nullptr;
     if (m_saved.changeMetaIf([dataset, engine](SyncMeta& meta) { return meta.suspect.erase(dataset) > 0 && engine; }))
-        m_saved.saveSoon();
+        m_saved.scheduleStateSave();
     m_held.withdraw(dataset, HeldDeletionReason::unreadable);
     m_context.host().refreshUnreadableDatasets();
 }

@@ -7,7 +7,7 @@
 // or a team removed on another computer is kept whole and put back whole; a
 // meet removed here goes with its swims.
 //
-// It calls the context (and through it the coordinator's host: notices, the
+// It calls the context (and through it the engine's reports: notices, the
 // service's words, published values), the saved state, what arrives (the
 // ledgers) and its own two parts; it marks datasets for the diff through
 // the outgoing side's interface, and answers the outgoing side and the
@@ -19,6 +19,7 @@
 #include "sync/engine/kept/held_deletions.h"
 #include "sync/engine/incoming/incoming_changes.h"
 #include "sync/engine/kept/kept_copies.h"
+#include "sync/engine/kept/kept_records.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/engine/status/sync_service_words.h"
 #include "sync/state/sync_ledger.h"
@@ -147,6 +148,22 @@ public:
     // One such copy's records placed; true when any came back.
     bool placeWaitingOfTeam(const ConflictCopy& copy, const QByteArray& bundle);
     bool placeWaitingOfMeet(const ConflictCopy& copy, const QByteArray& bundle);
+    // Adds the held swims and entries that now have somewhere to go, and
+    // answers what is left; none when nothing was written or none of them
+    // was placed.
+    std::optional<WaitingRecords> placeHeld(const std::vector<SwimResult>& swims,
+                                            const std::vector<MeetEntry>& entries);
+    // What a kept copy put back in part says of its swims and entries still
+    // waiting: for what (`waitsOne` of one, `waitMany` of several) and until
+    // what is put back (`backWhen`).
+    struct StillWaitingWords {
+        QString title;
+        QString lead;
+        QString waitsOne;
+        QString waitMany;
+        QString backWhen;
+    };
+    void tellStillWaiting(const StillWaitingWords& words, qint64 swims, qint64 entries);
     // What never travels of meets removed here (sessions, divisions,
     // relay-only declarations, ...), read from the edits' history as the
     // removal goes out; given back when such a meet comes back from another
@@ -159,7 +176,7 @@ public:
     Task<void> putBack(ConflictCopy copy);
     void deleteConflictCopy(const QUuid& id);
     void deleteAllConflictCopies(bool justInCase);
-    void restoreFromCloud(SyncDataset dataset);
+    void restoreFromICloud(SyncDataset dataset);
 
 private:
     friend struct EnginePartsTestAccess;

@@ -296,7 +296,7 @@ void KeptData::deleteAllConflictCopies(bool justInCase)
         m_context.host().noteCopiesChanged();
 }
 
-void KeptData::restoreFromCloud(SyncDataset dataset)
+void KeptData::restoreFromICloud(SyncDataset dataset)
 {
     const auto adapterIt = m_context.adapters().find(dataset);
     if (adapterIt == m_context.adapters().end())
@@ -316,6 +316,42 @@ void KeptData::restoreFromCloud(SyncDataset dataset)
     notice.title = QStringLiteral("Restored from ") + m_context.host().serviceWords().placeInTitle;
     notice.message = QString::number(written) + QLatin1Char(' ') + noun(dataset, written)
         + QStringLiteral(" came back from ") + m_context.host().serviceWords().place + QLatin1Char('.');
+    notice.date = m_context.scheduler().currentDateTime();
+    m_context.host().showNotice(notice);
+}
+
+std::optional<WaitingRecords> KeptData::placeHeld(const std::vector<SwimResult>& swims,
+                                                  const std::vector<MeetEntry>& entries)
+{
+    StoreFace* store = m_context.store();
+    if (!store)
+        return std::nullopt;
+    WaitingRecords left;
+    bool written = false;
+    {
+        // The save spins an event loop; no task step may run inside it.
+        ResumeHold hold;
+        written = store->applySyncChange(
+            [&swims, &entries, &left](TeamDatabase& db) { left = placeHeldRecords(db, swims, entries); });
+    }
+    if (!written || (left.swims.size() == swims.size() && left.entries.size() == entries.size()))
+        return std::nullopt;
+    return left;
+}
+
+void KeptData::tellStillWaiting(const StillWaitingWords& words, qint64 swims, qint64 entries)
+{
+    QStringList shown;
+    if (swims > 0)
+        shown << QString::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
+    if (entries > 0)
+        shown << QString::number(entries) + (entries == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
+    const bool one = swims + entries == 1;
+    SyncNotice notice;
+    notice.title = words.title;
+    notice.message = words.lead + shown.join(QStringLiteral(" and ")) + (one ? words.waitsOne : words.waitMany)
+        + QStringLiteral(" under Kept Just in Case in ") + m_context.host().serviceWords().pageTitle
+        + (one ? QStringLiteral(" and comes") : QStringLiteral(" and come")) + words.backWhen;
     notice.date = m_context.scheduler().currentDateTime();
     m_context.host().showNotice(notice);
 }

@@ -501,51 +501,31 @@ KeptData::PutBackOutcome KeptData::putBackWholeMeet(const ConflictCopy& copy, co
     m_incoming.noteWrittenHere(SyncDataset::swimResults);
     if (kept_data_meets::keepWaiting(m_copies, copy, parts->meet, *meet, waiting))
         m_context.host().noteCopiesChanged();
-    const qint64 swims = qint64(waiting.swims.size());
-    const qint64 entries = qint64(waiting.entries.size());
-    QStringList shown;
-    if (swims > 0)
-        shown << QString::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
-    if (entries > 0)
-        shown << QString::number(entries) + (entries == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
-    const bool one = swims + entries == 1;
-    SyncNotice notice;
-    notice.title = QStringLiteral("Meet Put Back");
-    notice.message = kept_data_meets::quotedMeet(parts->meet) + QStringLiteral(" is back with its events. ")
-        + shown.join(QStringLiteral(" and "))
-        + (one ? QStringLiteral(" of a swimmer who isn't here waits") : QStringLiteral(" of swimmers who aren't here wait"))
-        + QStringLiteral(" under Kept Just in Case in ") + m_context.host().serviceWords().pageTitle
-        + (one ? QStringLiteral(" and comes") : QStringLiteral(" and come"))
-        + QStringLiteral(" back when you put back their team.");
-    notice.date = m_context.scheduler().currentDateTime();
-    m_context.host().showNotice(notice);
+    tellStillWaiting({QStringLiteral("Meet Put Back"),
+                      kept_data_meets::quotedMeet(parts->meet) + QStringLiteral(" is back with its events. "),
+                      QStringLiteral(" of a swimmer who isn't here waits"),
+                      QStringLiteral(" of swimmers who aren't here wait"),
+                      QStringLiteral(" back when you put back their team.")},
+                     qint64(waiting.swims.size()), qint64(waiting.entries.size()));
     return PutBackOutcome::partly;
 }
 
 bool KeptData::placeWaitingOfMeet(const ConflictCopy& copy, const QByteArray& bundle)
 {
-    StoreFace* store = m_context.store();
     const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);
     std::optional<kept_data_meets::HeldMeet> held;
     if (parts && parts->here)
         held = kept_data_meets::readHeldMeet(*parts->here);
-    if (!held || !store)
+    if (!held)
         return false;
-    WaitingRecords left;
-    bool written = false;
-    {
-        // The save spins an event loop; no task step may run inside it.
-        ResumeHold hold;
-        written = store->applySyncChange(
-            [&held, &left](TeamDatabase& db) { left = placeHeldRecords(db, held->swims, held->entries); });
-    }
-    if (!written || (left.swims.size() == held->swims.size() && left.entries.size() == held->entries.size()))
+    const std::optional<WaitingRecords> left = placeHeld(held->swims, held->entries);
+    if (!left)
         return false;
-    if (left.empty()) {
+    if (left->empty()) {
         deleteConflictCopy(copy.id);
         return true;
     }
-    if (kept_data_meets::keepWaiting(m_copies, copy, parts->meet, held->meet, left))
+    if (kept_data_meets::keepWaiting(m_copies, copy, parts->meet, held->meet, *left))
         m_context.host().noteCopiesChanged();
     return true;
 }

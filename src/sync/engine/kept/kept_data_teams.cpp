@@ -509,7 +509,7 @@ void KeptData::dropWaitingSaves(const std::set<QString>& swimKeys)
             ledger.pendingCopies.erase(key);
         }
     });
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
     if (ZoneSyncEngine* engine = m_context.engine()) {
         QList<PendingRecordZoneChange> saves;
         const SyncLedger* ledger = m_saved.ledger(SyncDataset::swimResults);
@@ -603,52 +603,32 @@ KeptData::PutBackOutcome KeptData::putBackWholeTeam(const ConflictCopy& copy, co
     // is not back.
     if (kept_data_teams::keepWaiting(m_copies, copy, parts->team, rest))
         m_context.host().noteCopiesChanged();
-    const qint64 swims = qint64(rest.swims.size());
-    const qint64 entries = qint64(rest.entries.size());
-    QStringList shown;
-    if (swims > 0)
-        shown << QString::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
-    if (entries > 0)
-        shown << QString::number(entries) + (entries == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
-    const bool one = swims + entries == 1;
-    SyncNotice notice;
-    notice.title = QStringLiteral("Team Put Back");
-    notice.message = QStringLiteral("\u201c") + copy.title + QStringLiteral("\u201d is back with its athletes. ")
-        + shown.join(QStringLiteral(" and ")) + (one ? QStringLiteral(" of a meet that isn't here waits")
-                                                      : QStringLiteral(" of meets that aren't here wait"))
-        + QStringLiteral(" under Kept Just in Case in ") + m_context.host().serviceWords().pageTitle
-        + (one ? QStringLiteral(" and comes") : QStringLiteral(" and come"))
-        + QStringLiteral(" back when you put back the meet.");
-    notice.date = m_context.scheduler().currentDateTime();
-    m_context.host().showNotice(notice);
+    tellStillWaiting({QStringLiteral("Team Put Back"),
+                      QStringLiteral("\u201c") + copy.title + QStringLiteral("\u201d is back with its athletes. "),
+                      QStringLiteral(" of a meet that isn't here waits"),
+                      QStringLiteral(" of meets that aren't here wait"),
+                      QStringLiteral(" back when you put back the meet.")},
+                     qint64(rest.swims.size()), qint64(rest.entries.size()));
     return PutBackOutcome::partly;
 }
 
 bool KeptData::placeWaitingOfTeam(const ConflictCopy& copy, const QByteArray& bundle)
 {
-    StoreFace* store = m_context.store();
     const std::optional<WholeTeamParts> parts = readWholeTeamBundle(bundle);
     std::optional<kept_data_teams::HeldTeam> held;
     if (parts && parts->here)
         held = kept_data_teams::readHeldTeam(*parts->here);
-    if (!held || !store)
+    if (!held)
         return false;
-    WaitingRecords left;
-    bool written = false;
-    {
-        // The save spins an event loop; no task step may run inside it.
-        ResumeHold hold;
-        written = store->applySyncChange(
-            [&held, &left](TeamDatabase& db) { left = placeHeldRecords(db, held->swims, held->entries); });
-    }
-    if (!written || (left.swims.size() == held->swims.size() && left.entries.size() == held->entries.size()))
+    std::optional<WaitingRecords> left = placeHeld(held->swims, held->entries);
+    if (!left)
         return false;
-    if (left.empty()) {
+    if (left->empty()) {
         deleteConflictCopy(copy.id);
         return true;
     }
-    held->swims = std::move(left.swims);
-    held->entries = std::move(left.entries);
+    held->swims = std::move(left->swims);
+    held->entries = std::move(left->entries);
     if (kept_data_teams::keepWaiting(m_copies, copy, parts->team, *held))
         m_context.host().noteCopiesChanged();
     return true;

@@ -273,7 +273,7 @@ void OutgoingChanges::refreshSyncedFileDateHere()
         return true;
     });
     if (moved)
-        m_saved.saveSoon();
+        m_saved.scheduleStateSave();
 }
 
 // ----- the records sent ----------------------------------------------------------

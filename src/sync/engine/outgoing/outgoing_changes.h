@@ -16,11 +16,11 @@
 // the server's newer version or reported; and the count of fetch and send
 // rounds under way.
 //
-// It calls the context (and through it the coordinator's host), the saved
+// It calls the context (and through it the engine's reports), the saved
 // state and the state files (the payloads' asset files); the ledgers and
 // generations of what arrives, and the held deletions and kept copies, go
 // through those parts' interfaces, and a send's outcome (offline, the
-// account, the server's setup) goes to the coordinator's SendOutcomes; a
+// account, the server's setup) goes to the reports as SendOutcomes; a
 // zone found gone is handed back to the caller. The steps tests stand in
 // for (`noteLocalChange`, `runLocalDiff`, `diffDataset`,
 // `refreshSyncedFileDate`, `saveFileBeforeSending`) are its own, with a

@@ -414,7 +414,7 @@ void OutgoingChanges::letGoOfHoldMarks(SyncDataset dataset)
     if (holdOnce.erase(dataset) > 0)
         m_saved.setHoldOnce(holdOnce);
     if (m_saved.changeMetaIf([dataset](SyncMeta& meta) { return meta.suspect.erase(dataset) > 0; })) {
-        m_saved.saveSoon();
+        m_saved.scheduleStateSave();
         m_context.host().refreshUnreadableDatasets();
     }
 }
@@ -425,7 +425,7 @@ qint64 OutgoingChanges::commitDiff(DiffWork& work, const DiffModes& modes, Cloud
     using Kind = PendingRecordZoneChange::Kind;
     const SyncDataset dataset = modes.dataset;
     m_saved.replaceLedger(dataset, std::move(work.ledger));
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
     if (!work.cancellations.isEmpty())
         m_context.engine()->removePendingRecordZoneChanges(work.cancellations);
     QList<PendingRecordZoneChange> additions;
@@ -453,10 +453,10 @@ qint64 OutgoingChanges::commitDiff(DiffWork& work, const DiffModes& modes, Cloud
     }
     if (modes.cloudWins) {
         m_saved.changeMeta([dataset](SyncMeta& meta) { meta.iCloudWins.erase(dataset); });
-        m_saved.save();
+        m_saved.saveState();
     }
     if (touchTaken) {
-        m_saved.save();
+        m_saved.saveState();
         m_saved.persistTouchedAt();
     }
     m_context.host().updateStatus();

@@ -332,7 +332,7 @@ void OutgoingChanges::takeConfirmedSave(const CloudRecord& record, const QDateTi
     m_saved.changeLedger(name->dataset, [&](SyncLedger& ledger) {
         outgoing_rules::confirmSave(ledger, name->key, std::move(entry), now, newerWaits);
     });
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
     tally.saved[name->dataset].push_back(name->key);
     if (newerWaits) {
         tally.requeue.append(outgoing_results::saveOf(record.recordID()));
@@ -374,7 +374,7 @@ void OutgoingChanges::sortRefusedSave(const CloudRecord& record, const CloudErro
             m_outcomes.setWaitingForSignIn(true);
         break;
     case SaveRefusal::serverCopyGone:
-        m_incoming.forgetServerCopy(name->dataset, name->key);
+        m_incoming.forgetSystemFields(name->dataset, name->key);
         tally.requeue.append(outgoing_results::saveOf(record.recordID()));
         break;
     case SaveRefusal::conflict:
@@ -389,7 +389,7 @@ void OutgoingChanges::sortRefusedSave(const CloudRecord& record, const CloudErro
         tally.requeue.append(outgoing_results::saveOf(record.recordID()));
         break;
     case SaveRefusal::zoneGone:
-        m_incoming.forgetServerCopy(name->dataset, name->key);
+        m_incoming.forgetSystemFields(name->dataset, name->key);
         tally.requeue.append(outgoing_results::saveOf(record.recordID()));
         tally.zoneMissing = true;
         break;
@@ -419,7 +419,7 @@ void OutgoingChanges::takeConfirmedDeletion(const CloudRecordID& id, const QDate
         return;
     m_saved.changeLedger(name->dataset,
                          [&](SyncLedger& ledger) { outgoing_rules::confirmDeletion(ledger, name->key, now); });
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
     m_dirty.insert(name->dataset);
     m_incoming.noteDatasetChanged(name->dataset);
 }
@@ -443,7 +443,7 @@ void OutgoingChanges::sortRefusedDeletion(const CloudRecordID& id, const CloudEr
     case DeleteRefusal::alreadyGone:
         m_saved.changeLedger(name->dataset,
                              [&](SyncLedger& ledger) { outgoing_rules::forgetDeletedKey(ledger, name->key, now); });
-        m_saved.saveSoon();
+        m_saved.scheduleStateSave();
         break;
     case DeleteRefusal::tryAgain:
         tally.requeue.append(outgoing_results::deleteOf(id));
@@ -463,7 +463,7 @@ Task<bool> OutgoingChanges::mergeServerVersions(std::map<SyncDataset, ArrivingBa
         const auto it = batches.find(dataset);
         if (it == batches.end())
             continue;
-        co_await m_incoming.apply(it->second.records, it->second.deletions, it->second.parked, dataset);
+        co_await m_incoming.applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
         if (m_context.engineSerial() != serial)
             co_return false;
         // A refused save's answer is the version the folder or server holds
@@ -484,7 +484,7 @@ Task<bool> OutgoingChanges::mergeServerVersions(std::map<SyncDataset, ArrivingBa
                 base.serverModifiedAt = record.serverModifiedAt;
             }
         });
-        m_saved.saveSoon();
+        m_saved.scheduleStateSave();
         // A local change that still waits after the merge goes again.
         const SyncLedger merged = m_incoming.ledger(dataset);
         for (const IncomingRecord& record : it->second.records) {

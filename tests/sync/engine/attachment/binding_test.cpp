@@ -434,7 +434,7 @@ TEST_F(BindingTest, TurningOffForgetsWhatOnMadeForTheBoundDatabase)
     binding.bind(path, bound);
     const QUuid other = QUuid::createUuid();
     openDatabaseFile(QStringLiteral("Seals.rurozu"), other);
-    attachment.setBoundFolder(files.folder(other));
+    attachment.bindStateFolder(files.folder(other));
     writeMeta(files.folder(bound));
     writeMeta(files.folder(other));
     syncing = true;

@@ -68,7 +68,7 @@ protected:
     // Records each dataset's batch in place of applying it.
     struct Steps : IncomingChanges::Steps {
         explicit Steps(IncomingChangesTest& test) : test(test) {}
-        Task<void> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+        Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                          std::map<QString, ParkedRecord>, SyncDataset dataset) override
         {
             Applied step{dataset, {}, std::move(deletions)};
@@ -77,7 +77,7 @@ protected:
             test.applied.push_back(std::move(step));
             co_return;
         }
-        Task<void> retryParked() override { return test.incoming.retryParkedHere(); }
+        Task<void> retryParkedRecords() override { return test.incoming.retryParkedRecordsHere(); }
         void refreshParkedCount() override { ++test.parkedRefreshes; }
         IncomingChangesTest& test;
     };
@@ -139,7 +139,7 @@ TEST_F(IncomingChangesTest, RetryingParkedRecordsHandsEachDatasetWhatStillReads)
     // A dataset with only what cannot be tried is not handed on at all.
     EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::facilities].parked[QStringLiteral("f")] = newer;
 
-    run(incoming.retryParked());
+    run(incoming.retryParkedRecords());
     EXPECT_EQ(applied, (std::vector<Applied>{
                            {SyncDataset::teams, {QStringLiteral("a")}, {QStringLiteral("b")}},
                            {SyncDataset::meets, {QStringLiteral("m")}, {}},

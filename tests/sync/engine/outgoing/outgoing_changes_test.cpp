@@ -119,8 +119,8 @@ protected:
         qint64 generation(SyncDataset dataset) const override { return test.generations[dataset]; }
         void noteWrittenHere(SyncDataset dataset) override { ++test.generations[dataset]; }
         void noteDatasetChanged(SyncDataset dataset) override { test.datasetsChanged.push_back(dataset); }
-        void forgetServerCopy(SyncDataset, const QString&) override {}
-        Task<void> apply(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
+        void forgetSystemFields(SyncDataset, const QString&) override {}
+        Task<void> applyArriving(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
                          SyncDataset) override
         {
             co_return;

@@ -273,7 +273,7 @@ protected:
                 out.push_back({"setup problem of error 5", s.m_setupProblem.value_or(QString())});
         }
         s.m_problems.clear();
-        s.publish(s.m_setupProblem, OptionalText(), &MacCloudSync::setupProblemChanged);
+        s.m_reports.publishSetupProblem(std::nullopt);
         noticeOf("server not set up", [&] { s.pauseSendsForServerSetup(true); });
         out.push_back({"server not set up: problem", s.m_problems[SyncProblemSource::send]});
         s.m_problems.clear();

@@ -3,7 +3,15 @@
 // state folder that follows the open database, detaching, resetting and
 // removing state. Which file is bound, and how it is known, is the binding's.
 
+#include "sync/engine/status/engine_reports.h"
+
+#include "sync/engine/engine_context.h"
+#include "sync/engine/engine_timers.h"
+#include "sync/engine/incoming/incoming_changes.h"
+#include "sync/engine/kept/kept_data.h"
 #include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/saved_state.h"
+#include "sync/engine/status/sync_published.h"
 
 #include "model/json_coding.h"
 #include "platform/async/files_queue.h"
@@ -17,19 +25,19 @@ namespace qvl {
 
 // ----- the binding's settings ------------------------------------------------------
 
-void MacCloudSync::bind(const QString& path, const QUuid& databaseID)
+void EngineReports::bind(const QString& path, const QUuid& databaseID)
 {
-    publish(m_syncedDatabasePath, OptionalText(m_binding.bind(path, databaseID)),
-            &MacCloudSync::syncedDatabasePathChanged);
+    m_published.publish(m_published.m_syncedDatabasePath, OptionalText(m_binding.bind(path, databaseID)),
+            &SyncPublished::syncedDatabasePathChanged);
 }
 
-void MacCloudSync::clearBinding()
+void EngineReports::clearBinding()
 {
     m_binding.clearBinding();
-    publish(m_syncedDatabasePath, OptionalText(), &MacCloudSync::syncedDatabasePathChanged);
+    m_published.publish(m_published.m_syncedDatabasePath, OptionalText(), &SyncPublished::syncedDatabasePathChanged);
 }
 
-void MacCloudSync::openSyncedDatabase()
+void EngineReports::openSyncedDatabase()
 {
     DatabaseStore* store = m_context.documentStore();
     if (!store)
@@ -43,7 +51,7 @@ void MacCloudSync::openSyncedDatabase()
     }
     SyncNotice notice;
     notice.title = QStringLiteral("Synced Database Not Found");
-    notice.message = serviceWords().syncedDatabaseNotFoundStart + m_syncedDatabasePath.value_or(QStringLiteral("unknown"))
+    notice.message = serviceWords().syncedDatabaseNotFoundStart + m_published.m_syncedDatabasePath.value_or(QStringLiteral("unknown"))
         + QStringLiteral(") couldn't be found. If you moved or renamed it, open it with File \u25b8 Open, then choose "
                          "Sync This Database in ")
         + serviceName() + QLatin1Char('.');
@@ -53,7 +61,7 @@ void MacCloudSync::openSyncedDatabase()
 
 // ----- the adapters of the bound folder ----------------------------------------------
 
-void MacCloudSync::buildAdapters()
+void EngineReports::buildAdapters()
 {
     if (!m_context.adapters().empty() || !m_context.documentStore() || !m_binding.folder() || !m_adapterFactory)
         return;
@@ -70,7 +78,7 @@ void MacCloudSync::buildAdapters()
 
 // ----- the kept copies of the state folder -------------------------------------------
 
-Task<void> MacCloudSync::loadConflictsFor(QString folder)
+Task<void> EngineReports::loadConflictsFor(QString folder)
 {
     auto loaded = std::make_shared<std::optional<QList<ConflictCopy>>>();
     m_kept.loadCopies([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
@@ -80,45 +88,27 @@ Task<void> MacCloudSync::loadConflictsFor(QString folder)
     if (!*loaded || m_binding.folder() != folder)
         co_return;
     if (m_kept.showCopies(**loaded))
-        Q_EMIT conflictCopiesChanged();
+        Q_EMIT m_published.conflictCopiesChanged();
 }
 
 // ----- removing state -------------------------------------------------------------------
 
-void MacCloudSync::removeThisComputersSyncState()
+void EngineReports::removeThisComputersSyncState()
 {
     if (!m_context.documentStore() || !m_context.documentStore()->db().databaseID)
         return;
     // The state of the database that is syncing is never removed this way.
-    if (m_isEnabled && m_isActiveForOpenDatabase)
+    if (m_published.m_isEnabled && m_published.m_isActiveForOpenDatabase)
         return;
     const QUuid id = *m_context.documentStore()->db().databaseID;
     const QString folder = m_files.folder(id);
     if (m_binding.folder() && *m_binding.folder() == folder) {
         m_context.adapters().clear();
         if (m_kept.showCopies({}))
-            Q_EMIT conflictCopiesChanged();
+            Q_EMIT m_published.conflictCopiesChanged();
     }
     m_files.removeFolder(id);
-    publish(m_openDatabaseHasSyncState, false, &MacCloudSync::openDatabaseHasSyncStateChanged);
-}
-
-void MacCloudSync::noteSyncedDatabaseReopened()
-{
-    refreshUnreadableDatasets();
-    if (!m_isEnabled || !m_isActiveForOpenDatabase)
-        return;
-    const QDateTime now = m_context.scheduler().currentDateTime();
-    std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
-    for (SyncDataset dataset : allCases<SyncDataset>()) {
-        m_saved.touch(dataset, now);
-        holdOnce[dataset] = HeldDeletionReason::restore;
-        m_incoming.noteWrittenHere(dataset);
-    }
-    m_saved.setHoldOnce(holdOnce);
-    m_saved.persistTouchedAt();
-    m_outgoing.markAllDirty();
-    m_outgoing.scheduleDiff(1.5);
+    m_published.publish(m_published.m_openDatabaseHasSyncState, false, &SyncPublished::openDatabaseHasSyncStateChanged);
 }
 
 } // namespace qvl

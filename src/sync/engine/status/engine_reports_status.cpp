@@ -1,7 +1,15 @@
 // The status and notices of the engine, its error handling, held
 // deletions, and what it tells about itself and its backend.
 
+#include "sync/engine/status/engine_reports.h"
+
+#include "sync/engine/engine_context.h"
+#include "sync/engine/engine_timers.h"
+#include "sync/engine/incoming/incoming_changes.h"
+#include "sync/engine/kept/kept_data.h"
 #include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/saved_state.h"
+#include "sync/engine/status/sync_published.h"
 
 #include "model/json_coding.h"
 #include "platform/build_info.h"
@@ -20,15 +28,15 @@ namespace qvl {
 // ----- status -------------------------------------------------------------------
 
 // The time of the last sync, published and kept in the meta.
-void MacCloudSync::recordSyncTime()
+void EngineReports::recordSyncTimeHere()
 {
     const QDateTime now = m_context.scheduler().currentDateTime();
-    publish(m_lastSyncedAt, OptionalDate(now), &MacCloudSync::lastSyncedAtChanged);
+    m_published.publish(m_published.m_lastSyncedAt, OptionalDate(now), &SyncPublished::lastSyncedAtChanged);
     m_saved.changeMeta([&now](SyncMeta& meta) { meta.lastSyncedAt = now; });
-    m_saved.saveSoon();
+    m_saved.scheduleStateSave();
 }
 
-void MacCloudSync::updateStatus()
+void EngineReports::updateStatus()
 {
     qint64 total = 0;
     SyncDatasetCounts counts;
@@ -39,7 +47,7 @@ void MacCloudSync::updateStatus()
                 ++counts[name->dataset];
         }
     }
-    publish(m_pendingByDataset, counts, &MacCloudSync::pendingByDatasetChanged);
+    m_published.publish(m_published.m_pendingByDataset, counts, &SyncPublished::pendingByDatasetChanged);
 
     // A change held back for a long while is told of until it is sent or
     // no longer pending.
@@ -52,15 +60,15 @@ void MacCloudSync::updateStatus()
         m_outgoing.keepHeldBackPending(pendingNames);
     }
     SyncStatusInputs inputs;
-    inputs.enabled = m_isEnabled;
-    inputs.working = m_isWorking;
-    inputs.setupProblem = m_setupProblem;
-    inputs.activeForOpenDatabase = m_isActiveForOpenDatabase;
+    inputs.enabled = m_published.m_isEnabled;
+    inputs.working = m_published.m_isWorking;
+    inputs.setupProblem = m_published.m_setupProblem;
+    inputs.activeForOpenDatabase = m_published.m_isActiveForOpenDatabase;
     inputs.pauseReason = [this] { return m_binding.pauseReasonForOpenDatabase(); };
-    inputs.waitingForSignIn = m_waitingForSignIn;
-    inputs.accountMissing = m_accountMissing;
-    inputs.offline = m_isOffline;
-    inputs.problems = &m_problems;
+    inputs.waitingForSignIn = m_reach.waitingForSignIn;
+    inputs.accountMissing = m_reach.accountMissing;
+    inputs.offline = m_published.m_isOffline;
+    inputs.problems = &m_reach.problems;
     inputs.joined = m_context.engine() && m_saved.meta().firstMergeDone;
     inputs.fetching = m_outgoing.fetching() > 0;
     inputs.sending = m_outgoing.sending() > 0;
@@ -85,79 +93,79 @@ void MacCloudSync::updateStatus()
     inputs.heldBackText = m_outgoing.heldBack().firstLine();
     inputs.heldBackCount = m_outgoing.heldBack().size();
     inputs.awaitingCount = m_incoming.awaitingCount();
-    inputs.setAside = m_setAside;
+    inputs.setAside = m_reach.setAside;
     // Read from the settings only when records from elsewhere, or the
     // server's wait, are told of.
-    inputs.throughFolder = (m_incoming.awaitingCount() > 0 || !m_setAside.empty() || inputs.serverWaitUntil)
+    inputs.throughFolder = (m_incoming.awaitingCount() > 0 || !m_reach.setAside.empty() || inputs.serverWaitUntil)
         && syncsThroughFolder();
-    if (m_statusPart.setStatus(EngineStatus::decide(inputs)))
-        Q_EMIT statusChanged();
+    if (m_published.m_status.setStatus(EngineStatus::decide(inputs)))
+        Q_EMIT m_published.statusChanged();
 }
 
 // ----- notices -------------------------------------------------------------------
 
-void MacCloudSync::setNotice(const OptionalSyncNotice& notice)
+void EngineReports::setNotice(const OptionalSyncNotice& notice)
 {
     OptionalSyncNotice previous;
-    if (!m_statusPart.showNotice(notice, previous))
+    if (!m_published.m_status.showNotice(notice, previous))
         return;
-    Q_EMIT noticeChanged();
+    Q_EMIT m_published.noticeChanged();
     noticeDidChange(previous);
 }
 
-void MacCloudSync::clearRecentNotices()
+void EngineReports::clearRecentNotices()
 {
-    if (m_statusPart.clearHistory())
-        Q_EMIT recentNoticesChanged();
+    if (m_published.m_status.clearHistory())
+        Q_EMIT m_published.recentNoticesChanged();
 }
 
-void MacCloudSync::noticeDidChange(const OptionalSyncNotice& previous)
+void EngineReports::noticeDidChange(const OptionalSyncNotice& previous)
 {
-    if (m_statusPart.noticeDidChange(previous))
-        Q_EMIT recentNoticesChanged();
+    if (m_published.m_status.noticeDidChange(previous))
+        Q_EMIT m_published.recentNoticesChanged();
 }
 
-void MacCloudSync::recordNotice(const SyncNotice& notice)
+void EngineReports::recordNotice(const SyncNotice& notice)
 {
-    m_statusPart.record(notice);
-    Q_EMIT recentNoticesChanged();
+    m_published.m_status.record(notice);
+    Q_EMIT m_published.recentNoticesChanged();
 }
 
-void MacCloudSync::refreshUnreadableDatasets()
+void EngineReports::refreshUnreadableDatasets()
 {
     SyncDatasetList list;
-    if (m_isEnabled && m_isActiveForOpenDatabase) {
+    if (m_published.m_isEnabled && m_published.m_isActiveForOpenDatabase) {
         for (SyncDataset dataset : allCases<SyncDataset>()) {
             if (m_saved.meta().suspect.contains(dataset))
                 list << dataset;
         }
     }
-    publish(m_unreadableDatasets, list, &MacCloudSync::unreadableDatasetsChanged);
+    m_published.publish(m_published.m_unreadableDatasets, list, &SyncPublished::unreadableDatasetsChanged);
 }
 
-void MacCloudSync::markSuspect(SyncDataset dataset)
+void EngineReports::markSuspect(SyncDataset dataset)
 {
-    if (!m_isEnabled || m_saved.meta().suspect.contains(dataset))
+    if (!m_published.m_isEnabled || m_saved.meta().suspect.contains(dataset))
         return;
     if (m_context.engine()) {
         m_saved.changeMeta([dataset](SyncMeta& meta) { meta.suspect.insert(dataset); });
-        m_saved.save();
+        m_saved.saveState();
     } else {
         m_saved.holdSuspectUntilAttached(dataset);
     }
     refreshUnreadableDatasets();
 }
 
-void MacCloudSync::reportUnreadableIDMap(SyncDataset dataset)
+void EngineReports::reportUnreadableIDMap(SyncDataset dataset)
 {
-    if (!m_isEnabled)
+    if (!m_published.m_isEnabled)
         return;
     markSuspect(dataset);
-    if (m_unlinkedDatasets.contains(dataset))
+    if (m_published.m_unlinkedDatasets.contains(dataset))
         return;
-    const bool first = m_unlinkedDatasets.isEmpty();
-    m_unlinkedDatasets << dataset;
-    Q_EMIT unlinkedDatasetsChanged();
+    const bool first = m_published.m_unlinkedDatasets.isEmpty();
+    m_published.m_unlinkedDatasets << dataset;
+    Q_EMIT m_published.unlinkedDatasetsChanged();
     if (!first)
         return;
     SyncNotice notice;
@@ -173,24 +181,16 @@ void MacCloudSync::reportUnreadableIDMap(SyncDataset dataset)
 
 // ----- about this copy and its backend ---------------------------------------
 
-QString MacCloudSync::appVersionText()
-{
-    const QString version = QCoreApplication::applicationVersion();
-    const std::optional<QString> build = applicationBuildNumber();
-    return (version.isEmpty() ? QStringLiteral("?") : version) + QStringLiteral(" (") + build.value_or(QStringLiteral("?"))
-        + QStringLiteral(") Mac");
-}
-
-CloudBackendSettings MacCloudSync::backendSettings() const
+CloudBackendSettings EngineReports::backendSettings() const
 {
     CloudBackendSettings settings;
     // No setting (or an empty one) is the folder's, spelt out so that the
     // settings compare as the same backend either way.
-    settings.backend = m_defaults.stringValue(QString::fromLatin1(backendKey), folderServiceWords().backend);
+    settings.backend = m_defaults.stringValue(QString::fromLatin1(MacCloudSync::backendKey), folderServiceWords().backend);
     if (settings.backend.isEmpty())
         settings.backend = folderServiceWords().backend;
-    settings.folderPath = m_defaults.stringValue(QString::fromLatin1(folderPathKey));
-    settings.containerIdentifier = m_defaults.stringValue(QString::fromLatin1(containerIdentifierKey));
+    settings.folderPath = m_defaults.stringValue(QString::fromLatin1(MacCloudSync::folderPathKey));
+    settings.containerIdentifier = m_defaults.stringValue(QString::fromLatin1(MacCloudSync::containerIdentifierKey));
     const CloudKitWebSettings web = cloudKitWebSettings(m_defaults, settings.containerIdentifier);
     settings.environment = web.environment;
     settings.apiToken = web.apiToken;
@@ -199,17 +199,17 @@ CloudBackendSettings MacCloudSync::backendSettings() const
 }
 
 // Which service the backend setting means, and how the engine names it.
-const SyncServiceWords& MacCloudSync::serviceWords() const { return syncServiceWords(backendSettings().backend); }
+const SyncServiceWords& EngineReports::serviceWords() const { return syncServiceWords(backendSettings().backend); }
 
-QString MacCloudSync::serviceName() const { return serviceWords().pageTitle; }
+QString EngineReports::serviceName() const { return serviceWords().pageTitle; }
 
-QString MacCloudSync::placeName() const { return serviceWords().place; }
+QString EngineReports::placeName() const { return serviceWords().place; }
 
-bool MacCloudSync::syncsThroughFolder() const { return serviceWords().throughFolder; }
+bool EngineReports::syncsThroughFolder() const { return serviceWords().throughFolder; }
 
-QString MacCloudSync::safetyBackupNamePrefix() const { return serviceWords().safetyBackupPrefix; }
+QString EngineReports::safetyBackupNamePrefix() const { return serviceWords().safetyBackupPrefix; }
 
-Task<std::optional<QString>> MacCloudSync::entitlementProblem()
+Task<std::optional<QString>> EngineReports::entitlementProblem()
 {
     const std::shared_ptr<CloudDatabase> backend = m_attachment.currentBackend();
     if (!backend)
@@ -221,7 +221,7 @@ Task<std::optional<QString>> MacCloudSync::entitlementProblem()
     }
 }
 
-std::optional<QString> MacCloudSync::safetyBackupPath(const std::optional<QString>& fileName) const
+std::optional<QString> EngineReports::safetyBackupPath(const std::optional<QString>& fileName) const
 {
     if (!m_context.documentStore())
         return std::nullopt;

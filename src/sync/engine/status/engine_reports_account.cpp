@@ -2,7 +2,15 @@
 // an account that cannot be used, and the pane's request to check the setup
 // and the account again.
 
+#include "sync/engine/status/engine_reports.h"
+
+#include "sync/engine/engine_context.h"
+#include "sync/engine/engine_timers.h"
+#include "sync/engine/incoming/incoming_changes.h"
+#include "sync/engine/kept/kept_data.h"
 #include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/saved_state.h"
+#include "sync/engine/status/sync_published.h"
 
 #include "sync/engine/status/sync_error_texts.h"
 
@@ -10,7 +18,7 @@
 
 namespace qvl {
 
-void MacCloudSync::setAccountDescription(CloudAccountStatus status)
+void EngineReports::setAccountDescriptionHere(CloudAccountStatus status)
 {
     QString text;
     switch (status) {
@@ -33,10 +41,10 @@ void MacCloudSync::setAccountDescription(CloudAccountStatus status)
         text = QStringLiteral("Unknown");
         break;
     }
-    publish(m_accountDescription, text, &MacCloudSync::accountDescriptionChanged);
+    m_published.publish(m_published.m_accountDescription, text, &SyncPublished::accountDescriptionChanged);
 }
 
-SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
+SyncNotice EngineReports::accountNotice(CloudAccountStatus status) const
 {
     SyncNotice notice;
     notice.date = m_context.scheduler().currentDateTime();
@@ -78,14 +86,14 @@ SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
     return notice;
 }
 
-void MacCloudSync::recheckSetup()
+void EngineReports::recheckSetup()
 {
-    launch([](MacCloudSync* self) -> Task<void> {
+    m_context.launch([](EngineReports* self) -> Task<void> {
         const std::optional<QString> problem = co_await self->entitlementProblem();
-        self->publish(self->m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
+        self->m_published.publish(self->m_published.m_setupProblem, problem, &SyncPublished::setupProblemChanged);
         if (problem) {
-            self->publish(self->m_accountDescription, self->serviceWords().notSetUpAccountLine,
-                          &MacCloudSync::accountDescriptionChanged);
+            self->m_published.publish(self->m_published.m_accountDescription, self->serviceWords().notSetUpAccountLine,
+                          &SyncPublished::accountDescriptionChanged);
             self->updateStatus();
             co_return;
         }
@@ -93,7 +101,7 @@ void MacCloudSync::recheckSetup()
     }(this));
 }
 
-Task<void> MacCloudSync::checkAccountStatus()
+Task<void> EngineReports::checkAccountStatus()
 {
     const std::shared_ptr<CloudDatabase> backend = m_attachment.currentBackend();
     if (!backend)
@@ -102,21 +110,21 @@ Task<void> MacCloudSync::checkAccountStatus()
         const CloudAccount account = co_await backend->accountStatus();
         setAccountDescription(account.status);
     } catch (const std::exception& e) {
-        publish(m_accountDescription,
+        m_published.publish(m_published.m_accountDescription,
                 QStringLiteral("Couldn't check (")
                     + accountErrorText(e, backendSettings().containerIdentifier, syncsThroughFolder())
                     + QStringLiteral(")"),
-                &MacCloudSync::accountDescriptionChanged);
+                &SyncPublished::accountDescriptionChanged);
     }
 }
 
-void MacCloudSync::setWaitingForSignIn(bool waiting)
+void EngineReports::setWaitingForSignIn(bool waiting)
 {
-    if (m_waitingForSignIn == waiting)
+    if (m_reach.waitingForSignIn == waiting)
         return;
-    m_waitingForSignIn = waiting;
+    m_reach.waitingForSignIn = waiting;
     // The account's own line says the same; it is not a second problem.
-    m_problems.erase(ProblemSource::account);
+    m_reach.problems.erase(SyncProblemSource::account);
     updateStatus();
 }
 

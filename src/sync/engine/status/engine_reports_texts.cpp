@@ -3,14 +3,22 @@
 // whether the user should look at the pane; and the summary the first sync
 // shows.
 
+#include "sync/engine/status/engine_reports.h"
+
+#include "sync/engine/engine_context.h"
+#include "sync/engine/engine_timers.h"
+#include "sync/engine/incoming/incoming_changes.h"
+#include "sync/engine/kept/kept_data.h"
 #include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/saved_state.h"
+#include "sync/engine/status/sync_published.h"
 
 #include "platform/cloud/cloud_database.h"
 #include "sync/engine/status/sync_error_texts.h"
 
 namespace qvl {
 
-SyncNotice MacCloudSync::dataRemovedNotice() const
+SyncNotice EngineReports::dataRemovedNotice() const
 {
     SyncNotice notice;
     notice.title = serviceWords().dataRemoved.title;
@@ -19,32 +27,32 @@ SyncNotice MacCloudSync::dataRemovedNotice() const
     return notice;
 }
 
-SyncStatusTextInputs MacCloudSync::statusTextInputs() const
+SyncStatusTextInputs EngineReports::statusTextInputs() const
 {
     SyncStatusTextInputs inputs;
     inputs.words = &serviceWords();
-    inputs.lastSyncedAt = m_lastSyncedAt;
-    inputs.syncedDatabasePath = m_syncedDatabasePath;
+    inputs.lastSyncedAt = m_published.m_lastSyncedAt;
+    inputs.syncedDatabasePath = m_published.m_syncedDatabasePath;
     inputs.now = m_context.scheduler().currentDateTime();
     inputs.heldDeletion = m_kept.heldDeletions().question().has_value();
-    inputs.unlinkedDatasets = !m_unlinkedDatasets.isEmpty();
+    inputs.unlinkedDatasets = !m_published.m_unlinkedDatasets.isEmpty();
     return inputs;
 }
 
-QString MacCloudSync::statusText() const { return m_statusPart.text(statusTextInputs()); }
+QString EngineReports::statusText() const { return m_published.m_status.text(statusTextInputs()); }
 
-std::optional<QString> MacCloudSync::statusDetail() const { return m_statusPart.detail(statusTextInputs()); }
+std::optional<QString> EngineReports::statusDetail() const { return m_published.m_status.detail(statusTextInputs()); }
 
-QString MacCloudSync::statusSymbolName() const { return m_statusPart.symbolName(); }
+QString EngineReports::statusSymbolName() const { return m_published.m_status.symbolName(); }
 
-std::optional<QString> MacCloudSync::lastSyncedText() const
+std::optional<QString> EngineReports::lastSyncedText() const
 {
     return EngineStatus::lastSyncedText(statusTextInputs());
 }
 
-bool MacCloudSync::needsAttention() const { return m_statusPart.needsAttention(statusTextInputs()); }
+bool EngineReports::needsAttention() const { return m_published.m_status.needsAttention(statusTextInputs()); }
 
-QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing)
+QString EngineReports::firstSyncSummaryHere(qint64 added, qint64 replaced, qint64 outgoing)
 {
     // Through a shared folder there is no Apple ID, account or iCloud
     // database to speak of: the texts name the folder instead.
@@ -56,7 +64,7 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
     // Records that came but could not be read are kept aside, not taken:
     // they neither came here nor matched anything here.
     qint64 keptAside = 0;
-    for (const auto& [dataset, count] : m_setAside)
+    for (const auto& [dataset, count] : m_reach.setAside)
         keptAside += count;
     const qint64 matched = std::max<qint64>(0, m_incoming.joinFetched() - keptAside);
     // The folder's logs name changes whose files have not come (another
@@ -102,7 +110,7 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
                 + QStringLiteral(" could not be read and were kept aside; they are not on this computer.");
     }
     if (replaced >= 1) {
-        const QString backup = m_preSyncBackupName.value_or(QStringLiteral("in the backups folder"));
+        const QString backup = m_published.m_preSyncBackupName.value_or(QStringLiteral("in the backups folder"));
         if (replaced == 1) {
             sentences << QStringLiteral("1 item on this computer differed from ") + placeCopy
                     + QStringLiteral(" was kept \u2014 this computer's version is under Replaced Edits in ")
