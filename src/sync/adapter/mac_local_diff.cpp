@@ -90,6 +90,8 @@ MacDiffLookup::MacDiffLookup(const SyncLedgerEntries& ledger, const SyncShadowSt
 
 const SyncLedgerEntry* MacDiffLookup::entry(const QString& key) const
 {
+    if (m_ledger.empty())
+        return nullptr;
     if (m_byHash)
         return m_ledgerIndex[shardOf(key)].value(key, nullptr);
     const auto it = m_ledger.find(key);
@@ -98,6 +100,9 @@ const SyncLedgerEntry* MacDiffLookup::entry(const QString& key) const
 
 const SyncShadowStore::Shadow* MacDiffLookup::shadow(const QString& key) const
 {
+    // (A first diff after joining has none: its keys are not hashed again.)
+    if (m_shadows.empty())
+        return nullptr;
     if (m_byHash)
         return m_shadowIndex[shardOf(key)].value(key, nullptr);
     const auto it = m_shadows.find(key);
@@ -412,13 +417,12 @@ public:
                     cloud.followLedger(false);
                     return;
                 }
-                if (entry) {
-                    const MacDiffCacheEntry* cached = m_cache.find(key);
-                    if (cached && cached->same && cached->ledgerHash == entry->payloadHash
-                        && cached->viewHash == **viewHash) {
-                        cloud.followLedger(false);
-                        return;
-                    }
+                // The item's bytes are the very ones the cloud holds (their
+                // hash is the entry's), or were found the same as the
+                // entry's version before.
+                if (entry && (**viewHash == entry->payloadHash || sameByCache(key, *entry, **viewHash))) {
+                    cloud.followLedger(false);
+                    return;
                 }
             }
         }
@@ -472,13 +476,19 @@ public:
                 if (heldAsIs)
                     viewHash = entry->payloadHash;
             }
-            const MacDiffCacheEntry* cached = m_cache.find(key);
-            const bool cachedSame =
-                cached && cached->same && cached->ledgerHash == entry->payloadHash && cached->viewHash == viewHash;
-            if (cachedSame || heldAsIs) {
-                if (heldAsIs && !cachedSame)
-                    found.cache.write(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
-                cloud.followLedger(heldAsIs);
+            // Bytes the cloud holds as they are need no entry in the cache:
+            // the memo's hash being the entry's tells them the next time.
+            // (Most keys of a first diff: an entry each was most of the
+            // cache's memory and of its writing.)
+            if (heldAsIs) {
+                dropCache(key, found);
+                cloud.followLedger(true);
+                if (m_memo)
+                    m_steps.writeMemo(t, key, baseStamp, viewHash, true);
+                return;
+            }
+            if (sameByCache(key, *entry, viewHash)) {
+                cloud.followLedger(false);
                 if (m_memo)
                     m_steps.writeMemo(t, key, baseStamp, viewHash, true);
                 return;
@@ -529,6 +539,13 @@ public:
     }
 
 private:
+    // The last diff found these bytes the same as this version of the entry.
+    bool sameByCache(const QString& key, const SyncLedgerEntry& entry, const QByteArray& viewHash) const
+    {
+        const MacDiffCacheEntry* cached = m_cache.find(key);
+        return cached && cached->same && cached->ledgerHash == entry.payloadHash && cached->viewHash == viewHash;
+    }
+
     // A key is dropped only from a table that holds it: a diff of keys never
     // compared before (the first after joining) lists no drops at all. A key
     // is written or dropped once in a diff, so what this diff writes never

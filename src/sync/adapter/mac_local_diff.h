@@ -108,7 +108,8 @@ private:
     std::array<Shard, shardCount> m_shards;
 };
 
-// What the last local diff learned about one key.
+// What the last local diff learned about one key whose bytes are not the
+// ones the cloud holds (for those, the memo's hash is the entry's).
 struct MacDiffCacheEntry {
     QByteArray ledgerHash; // the ledger entry's payload hash when compared
     QByteArray viewHash;   // SHA-256 of the canonical bytes of the local payload
