@@ -820,10 +820,15 @@ struct ByteSink {
 // event behind.
 QString shownPhoneEventDigest(const std::optional<QUuid>& phoneEvent)
 {
+    // The swims a diff writes in turn mostly share their phone event: each
+    // thread keeps the last digest it made.
+    thread_local std::optional<std::pair<std::optional<QUuid>, QString>> last;
+    if (last && last->first == phoneEvent)
+        return last->second;
     WireJSON::Object shown;
     if (phoneEvent)
         shown.emplace(QStringLiteral("eventID"), WireJSON(wireUuidText(*phoneEvent)));
-    return shownMembersDigest(WireJSON(std::move(shown)), {u"eventID"});
+    return last.emplace(phoneEvent, shownMembersDigest(WireJSON(std::move(shown)), {u"eventID"})).second;
 }
 
 // The members every swim's payload has from the swim itself, in name order.
