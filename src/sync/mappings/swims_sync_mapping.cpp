@@ -5,6 +5,7 @@
 #include "sync/mappings/meet_entry_writer.h"
 #include "sync/mappings/meet_fold_cache.h"
 #include "sync/mappings/meets_sync_mapping.h"
+#include "sync/mappings/shown_event_digest.h"
 #include "sync/mappings/swims_mapping_detail.h"
 #include "sync/wire/item_titles.h"
 #include "sync/wire/wire_constants.h"
@@ -820,15 +821,7 @@ struct ByteSink {
 // event behind.
 QString shownPhoneEventDigest(const std::optional<QUuid>& phoneEvent)
 {
-    // The swims a diff writes in turn mostly share their phone event: each
-    // thread keeps the last digest it made.
-    thread_local std::optional<std::pair<std::optional<QUuid>, QString>> last;
-    if (last && last->first == phoneEvent)
-        return last->second;
-    WireJSON::Object shown;
-    if (phoneEvent)
-        shown.emplace(QStringLiteral("eventID"), WireJSON(wireUuidText(*phoneEvent)));
-    return last.emplace(phoneEvent, shownMembersDigest(WireJSON(std::move(shown)), {u"eventID"})).second;
+    return shownPhoneEventDigestOf(phoneEvent);
 }
 
 // The members every swim's payload has from the swim itself, in name order.
