@@ -274,13 +274,19 @@ void BM_WriteSwimPayloadsAsJson(benchmark::State& state)
             payloads.push_back(mapping.encode(*mapping.item(key, context), key, nullptr, false, context));
     }
     qsizetype bytes = 0;
+    ProcessSpend spent;
     for (auto _ : state) {
+        const ProcessSpend before = ProcessSpend::now();
         bytes = 0;
         for (const WireJSON& payload : payloads)
             bytes += payload.write().size();
         benchmark::DoNotOptimize(bytes);
+        spent.addSince(before);
     }
     state.counters["MB"] = double(bytes) / 1e6;
+    // Beside the diffs' own: the diff's processor time is held against
+    // this one's, which runs on one thread.
+    spent.report(state, state.iterations());
 }
 BENCHMARK(BM_WriteSwimPayloadsAsJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

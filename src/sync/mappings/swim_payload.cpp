@@ -8,6 +8,7 @@
 #include "sync/mappings/meet_entry_writer.h"
 #include "sync/mappings/meet_fold_cache.h"
 #include "sync/mappings/meets_sync_mapping.h"
+#include "sync/mappings/shown_event_digest.h"
 #include "sync/wire/wire_json.h"
 #include "sync/wire/wire_text.h"
 
@@ -214,10 +215,7 @@ private:
 // event behind.
 QString shownPhoneEventDigest(const std::optional<QUuid>& phoneEvent)
 {
-    WireJSON::Object shown;
-    if (phoneEvent)
-        shown.emplace(QStringLiteral("eventID"), WireJSON(wireUuidText(*phoneEvent)));
-    return shownMembersDigest(WireJSON(std::move(shown)), {u"eventID"});
+    return shownPhoneEventDigestOf(phoneEvent);
 }
 
 // A member's name in both forms a sink may want: the tree's key and the

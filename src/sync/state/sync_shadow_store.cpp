@@ -152,6 +152,22 @@ QByteArray SyncShadowStore::encodeShadowFile(const std::map<QString, QByteArray>
 
 QByteArray SyncShadowStore::encodeShadowFile(const std::vector<std::pair<QString, QByteArray>>& packed)
 {
+    // Written member by member, the bytes the tree below writes: a tree of
+    // a member and a text for each of tens of thousands of shadows was most
+    // of what saving a large dataset's shadows cost, and of its memory.
+    {
+        WireJSONWriter writer;
+        writer.beginObject();
+        for (const auto& [key, bytes] : packed) {
+            writer.name(key);
+            writer.string(QString::fromLatin1(bytes.toBase64()));
+        }
+        writer.endObject();
+        if (auto written = writer.take())
+            return std::move(*written);
+    }
+    // Keys the writer refuses (out of the tree's order, or twice): the tree
+    // orders them and keeps the first of each.
     WireJSON::Object object;
     for (const auto& [key, bytes] : packed)
         object.emplace_hint(object.end(), key, WireJSON(QString::fromLatin1(bytes.toBase64())));

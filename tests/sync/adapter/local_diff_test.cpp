@@ -1371,5 +1371,187 @@ TEST_F(LocalDiffTest, TheMemoKeepsTheDatabasesOwnSwims)
     }
 }
 
+// Whatever a diff takes from what it learned before (the memo of items and
+// hashes, the cache of answers, the keys changed since its basis, the
+// entry's hash standing for its bytes), its outgoing changes are those of a
+// diff that makes every swim's payload again as a tree, with nothing kept:
+// after edits of each kind, on the adapter's worker and on several threads.
+TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgain)
+{
+    const TeamDatabase base = manySwims(side.store.db().databaseID, 600);
+    const SyncLedgerEntries baseLedger = ledgerOfEverySwim(base);
+    const auto keyAt = [](const TeamDatabase& db, qsizetype at) { return uuidText(std::as_const(db.results).at(at).id); };
+    const auto editSwim = [](TeamDatabase& db, qsizetype at, const std::function<void(SwimResult&)>& change) {
+        SwimResult swim = std::as_const(db.results).at(at);
+        change(swim);
+        db.results.replace(at, swim);
+    };
+    // The ledger's version of a key, its tree edited, as another computer
+    // would have saved it.
+    const auto fromElsewhere = [](SyncLedgerEntries& ledger, const QString& key,
+                                  const std::function<QByteArray(const QByteArray&)>& rewrite) {
+        ledger[key] = ledgerEntry(rewrite(*ledgerPayloadBytes(ledger.at(key))), T0.addDays(1));
+    };
+    struct Case {
+        const char* what;
+        // Edits the database and the ledger; gives the keys the diff must
+        // send, or none where it only must send something.
+        std::function<std::optional<std::set<QString>>(TeamDatabase&, SyncLedgerEntries&)> edit;
+    };
+    // At 100-110 swims of synced meets; at 120 one of a holder meet
+    // ("Imported Best Times"), compared through the tree on the ledger's
+    // version; at 5 one with a dive sheet, which only the tree writes.
+    const Case cases[] = {
+        {"a field of a swim",
+         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+             editSwim(db, 100, [](SwimResult& s) { s.time += 0.01; });
+             return std::set<QString>{keyAt(db, 100)};
+         }},
+        {"a field of a swim of a holder meet",
+         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+             editSwim(db, 120, [](SwimResult& s) { s.place = 4; });
+             return std::set<QString>{keyAt(db, 120)};
+         }},
+        {"a swim's dive sheet",
+         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+             editSwim(db, 5, [](SwimResult& s) { s.diveSheet->front().awards = {7.5, 7}; });
+             return std::set<QString>{keyAt(db, 5)};
+         }},
+        {"a swim added",
+         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+             SwimResult added = std::as_const(db.results).at(101);
+             added.id = QUuid::createUuid();
+             added.time += 3;
+             db.results.append(added);
+             return std::set<QString>{uuidText(added.id)};
+         }},
+        {"a swim removed",
+         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+             db.results.removeAt(102);
+             return std::set<QString>{};
+         }},
+        {"a swim moved to another meet",
+         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+             const Meet other = std::as_const(db.meets).at(9);
+             editSwim(db, 103, [&other](SwimResult& s) {
+                 s.meetID = other.id;
+                 s.eventID = other.events[0].id;
+             });
+             return std::set<QString>{keyAt(db, 103)};
+         }},
+        {"a swim's athlete changed",
+         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+             const QUuid other = std::as_const(db.athletes).at(33).id;
+             EXPECT_NE(std::as_const(db.results).at(104).athleteID, std::optional<QUuid>(other));
+             editSwim(db, 104, [&other](SwimResult& s) { s.athleteID = other; });
+             return std::set<QString>{keyAt(db, 104)};
+         }},
+        {"the meet of many swims renamed (no longer a holder by its name)",
+         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+             Meet meet = std::as_const(db.meets).at(0);
+             meet.name = QStringLiteral("Winter Open");
+             db.meets.replace(0, meet);
+             return std::nullopt;
+         }},
+        {"the ledger's version from another computer",
+         [&](TeamDatabase& db, SyncLedgerEntries& ledger) -> std::optional<std::set<QString>> {
+             fromElsewhere(ledger, keyAt(db, 105), [](const QByteArray& bytes) {
+                 WireJSON version = WireJSON::read(bytes);
+                 version.ifObject()->insert_or_assign(QStringLiteral("lane"), WireJSON(8));
+                 return version.write();
+             });
+             return std::set<QString>{keyAt(db, 105)};
+         }},
+        {"the ledger's version from another computer, the same once normalised",
+         [&](TeamDatabase& db, SyncLedgerEntries& ledger) -> std::optional<std::set<QString>> {
+             for (const qsizetype at : {qsizetype(106), qsizetype(120)}) {
+                 fromElsewhere(ledger, keyAt(db, at), [](QByteArray bytes) {
+                     return " " + bytes.replace(",\"", ",\n  \"").replace("\":", "\" : ") + "\n";
+                 });
+             }
+             return std::set<QString>{};
+         }},
+        {"a swim written back as it was",
+         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+             editSwim(db, 107, [](SwimResult&) {});
+             return std::set<QString>{};
+         }},
+        {"a field changed and the ledger's version from another computer",
+         [&](TeamDatabase& db, SyncLedgerEntries& ledger) -> std::optional<std::set<QString>> {
+             editSwim(db, 108, [](SwimResult& s) { s.heat = 3; });
+             fromElsewhere(ledger, keyAt(db, 109), [](const QByteArray& bytes) {
+                 WireJSON version = WireJSON::read(bytes);
+                 version.ifObject()->insert_or_assign(QStringLiteral("heat"), WireJSON(2));
+                 return version.write();
+             });
+             return std::set<QString>{keyAt(db, 108), keyAt(db, 109)};
+         }},
+    };
+
+    const TreeOnlySwimsMapping everySwimAgain;
+    const SwimsSyncMapping mapping;
+    const auto expectSameChanges = [](const LocalDiff& shortcut, const LocalDiff& full) {
+        EXPECT_EQ(shortcut.changed, full.changed);
+        EXPECT_EQ(shortcut.deleted, full.deleted);
+        EXPECT_EQ(shortcut.unencodable, full.unencodable);
+        EXPECT_EQ(shortcut.borrowedOnly, full.borrowedOnly);
+        EXPECT_EQ(shortcut.localCount, full.localCount);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TeamDatabase db = base;
+        SyncLedgerEntries ledger = baseLedger;
+        side.store.put(db);
+        // The adapter's way: a diff, then another that takes what the first
+        // learned, then one after the edit.
+        auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto settled = diff(*adapter, ledger);
+            ASSERT_TRUE(settled);
+            ASSERT_TRUE(settled->changed.empty());
+        }
+        // On several threads, from a first diff's memo and cache.
+        MacEncodeMemo<SwimsSyncMapping> memo;
+        MacDiffCache cache;
+        {
+            SyncContext context(db, {}, {}, std::nullopt);
+            cache = computeMacDiffWith(mapping, context, ledger, SyncShadowStore::ShadowMap(), MacDiffCache(), &memo,
+                                       nullptr, 40)
+                        .cache;
+        }
+
+        const std::optional<std::set<QString>> expected = c.edit(db, ledger);
+        side.store.put(db);
+        const auto shadows = side.shadows->snapshot(SyncDataset::swimResults);
+        const auto later = diff(*adapter, ledger);
+        ASSERT_TRUE(later);
+        SyncContext fullContext(db, {}, {}, std::nullopt);
+        const MacDiffOutcome full = computeMacDiffWith(everySwimAgain, fullContext, ledger, *shadows, MacDiffCache(),
+                                                       static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
+        std::set<QString> sent;
+        for (const auto& [key, bytes] : full.diff.changed)
+            sent.insert(key);
+        if (expected)
+            EXPECT_EQ(sent, *expected);
+        else
+            EXPECT_FALSE(sent.empty());
+        {
+            SCOPED_TRACE("on the adapter's worker");
+            expectSameChanges(*later, full.diff);
+        }
+        SyncContext threadsContext(db, {}, {}, std::nullopt);
+        const MacDiffOutcome onThreads = computeMacDiffWith(mapping, threadsContext, ledger, SyncShadowStore::ShadowMap(),
+                                                            cache, &memo, nullptr, 40);
+        SyncContext fullUnshadowedContext(db, {}, {}, std::nullopt);
+        const MacDiffOutcome fullUnshadowed =
+            computeMacDiffWith(everySwimAgain, fullUnshadowedContext, ledger, SyncShadowStore::ShadowMap(),
+                               MacDiffCache(), static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
+        {
+            SCOPED_TRACE("on several threads");
+            expectSameChanges(onThreads.diff, fullUnshadowed.diff);
+        }
+    }
+}
+
 } // namespace local_diff_test
 } // namespace qvl

@@ -576,7 +576,10 @@ TEST_F(PayloadServicesTest, AcceptingTheIDMapVerifiesTheDatasetAndForgetsCompari
     auto adapter = fresh.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
     fresh.shadows->markVerified(SyncDataset::facilities);
     ManualScheduler scheduler;
-    const SyncLedgerEntries ledger = {{uuidText(F1), ledgerEntry(facilityPayload(F1, QStringLiteral("Pool")), T0)}};
+    // With a member this computer does not write, so that the diff keeps
+    // what it found comparing the two.
+    const SyncLedgerEntries ledger = {
+        {uuidText(F1), ledgerEntry(facilityPayload(F1, QStringLiteral("Pool"), QString(), QStringLiteral("blue")), T0)}};
     ASSERT_TRUE(runTask(scheduler, adapter->localDiff(ledger)));
     EXPECT_FALSE(adapter->diffCache().empty());
     auto codes = fresh.adapter(SyncDataset::attendanceCodes, AttendanceCodesSyncMapping());

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <sys/stat.h>
 
@@ -187,6 +188,43 @@ TEST_F(ShadowStoreTest, ShadowsRoundTripWithTheirDigests)
     store.save();
     SyncShadowStore third(state(), queue);
     EXPECT_EQ(third.shadowKeys(SyncDataset::teams), std::set<QString>{QStringLiteral("B")});
+}
+
+// The shadow file written member by member is the one its tree writes,
+// whatever the keys: none, plain ones, ones to escape, and keys whose order
+// as texts is not the file's (a character past the surrogates beside one
+// written with them), given in either order or twice (the first kept).
+TEST(ShadowFileTest, IsWhatItsTreeWritesForKeysOfEveryKind)
+{
+    const auto treeOf = [](const std::vector<std::pair<QString, QByteArray>>& packed) {
+        WireJSON::Object object;
+        for (const auto& [key, bytes] : packed)
+            object.emplace(key, WireJSON(QString::fromLatin1(bytes.toBase64())));
+        return WireJSON(std::move(object)).write();
+    };
+    const QByteArray a = packSyncPayload(QByteArrayLiteral(R"({"name":"Ann"})"));
+    const QByteArray b = packSyncPayload(QByteArrayLiteral(R"({"name":"Bo"})"));
+    const QString fullWidth = QString(QChar(0xFF21));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const std::pair<const char*, std::vector<std::pair<QString, QByteArray>>> cases[] = {
+        {"none", {}},
+        {"plain keys", {{QStringLiteral("0A1B"), a}, {QStringLiteral("Z"), b}, {QStringLiteral("z"), a}}},
+        {"keys to escape", {{QStringLiteral("a\"b"), a}, {QStringLiteral("a\\b\n"), b}, {QStringLiteral("\u00e9"), a}}},
+        {"text order", {{emoji, a}, {fullWidth, b}}},
+        {"the other order", {{fullWidth, b}, {emoji, a}}},
+        {"a key twice", {{QStringLiteral("A"), a}, {QStringLiteral("A"), b}}},
+    };
+    for (const auto& [what, packed] : cases) {
+        SCOPED_TRACE(what);
+        const QByteArray written = SyncShadowStore::encodeShadowFile(packed);
+        EXPECT_EQ(written, treeOf(packed));
+        const auto read = SyncShadowStore::decodeShadowFile(written);
+        ASSERT_TRUE(read.has_value());
+        std::set<QString> keys;
+        for (const auto& shadow : packed)
+            keys.insert(shadow.first);
+        EXPECT_EQ(read->size(), keys.size());
+    }
 }
 
 TEST_F(ShadowStoreTest, APreparedShadowIsStoredAndSavedLikeAnyOther)
