@@ -7,6 +7,7 @@
 #include "app/quorvel_app.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "store/recent_databases.h"
 #include "ui/roster_merge_actions.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
@@ -170,7 +171,7 @@ void MenuCommands::save()
 void MenuCommands::refreshOpenRecent()
 {
     m_openRecent->clear();
-    const QStringList paths = DatabaseStore::recentDatabases();
+    const QStringList paths = RecentDatabases::existing();
     const QStringList titles = homeRecentDatabaseTitles(paths);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         QAction* open = m_openRecent->addAction(menu_commands::menuText(titles[i]), this,

@@ -50,7 +50,7 @@ enum class FileAccess {
 // `removeLeftoverTemporaries`). The file-size signal is ignored by the
 // process from the first write on, so that such a limit is a failed save
 // and not the end of the program.
-void writeFileAtomically(const QString& path, const FileBytes& bytes, FileAccess access,
+void writeFileAtomically(const QString& path, const FileBytes& bytes, FileAccess access = FileAccess::keepExisting,
                          const std::function<void()>& beforeReplace = {});
 
 // Removes what writes of this program left in `folder` when they ended in

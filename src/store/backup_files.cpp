@@ -4,6 +4,7 @@
 #include "platform/user_defaults.h"
 #include "store/backup_file_io.h"
 #include "store/database_store.h"
+#include "store/document_coding.h"
 #include "store/file_utils.h"
 #include "store/store_file_names.h"
 #include "store/zip_archive_reader.h"
@@ -236,7 +237,7 @@ QString writeStampedBackup(const QString& folder, const QString& fileTitle, cons
     // meanwhile is not written over.
     const QString path = distinctStampedPath(folder, fileTitle + QLatin1Char('-'), QStringLiteral(".qvlbak"), now);
     ZipWriter zip;
-    zip.add(QStringLiteral("database.json"), DatabaseStore::encodeDatabase(database));
+    zip.add(QStringLiteral("database.json"), encodeDatabase(database));
     zip.add(QStringLiteral("README.txt"), readme);
     writeIntoStoreFolder(path, zip.archiveData());
     return path;
@@ -245,7 +246,7 @@ QString writeStampedBackup(const QString& folder, const QString& fileTitle, cons
 void writeBackupArchive(const QString& path, const TeamDatabase& database)
 {
     ZipWriter zip;
-    zip.add(QStringLiteral("database.json"), DatabaseStore::encodeDatabase(database));
+    zip.add(QStringLiteral("database.json"), encodeDatabase(database));
     writePrivateFileAtomically(path, zip.archiveData());
 }
 
@@ -301,7 +302,7 @@ QString AutoBackupJob::write() const
                                              QStringLiteral(").qvlbak"), QDateTime::currentDateTime());
     QByteArray json;
     try {
-        json = DatabaseStore::encodeDatabase(db);
+        json = encodeDatabase(db);
     } catch (const Error& e) {
         throw AutoBackupError(QStringLiteral("encode"), e.title(), e.detail());
     }
@@ -400,7 +401,7 @@ BackupCheck checkBackup(const QString& path)
         return check;
     }
     try {
-        const TeamDatabase decoded = DatabaseStore::decodeDatabase(*document);
+        const TeamDatabase decoded = decodeDatabase(*document);
         check.readable = true;
         check.databaseID = decoded.databaseID;
     } catch (const Error&) {

@@ -195,7 +195,7 @@ void DatabaseStore::Backups::prune(const QString& folder)
 
 // ----- automatic backups ----------------------------------------------------------------------
 
-void DatabaseStore::Backups::resetBaseline()
+void DatabaseStore::Backups::resetAutoBackupBaseline()
 {
     m_schedule.reset(m_store.m_revision, QDateTime::currentDateTimeUtc());
 }
@@ -208,6 +208,25 @@ void DatabaseStore::Backups::startSafetyTimer()
 void DatabaseStore::Backups::scheduleImportSnapshot()
 {
     m_schedule.scheduleImportSnapshot(m_roles.autosave.timings().importSnapshotMs);
+}
+
+void DatabaseStore::Backups::fileAsAutoBackup(const QString& copy, const QString& name,
+                                              const std::optional<QUuid>& databaseID)
+{
+    fileUnsavedWorkAsAutoBackup(copy, backupFileTitle(name, databaseID), autoFolder());
+}
+
+std::optional<QUuid> DatabaseStore::Backups::firstImportLogID(const TeamDatabase& db)
+{
+    if (db.importLog.isEmpty())
+        return std::nullopt;
+    return db.importLog.first().id;
+}
+
+void DatabaseStore::Backups::scheduleImportSnapshotIfImported(const std::optional<QUuid>& firstImportBefore)
+{
+    if (firstImportBefore != firstImportLogID(m_store.db()))
+        scheduleImportSnapshot();
 }
 
 QString DatabaseStore::Backups::autoReadme() const
@@ -339,6 +358,11 @@ bool DatabaseStore::Backups::offerBackupOfDamagedFile(const QString& path, const
 
 // ----- the store's names for what the backups do ----------------------------------------------
 
+DatabaseStore::Backups& DatabaseStore::backups()
+{
+    return m_roles->backups;
+}
+
 QString DatabaseStore::backupsFolder()
 {
     return m_roles->backups.folder();
@@ -349,39 +373,9 @@ std::optional<QString> DatabaseStore::backUpNow()
     return m_roles->backups.backUpNow();
 }
 
-void DatabaseStore::backUpToFile()
-{
-    m_roles->backups.backUpToFile();
-}
-
-void DatabaseStore::writeBackupFile(const QString& path)
-{
-    m_roles->backups.writeBackupFile(path);
-}
-
 QString DatabaseStore::autoBackupFolder()
 {
     return m_roles->backups.autoFolder();
-}
-
-bool DatabaseStore::autoBackupEnabled()
-{
-    return AutoBackupPreferences::enabled();
-}
-
-qint64 DatabaseStore::autoBackupIntervalMinutes()
-{
-    return AutoBackupPreferences::intervalMinutes();
-}
-
-qint64 DatabaseStore::autoBackupKeep()
-{
-    return AutoBackupPreferences::keep();
-}
-
-void DatabaseStore::startSafetyTimer()
-{
-    m_roles->backups.startSafetyTimer();
 }
 
 } // namespace qvl

@@ -13,6 +13,7 @@
 #include "store/auto_backup_schedule.h"
 #include "store/backup_files.h"
 #include "store/database_store.h"
+#include "store/unsaved_work.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@
 
 namespace qvl {
 
-class DatabaseStore::Backups final : AutoBackupSchedule::Target {
+class DatabaseStore::Backups final : AutoBackupSchedule::Target, public UnsavedWork::AutoBackups {
 public:
     // `revision`: the revision the store starts at, counted as backed up.
     Backups(Roles& roles, quint64 revision);
@@ -58,11 +59,20 @@ public:
     void startSafetyTimer();
     // The backup after an import, the store's import-snapshot wait from now.
     void scheduleImportSnapshot();
+    // The same when an edit put another import at the head of the log
+    // (`firstImportBefore`: the head's ID before the edit).
+    void scheduleImportSnapshotIfImported(const std::optional<QUuid>& firstImportBefore);
+    // The ID of the newest import of the log, none when it is empty.
+    static std::optional<QUuid> firstImportLogID(const TeamDatabase& db);
     // Writes an automatic backup when one is due (always when forced and the
     // database changed since the last one), on the writes queue.
     void runAutoBackup(bool force);
     // Makes the database just put in place count as backed up.
-    void resetBaseline();
+    void resetAutoBackupBaseline() override;
+    // A copy of unsaved work given up: moved among the automatic backups of
+    // `name`.
+    void fileAsAutoBackup(const QString& copy, const QString& name,
+                          const std::optional<QUuid>& databaseID) override;
     // Another database replaced the open one: an ID given to name the old
     // one's backups is no longer waiting to be saved.
     void databaseReplaced() { m_idUnsaved = false; }

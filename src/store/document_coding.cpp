@@ -703,4 +703,25 @@ std::optional<QByteArray> encodeDocumentInParallel(const TeamDatabase& database)
     return out;
 }
 
+QByteArray encodeDatabase(const TeamDatabase& database)
+{
+    if (std::optional<QByteArray> bytes = encodeDocumentInParallel(database))
+        return std::move(*bytes);
+    return encodeDocumentSequentially(database);
+}
+
+FileBytes encodeDatabaseInParts(const TeamDatabase& database)
+{
+    if (std::optional<FileBytes> parts = encodeDocumentInParts(database))
+        return std::move(*parts);
+    return FileBytes(encodeDocumentSequentially(database));
+}
+
+TeamDatabase decodeDatabase(const QByteArray& bytes)
+{
+    if (std::optional<TeamDatabase> db = decodeDocumentInParallel(bytes))
+        return std::move(*db);
+    return decodeDocumentSequentially(bytes);
+}
+
 } // namespace qvl

@@ -29,6 +29,18 @@
 
 namespace qvl {
 
+// Encodes a database document: sorted keys, ISO 8601 dates, no white
+// space, in parallel where the document allows. Throws JsonWriteError for a
+// value the format cannot hold.
+QByteArray encodeDatabase(const TeamDatabase& database);
+// The same bytes in the parts they were encoded in, for a save: written
+// part by part, a large document is never held twice.
+FileBytes encodeDatabaseInParts(const TeamDatabase& database);
+// Decodes a document leniently, in parallel where the document allows.
+// Throws JsonReadError for bytes that are not JSON or a root that is not an
+// object.
+TeamDatabase decodeDatabase(const QByteArray& bytes);
+
 // The document read on one thread: parse, repeated names, records.
 TeamDatabase decodeDocumentSequentially(const QByteArray& bytes);
 // The same document read in parallel; none when the document takes the

@@ -12,6 +12,7 @@
 #include "store/load_time_checks.h"
 #include "store/recent_databases.h"
 
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -90,7 +91,7 @@ bool DocumentFiles::saveAs()
         // Reading the chosen file's ID means reading the whole file.
         std::optional<QUuid> chosenID;
         store.runDocumentWork(DocumentWork::saving, QFileInfo(path).completeBaseName(),
-                              [&chosenID, path] { chosenID = DatabaseStore::databaseID(path); });
+                              [&chosenID, path] { chosenID = readDatabaseID(path); });
         needsNewID = chosenID != db.databaseID;
     }
     if (needsNewID) {
@@ -118,7 +119,7 @@ bool DocumentFiles::saveAs()
         store.m_roles->file.lock = std::move(*chosenLock);
     adoptSavedFile(path);
     RecentDatabases::record(path);
-    store.discardRecoveryFile();
+    store.m_roles->unsaved.discardRecoveryFile();
     if (fromNewer) {
         store.m_roles->file.holdsNewerVersionsData = false;
         store.postMessage(QStringLiteral("Saved"),
@@ -137,7 +138,7 @@ void DocumentFiles::adoptSavedFile(const QString& path)
     if (!file.isLockedHere(path))
         file.lock = DocumentLock::take(path).lock;
     file.holdsNewerVersionsData = false;
-    m_store.setReadOnlyReason({});
+    setReadOnlyReason({});
     // The edits are in a file now: the failure of the old one is over.
     m_store.m_roles->unsaved.leaveNotSaved();
 }
@@ -165,7 +166,7 @@ void DocumentFiles::createNewDatabase()
     prepareForSwitch();
     setLastOpenDroppedItems({});
     installDatabase(DatabaseStore::newDatabase(), QString(), false);
-    m_store.m_roles->backups.resetBaseline();
+    m_store.m_roles->backups.resetAutoBackupBaseline();
     Q_EMIT m_store.databaseSwitched();
 }
 
@@ -178,7 +179,7 @@ void DocumentFiles::restoreFromBackup()
     const std::optional<QString> path =
         m_store.m_presenter->chooseOpenFile(QString(), {QStringLiteral("qvlbak"), QStringLiteral("zip"),
                                                         QStringLiteral("rurozu")},
-                                            m_store.backupsFolder());
+                                            m_store.m_roles->backups.folder());
     if (path && !path->isEmpty())
         restoreBackup(*path, false);
 }
@@ -261,8 +262,8 @@ void DocumentFiles::restoreBackup(const QString& path, bool detached)
     if (damagedKeptNowhere)
         store.m_roles->file.autosaveHeldPath = overDamaged;
     if (!newerReason.isEmpty())
-        store.setReadOnlyReason(newerReason);
-    store.m_roles->backups.resetBaseline();
+        setReadOnlyReason(newerReason);
+    store.m_roles->backups.resetAutoBackupBaseline();
 
     // A newer version's backup is restored read-only: saving it is what the
     // coach cannot do here.
@@ -350,7 +351,7 @@ void DocumentFiles::installDatabase(TeamDatabase database, const QString& path, 
     file.conflict = false;
     if (path != store.m_currentPath || path.isEmpty()) {
         file.lock.reset();
-        store.setReadOnlyReason({});
+        setReadOnlyReason({});
     }
     file.holdsNewerVersionsData = false;
     store.m_roles->unsaved.databaseReplaced();
@@ -378,6 +379,37 @@ void DocumentFiles::reopenLastDatabase()
         return;
     if (const std::optional<QString> path = RecentDatabases::toReopen())
         openDatabase(*path);
+}
+
+void DocumentFiles::setReadOnlyReason(const QString& reason)
+{
+    DocumentFile& file = m_store.m_roles->file;
+    if (file.readOnlyReason == reason)
+        return;
+    file.readOnlyReason = reason;
+    Q_EMIT m_store.saveStateChanged();
+}
+
+bool DocumentFiles::isReadOnly() const
+{
+    return !m_store.m_roles->file.readOnlyReason.isEmpty();
+}
+
+std::optional<UnreadableOriginalCopy> DocumentFiles::keepUnreadableOriginal(const QByteArray& bytes,
+                                                                            const QString& baseName)
+{
+    return copyUnreadableOriginal(bytes, baseName, QString());
+}
+
+void DocumentFiles::putRecoveredInPlace(TeamDatabase database, std::map<QString, qint64> dropped)
+{
+    setLastOpenDroppedItems(std::move(dropped));
+    installDatabase(std::move(database), QString(), true);
+}
+
+void DocumentFiles::offerSaveAsSoon()
+{
+    QTimer::singleShot(0, &m_store, [this] { saveAs(); });
 }
 
 } // namespace qvl

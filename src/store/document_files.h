@@ -11,6 +11,7 @@
 // history), and runs the store's whole-document work; main thread only.
 
 #include "model/team_database.h"
+#include "store/document_file_commands.h"
 #include "store/document_lock.h"
 #include "store/document_reading.h"
 
@@ -27,7 +28,7 @@ class DatabaseIndex;
 class DatabaseStore;
 struct UnreadableOriginalCopy;
 
-class DocumentFiles {
+class DocumentFiles final : public DocumentFileCommands {
 public:
     explicit DocumentFiles(DatabaseStore& store) : m_store(store) {}
     DocumentFiles(const DocumentFiles&) = delete;
@@ -39,7 +40,7 @@ public:
     // True when the caller may go on: no unsaved changes, or the user saved
     // them or chose to drop them before `before`.
     bool confirmDiscardChanges(const QString& before);
-    void openDatabase(const QString& path);
+    void openDatabase(const QString& path) override;
     void readAhead(const QString& path);
     TeamDatabase readOtherDatabase(const QString& path);
     // "Could not open “name”": the alert alone (the toast when there is no
@@ -59,11 +60,11 @@ public:
     // original bytes are kept; none when no copy could be made, in which case
     // the warning says that the file is not saved over automatically.
     void reportUnreadableRecords(const std::map<QString, qint64>& counts,
-                                 const std::optional<UnreadableOriginalCopy>& copy);
+                                 const std::optional<UnreadableOriginalCopy>& copy) override;
 
     // ----- saving under a new name, restoring, switching (document_files.cpp) -----
 
-    bool saveAs();
+    bool saveAs() override;
     void openAnotherDatabase();
     void createNewDatabase();
     void restoreFromBackup();
@@ -81,6 +82,19 @@ public:
                          std::unique_ptr<DatabaseIndex> prebuiltIndex = {});
     void setLastOpenDroppedItems(std::map<QString, qint64> items);
     void reopenLastDatabase();
+    // Why the open file is not written (empty: it is); tells the window
+    // when that changes.
+    void setReadOnlyReason(const QString& reason);
+    bool isReadOnly() const override;
+
+    // A copy of unsaved work recovered: its unreadable bytes kept aside (not
+    // beside the copy: the unsaved-work folder would offer them back as work
+    // of their own), the database put in place without a file, Save As
+    // offered after the current turn of the event loop.
+    std::optional<UnreadableOriginalCopy> keepUnreadableOriginal(const QByteArray& bytes,
+                                                                 const QString& baseName) override;
+    void putRecoveredInPlace(TeamDatabase database, std::map<QString, qint64> dropped) override;
+    void offerSaveAsSoon() override;
 
 private:
     // How the lock on the file to open came out.

@@ -3,12 +3,14 @@
 // place, and keeping aside the original of a file with unreadable records;
 // and reading another database without putting it in place.
 
+#include "store/document_coding.h"
 #include "store/document_files.h"
 
 #include "model/localization.h"
 #include "store/backup_file_io.h"
 #include "store/database_store.h"
 #include "store/database_store_roles.h"
+#include "store/recent_databases.h"
 #include "store/document_reading.h"
 #include "store/file_utils.h"
 #include "store/load_time_checks.h"
@@ -245,11 +247,11 @@ void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock
     installDatabase(std::move(opened.decoded), path, false, std::move(opened.index));
     if (!lock.lockedHere)
         file.lock = std::move(lock.attempt.lock);
-    m_store.setReadOnlyReason(lock.readOnlyReason);
+    setReadOnlyReason(lock.readOnlyReason);
     file.stamp->set(opened.stamp);
     if (!dropped.empty() && !originalKept)
         file.autosaveHeldPath = path;
-    m_store.recordRecentDatabase(path);
+    RecentDatabases::record(path);
     // The load-time repairs (an older schema's upgrade, the ages brought up
     // to today, older attendance rows moved) are made in memory only, made
     // again at every open, and saved with the coach's first edit: written at
@@ -260,7 +262,7 @@ void DocumentFiles::putInPlace(const QString& path, OpenedFile& opened, OpenLock
         m_store.setDirty(true);
         m_store.scheduleAutosave();
     }
-    m_store.m_roles->backups.resetBaseline();
+    m_store.m_roles->backups.resetAutoBackupBaseline();
 }
 
 // "Opened …", and what the user must know of the file: records left out, a
@@ -329,7 +331,7 @@ QStringList DocumentFiles::fileAwayEarlierSaveCopies(const QString& path, const 
     const TeamDatabase& db = m_store.m_db;
     const QString id = db.databaseID ? uuidText(*db.databaseID) : QString();
     const QString name = db.name;
-    const QString folder = m_store.backupsFolder();
+    const QString folder = m_store.m_roles->backups.folder();
     QStringList filed;
     m_store.runDocumentWork(DocumentWork::opening, subject, [&filed, found, path, id, name, folder] {
         filed = fileAwayEarlierSaveTemporaries(found, path, id, name, folder);
@@ -380,7 +382,7 @@ TeamDatabase DocumentFiles::readOtherDatabase(const QString& path)
     m_store.runDocumentWork(DocumentWork::reading, QFileInfo(path).completeBaseName(), [&decoded, &outOfMemory, path] {
         // Errors of reading and decoding are thrown again on the main thread.
         try {
-            decoded = DatabaseStore::decodeDatabase(readFileBounded(path, maxDatabaseFileBytes));
+            decoded = decodeDatabase(readFileBounded(path, maxDatabaseFileBytes));
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
         }
@@ -433,7 +435,7 @@ std::optional<UnreadableOriginalCopy> DocumentFiles::copyUnreadableOriginal(cons
                                                                             const QString& baseName,
                                                                             const QString& sourcePath)
 {
-    QStringList folders{m_store.backupsFolder()};
+    QStringList folders{m_store.m_roles->backups.folder()};
     if (!sourcePath.isEmpty())
         folders << QFileInfo(sourcePath).absolutePath();
     const QString appData = applicationDataFolder();

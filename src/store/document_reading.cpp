@@ -14,6 +14,8 @@
 #include "store/zip_archive_reader.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -65,7 +67,7 @@ ReadDocument readDocument(const QString& path)
         if (!again || again->size() != size || contentHash(*again) != read.stamp.hash) {
             read.bytes = readFileBounded(path, maxDatabaseFileBytes);
             read.stamp = stampOfFile(path, read.bytes);
-            read.decoded = DatabaseStore::decodeDatabase(read.bytes);
+            read.decoded = decodeDatabase(read.bytes);
             read.unknownNames = takeUnknownNames(read.decoded);
             return read;
         }
@@ -181,7 +183,7 @@ void readBackupToRestore(const QString& path, const QString& overDamaged, Restor
         return;
     restored.hasDocument = true;
     try {
-        restored.decoded = DatabaseStore::decodeDatabase(*document);
+        restored.decoded = decodeDatabase(*document);
         restored.unknownNames = takeUnknownNames(restored.decoded);
     } catch (const Error& e) {
         restored.error = document_reading::errorText(e);
@@ -210,6 +212,25 @@ bool applyLoadTimeRepairs(TeamDatabase& d)
         changed = true;
     }
     return changed;
+}
+
+std::optional<QUuid> readDatabaseID(const QString& path)
+{
+    QByteArray bytes;
+    try {
+        bytes = readFileBounded(path, maxDatabaseFileBytes);
+    } catch (const Error&) {
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonValue v = doc.object().value(QStringLiteral("databaseID"));
+    if (!v.isString())
+        return std::nullopt;
+    return parseUuidText(v.toString());
 }
 
 std::unique_ptr<DatabaseIndex> indexOfDecoded(const TeamDatabase& database)

@@ -58,6 +58,9 @@ struct FileReadAhead {
 // database of one's own: true when they changed it. `updatedAt` is left to
 // the caller.
 bool applyLoadTimeRepairs(TeamDatabase& database);
+// The database ID stored in the file at `path`, read without decoding the
+// database; none when the file cannot be read or holds none.
+std::optional<QUuid> readDatabaseID(const QString& path);
 // What the writes queue makes of a backup to restore: its document decoded
 // and indexed, or why it cannot be restored.
 struct RestoredBackup {

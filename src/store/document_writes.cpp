@@ -2,6 +2,7 @@
 
 #include "model/localization.h"
 #include "store/backup_file_io.h"
+#include "store/document_coding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,8 +69,9 @@ QString causeOf(const QString& error)
 } // namespace
 } // namespace document_writes
 
-DocumentWrites::DocumentWrites(Store& store, AutosaveSchedule& autosave, DocumentFile& file, UnsavedWork& unsaved)
-    : m_store(store), m_autosave(autosave), m_file(file), m_unsaved(unsaved)
+DocumentWrites::DocumentWrites(Store& store, AutosaveSchedule& autosave, DocumentFile& file, UnsavedWork& unsaved,
+                               DocumentFileCommands& files)
+    : m_store(store), m_autosave(autosave), m_file(file), m_unsaved(unsaved), m_files(files)
 {
 }
 
@@ -90,11 +92,11 @@ void DocumentWrites::autosave()
         // A file whose unreadable records could not be copied aside is
         // written over only when the user saves it; so is one that someone
         // else changed, until the user says what to do.
-        if (path == m_file.autosaveHeldPath || m_file.conflict || m_store.isReadOnly()) {
+        if (path == m_file.autosaveHeldPath || m_file.conflict || m_files.isReadOnly()) {
             // The edits cannot go to the file until the user says where:
             // meanwhile they are kept in Unsaved Work, each autosave bringing
             // the copy up to date.
-            if (m_unsaved.isNotSaved() || m_store.isReadOnly())
+            if (m_unsaved.isNotSaved() || m_files.isReadOnly())
                 m_unsaved.keepUnsavedEditsInBackground();
             return;
         }
@@ -126,7 +128,7 @@ void DocumentWrites::writeInBackground(const QString& path, bool isRecovery)
             // just before the rename.
             found = document_writes::diskState(known);
             if (found == FileState::asKnown) {
-                const FileBytes bytes = DatabaseStore::encodeDatabaseInParts(snapshot);
+                const FileBytes bytes = encodeDatabaseInParts(snapshot);
                 if (isRecovery) {
                     writeIntoStoreFolder(path, bytes);
                 } else {
@@ -215,7 +217,7 @@ void DocumentWrites::saveSucceeded(const QString& path)
 
 bool DocumentWrites::save(const QString& path, bool quietly)
 {
-    if (m_store.isReadOnly() && path == m_store.currentPath())
+    if (m_files.isReadOnly() && path == m_store.currentPath())
         return refuseReadOnlySave(quietly);
     // The database as it is now is what reaches the file; an edit made while
     // it is written stays, unsaved, for the next save.
@@ -234,7 +236,7 @@ bool DocumentWrites::save(const QString& path, bool quietly)
                                     found = document_writes::diskState(known);
                                     if (found != FileState::asKnown)
                                         return;
-                                    const FileBytes bytes = DatabaseStore::encodeDatabaseInParts(snapshot);
+                                    const FileBytes bytes = encodeDatabaseInParts(snapshot);
                                     document_writes::writeDocument(path, bytes, known);
                                     stamps->set(stampOfFile(path, bytes));
                                 } catch (const document_writes::DiskChangeFound& change) {
@@ -285,7 +287,7 @@ bool DocumentWrites::resolveFileGone(const QString& path)
         m_store.ask(title, detail, {localized(QStringLiteral("Save As\u2026")), localized(QStringLiteral("Not Now"))});
     if (!choice)
         m_store.postMessage(title, detail, true);
-    else if (*choice == 0 && m_store.saveAs())
+    else if (*choice == 0 && m_files.saveAs())
         return true;
     m_unsaved.enterFileGoneNotSaved(path);
     return false;
@@ -303,7 +305,7 @@ bool DocumentWrites::refuseReadOnlySave(bool quietly)
         m_store.postMessage(title, reason, true);
         return false;
     }
-    return *choice == 0 && m_store.saveAs();
+    return *choice == 0 && m_files.saveAs();
 }
 
 bool DocumentWrites::resolveDiskConflict(const QString& path, bool quietly)
@@ -327,7 +329,7 @@ bool DocumentWrites::resolveDiskConflict(const QString& path, bool quietly)
     case 0:
         // Their changes stay in the file; these go to a copy, which becomes
         // the open database.
-        if (m_store.saveAs())
+        if (m_files.saveAs())
             return true;
         m_unsaved.enterConflictNotSaved(path);
         return false;
@@ -338,7 +340,7 @@ bool DocumentWrites::resolveDiskConflict(const QString& path, bool quietly)
         // Theirs replaces what is open; these changes are given up, as the
         // user chose.
         m_store.setDirty(false);
-        m_store.openDatabase(path);
+        m_files.openDatabase(path);
         return false;
     default:
         m_unsaved.enterConflictNotSaved(path);

@@ -12,6 +12,7 @@
 #include "store/autosave_schedule.h"
 #include "store/database_store.h"
 #include "store/document_file.h"
+#include "store/document_file_commands.h"
 #include "store/file_state.h"
 #include "store/unsaved_work.h"
 
@@ -35,7 +36,6 @@ public:
         virtual bool isDirty() const = 0;
         virtual void setDirty(bool dirty) = 0;
         virtual bool hasContent() const = 0;
-        virtual bool isReadOnly() const = 0;
         virtual void postMessage(const QString& title, const QString& detail, bool isError) = 0;
         // The message and a modal alert with the same texts.
         virtual void showError(const QString& title, const QString& detail) = 0;
@@ -44,16 +44,13 @@ public:
         virtual std::optional<int> ask(const QString& title, const QString& detail, const QStringList& buttons) = 0;
         // Runs `work` on the writes queue and returns once it has run.
         virtual void runDocumentWork(DocumentWork kind, const QString& subject, std::function<void()> work) = 0;
-        // Save As: the panel, the save, the file adopted; false when
-        // cancelled or failed.
-        virtual bool saveAs() = 0;
-        virtual void openDatabase(const QString& path) = 0;
 
     protected:
         ~Store() = default;
     };
 
-    DocumentWrites(Store& store, AutosaveSchedule& autosave, DocumentFile& file, UnsavedWork& unsaved);
+    DocumentWrites(Store& store, AutosaveSchedule& autosave, DocumentFile& file, UnsavedWork& unsaved,
+                   DocumentFileCommands& files);
     DocumentWrites(const DocumentWrites&) = delete;
     DocumentWrites& operator=(const DocumentWrites&) = delete;
 
@@ -94,6 +91,7 @@ private:
     AutosaveSchedule& m_autosave;
     DocumentFile& m_file;
     UnsavedWork& m_unsaved;
+    DocumentFileCommands& m_files;
     // Outcomes posted back from the writes queue find this gone with the
     // store.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);

@@ -5,6 +5,7 @@
 #include "platform/user_defaults.h"
 #include "store/backup_file_io.h"
 #include "store/backup_files.h"
+#include "store/document_coding.h"
 #include "store/file_utils.h"
 
 #include <QCoreApplication>
@@ -68,8 +69,9 @@ void tellRecoveryProblem(UnsavedWork::Store& store, const QString& error)
 } // namespace
 } // namespace unsaved_work
 
-UnsavedWork::UnsavedWork(Store& store, SaveState& saves, AutosaveSchedule& autosave)
-    : m_store(store), m_saves(saves), m_autosave(autosave)
+UnsavedWork::UnsavedWork(Store& store, SaveState& saves, AutosaveSchedule& autosave, DocumentFileCommands& files,
+                         AutoBackups& backups)
+    : m_store(store), m_files(files), m_backups(backups), m_saves(saves), m_autosave(autosave)
 {
 }
 
@@ -124,7 +126,7 @@ void UnsavedWork::leaveNotSaved()
 
 bool UnsavedWork::keepsEditsInUnsavedWork() const
 {
-    return !m_store.currentPath().isEmpty() && m_store.isDirty() && (isNotSaved() || m_store.isReadOnly());
+    return !m_store.currentPath().isEmpty() && m_store.isDirty() && (isNotSaved() || m_files.isReadOnly());
 }
 
 QString UnsavedWork::quitWithoutSavingNote() const
@@ -164,7 +166,7 @@ void UnsavedWork::keepUnsavedEditsInBackground()
     DatabaseStore::writesQueue().async([this, alive, target, snapshot = m_store.database()] {
         std::optional<QString> error;
         try {
-            writeIntoStoreFolder(target, DatabaseStore::encodeDatabaseInParts(snapshot));
+            writeIntoStoreFolder(target, encodeDatabaseInParts(snapshot));
         } catch (const Error& e) {
             error = unsaved_work::errorText(e);
         } catch (const std::bad_alloc&) {
@@ -188,7 +190,7 @@ void UnsavedWork::keepUnsavedEditsInBackground()
 
 void UnsavedWork::editMade()
 {
-    if (m_store.isReadOnly() && m_saves.unsavedEditsCopy.isEmpty())
+    if (m_files.isReadOnly() && m_saves.unsavedEditsCopy.isEmpty())
         keepUnsavedEditsInBackground();
 }
 
@@ -206,7 +208,7 @@ bool UnsavedWork::keepUnsavedCopyOfUnsavableFile()
     const TeamDatabase snapshot = m_store.database();
     m_store.runDocumentWork(DocumentWork::saving, m_store.displayTitle(), [&written, &snapshot, target] {
         try {
-            writeIntoStoreFolder(target, DatabaseStore::encodeDatabaseInParts(snapshot));
+            writeIntoStoreFolder(target, encodeDatabaseInParts(snapshot));
             written = true;
         } catch (const Error&) {
         } catch (const std::bad_alloc&) {
@@ -259,7 +261,7 @@ void UnsavedWork::keepUnsavedCopy()
     const TeamDatabase snapshot = m_store.database();
     m_store.runDocumentWork(DocumentWork::saving, m_store.displayTitle(), [&error, &snapshot, target] {
         try {
-            writeIntoStoreFolder(target, DatabaseStore::encodeDatabaseInParts(snapshot));
+            writeIntoStoreFolder(target, encodeDatabaseInParts(snapshot));
         } catch (const Error& e) {
             error = unsaved_work::errorText(e);
         } catch (const std::bad_alloc&) {
@@ -375,7 +377,7 @@ void UnsavedWork::offerUnsavedWorkRecovery()
                                 [&bytes, &decoded, &outcome, path] {
                                     try {
                                         bytes = readFileBounded(path, maxDatabaseFileBytes);
-                                        decoded = DatabaseStore::decodeDatabase(bytes);
+                                        decoded = decodeDatabase(bytes);
                                     } catch (const Error&) {
                                         outcome = Outcome::damaged;
                                     } catch (const std::bad_alloc&) {
@@ -426,22 +428,23 @@ void UnsavedWork::offerUnsavedWorkRecovery()
             // file of its own.
             std::optional<UnreadableOriginalCopy> originalCopy;
             if (!dropped.empty())
-                originalCopy = m_store.keepUnreadableOriginal(bytes, QFileInfo(path).completeBaseName());
+                originalCopy = m_files.keepUnreadableOriginal(bytes, QFileInfo(path).completeBaseName());
             const bool keepsTheCopy = dropped.empty() || originalCopy;
-            m_store.putRecoveredInPlace(std::move(decoded), dropped);
+            m_files.putRecoveredInPlace(std::move(decoded), dropped);
             m_saves.recoveryPath = keepsTheCopy ? path : unsaved_work::newCopyPath();
-            m_store.recoveredInPlace();
+            m_backups.resetAutoBackupBaseline();
+            m_store.databaseSwitched();
             m_store.postMessage(
                 QStringLiteral("Recovered unsaved work"),
                 QStringLiteral("It stays safe on this computer until you save it to a file (File \u25b8 Save)."),
                 false);
             if (!dropped.empty())
-                m_store.reportUnreadableRecords(dropped, originalCopy);
-            m_store.offerSaveAsSoon();
+                m_files.reportUnreadableRecords(dropped, originalCopy);
+            m_files.offerSaveAsSoon();
             return;
         }
         if (choice == 2) {
-            m_store.fileAsAutoBackup(path, name, decoded.databaseID);
+            m_backups.fileAsAutoBackup(path, name, decoded.databaseID);
             continue;
         }
         return; // "Not Now"

@@ -10,6 +10,7 @@
 
 #include "store/autosave_schedule.h"
 #include "store/database_store.h"
+#include "store/document_file_commands.h"
 #include "store/save_state.h"
 
 #include <QByteArray>
@@ -34,8 +35,6 @@ public:
         virtual const QString& currentPath() const = 0;
         virtual bool isDirty() const = 0;
         virtual bool hasContent() const = 0;
-        // The open file takes no saves (another program's, a newer version's).
-        virtual bool isReadOnly() const = 0;
         virtual QString displayTitle() const = 0;
         virtual void postMessage(const QString& title, const QString& detail, bool isError) = 0;
         // Whether anyone can be asked at all (false headless).
@@ -46,27 +45,28 @@ public:
         virtual void runDocumentWork(DocumentWork kind, const QString& subject, std::function<void()> work) = 0;
         // "Not saved" began or ended.
         virtual void saveStateChanged() = 0;
-
-        // Recovering a copy: its bytes kept aside when records of it could
-        // not be read (none when they could be kept nowhere), the database
-        // put in place without a file, then told to the window and the
-        // backups, and Save As offered once the offer is over.
-        virtual std::optional<UnreadableOriginalCopy> keepUnreadableOriginal(const QByteArray& bytes,
-                                                                             const QString& baseName) = 0;
-        virtual void putRecoveredInPlace(TeamDatabase database, std::map<QString, qint64> dropped) = 0;
-        virtual void recoveredInPlace() = 0;
-        virtual void reportUnreadableRecords(const std::map<QString, qint64>& dropped,
-                                             const std::optional<UnreadableOriginalCopy>& copy) = 0;
-        virtual void offerSaveAsSoon() = 0;
-        // A copy given up: moved among the automatic backups of `name`.
-        virtual void fileAsAutoBackup(const QString& copy, const QString& name,
-                                      const std::optional<QUuid>& databaseID) = 0;
+        // A recovered copy took the open database's place.
+        virtual void databaseSwitched() = 0;
 
     protected:
         ~Store() = default;
     };
 
-    UnsavedWork(Store& store, SaveState& saves, AutosaveSchedule& autosave);
+    // What the unsaved work needs of the automatic backups.
+    class AutoBackups {
+    public:
+        // A copy given up: moved among the automatic backups of `name`.
+        virtual void fileAsAutoBackup(const QString& copy, const QString& name,
+                                      const std::optional<QUuid>& databaseID) = 0;
+        // The database just put in place counts as backed up.
+        virtual void resetAutoBackupBaseline() = 0;
+
+    protected:
+        ~AutoBackups() = default;
+    };
+
+    UnsavedWork(Store& store, SaveState& saves, AutosaveSchedule& autosave, DocumentFileCommands& files,
+                AutoBackups& backups);
     UnsavedWork(const UnsavedWork&) = delete;
     UnsavedWork& operator=(const UnsavedWork&) = delete;
 
@@ -158,6 +158,8 @@ private:
     QString unsavedEditsCopyTarget();
 
     Store& m_store;
+    DocumentFileCommands& m_files;
+    AutoBackups& m_backups;
     SaveState& m_saves;
     AutosaveSchedule& m_autosave;
     bool m_recoveryOffered = false;

@@ -1,4 +1,5 @@
 #include "store/store_files_support.h"
+#include "store/document_coding.h"
 
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
@@ -159,7 +160,7 @@ QString StoreFilesTest::copyFixture(const QString& fixture, const QString& name)
 QString StoreFilesTest::writeDatabase(const TeamDatabase& db, const QString& name) const
 {
     const QString path = pathIn(name);
-    writeFile(path, DatabaseStore::encodeDatabase(db));
+    writeFile(path, qvl::encodeDatabase(db));
     return path;
 }
 
@@ -255,7 +256,7 @@ TeamDatabase databaseWithContent(const QString& name)
 
 bool hasAthlete(const QByteArray& document, const QString& last)
 {
-    const TeamDatabase db = DatabaseStore::decodeDatabase(document);
+    const TeamDatabase db = qvl::decodeDatabase(document);
     return std::any_of(db.athletes.begin(), db.athletes.end(), [&](const Athlete& a) { return a.lastName == last; });
 }
 

@@ -1,6 +1,7 @@
 // The answers to a held deletion, and the deferred local diff.
 
 #include "sync/engine/local_changes_support.h"
+#include "store/document_files.h"
 #include "sync/engine/two_computers_support.h"
 
 #include "io/hy3_import.h"
@@ -584,7 +585,7 @@ protected:
 
 TEST_P(RealMeetPutBackTest, AMeetPutBackIsWholeOnBothComputers)
 {
-    a->store.openDatabase(writeDatabase(imported(QString::fromUtf8(GetParam())), QStringLiteral("A.rurozu")));
+    a->store.files().openDatabase(writeDatabase(imported(QString::fromUtf8(GetParam())), QStringLiteral("A.rurozu")));
     // The meet with the most swims.
     QString name;
     {
@@ -603,7 +604,7 @@ TEST_P(RealMeetPutBackTest, AMeetPutBackIsWholeOnBothComputers)
     startEngine(*a);
     turnOn(*a);
     syncBoth();
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     turnOn(*b);
     syncBoth();

@@ -1,4 +1,5 @@
 #include "views/database/database_page_model.h"
+#include "store/document_coding.h"
 
 #include "app/web_pages.h"
 #include "database_fixture.h"
@@ -249,7 +250,7 @@ TEST_F(DatabasePageModelTest, MergeRunsFromTheOpenPanel)
     const QString path = dir.filePath(QStringLiteral("b.rurozu"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(DatabaseStore::encodeDatabase(other));
+    file.write(qvl::encodeDatabase(other));
     file.close();
 
     presenter.openAnswers = {};
