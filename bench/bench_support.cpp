@@ -1,9 +1,9 @@
 #include "bench/bench_support.h"
 
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 #include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>

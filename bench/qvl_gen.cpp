@@ -11,8 +11,8 @@
 
 #include "bench/synthetic_database.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
-#include "store/backup_file_io.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

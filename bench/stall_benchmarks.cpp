@@ -14,8 +14,8 @@
 
 #include "bench/bench_support.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
-#include "store/database_store_backups.h"
+#include "store/document/document_files.h"
+#include "store/backups/database_store_backups.h"
 #include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>

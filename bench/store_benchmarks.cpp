@@ -5,10 +5,10 @@
 #include "model/database_index.h"
 #include "platform/serial_queue.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
-#include "store/database_store_backups.h"
-#include "store/store_edits.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/backups/database_store_backups.h"
+#include "store/edits/store_edits.h"
 #include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>

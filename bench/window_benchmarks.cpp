@@ -40,7 +40,7 @@
 #include "bench/bench_support.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "views/view_pages.h"
 
 #include <benchmark/benchmark.h>

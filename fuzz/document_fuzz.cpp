@@ -8,11 +8,11 @@
 
 #include "fuzz/fuzz_target.h"
 #include "model/database_index.h"
-#include "store/attendance_migration.h"
+#include "store/repairs/attendance_migration.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
-#include "store/load_time_checks.h"
-#include "store/schema_repair.h"
+#include "store/document/document_coding.h"
+#include "store/repairs/load_time_checks.h"
+#include "store/repairs/schema_repair.h"
 
 #include <QDateTime>
 

@@ -9,8 +9,8 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/serial_queue.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
-#include "store/zip_archive_reader.h"
+#include "store/document/document_coding.h"
+#include "store/backups/zip_archive_reader.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/state/state_file_reading.h"
 

@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/error.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "sync/backup/hrn_import.h"
 
 #include <QTimeZone>

@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "sync/adapter/mac_mapped_sync_adapter.h"
 #include "sync/mappings/attendance_codes_sync_mapping.h"
 #include "sync/mappings/attendance_days_sync_mapping.h"

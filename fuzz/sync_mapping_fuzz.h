@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "sync/adapter/mac_sync_mapping.h"
 
 #include <functional>

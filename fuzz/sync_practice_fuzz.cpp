@@ -7,7 +7,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "sync/mappings/practice_sync_mappings.h"
 
 namespace sync_practice_fuzz {

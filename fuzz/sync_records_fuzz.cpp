@@ -5,7 +5,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "sync/mappings/records_sync_mapping.h"
 
 namespace sync_records_fuzz {

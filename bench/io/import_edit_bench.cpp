@@ -10,7 +10,7 @@
 #include "bench/synthetic_database.h"
 #include "io/hy3_import.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include <QCoreApplication>
 

@@ -8,7 +8,7 @@
 #include "platform/cloud/network_monitor.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 #include "sync/engine/engine_inside.h"
 #include "sync/engine/incoming/incoming_changes.h"
 

@@ -18,7 +18,7 @@
 #include "platform/cloud/network_monitor.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "platform/task_scheduler.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "store/unsaved_work.h"
+#include "store/writes/unsaved_work.h"
 #include "sync/engine/status/sync_service_words.h"
 #include "ui/click_selects_all.h"
 #include "ui/wheel_needs_focus.h"

@@ -1,8 +1,8 @@
 #include "app/database_commands.h"
 
 #include "store/database_store.h"
-#include "store/document_files.h"
-#include "store/database_store_backups.h"
+#include "store/document/document_files.h"
+#include "store/backups/database_store_backups.h"
 #include "ui/field_commit.h"
 
 #include <QWidget>

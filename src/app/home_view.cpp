@@ -8,7 +8,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "store/recent_databases.h"
+#include "store/document/recent_databases.h"
 #include "ui/brand_palette.h"
 #include "ui/cloud_sync_views.h"
 #include "ui/data_window_showing_line.h"

@@ -7,7 +7,7 @@
 #include "app/quorvel_app.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "store/recent_databases.h"
+#include "store/document/recent_databases.h"
 #include "ui/roster_merge_actions.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"

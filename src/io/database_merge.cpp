@@ -7,7 +7,7 @@
 #include "model/dates.h"
 #include "model/json_coding.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,10 +7,10 @@
 #include "model/text_fields.h"
 #include "platform/async/serve_events_until_done.h"
 #include "platform/async/task.h"
-#include "store/backup_file_io.h"
-#include "store/document_coding.h"
-#include "store/file_utils.h"
-#include "store/load_time_checks.h"
+#include "store/files/backup_file_io.h"
+#include "store/document/document_coding.h"
+#include "store/files/file_utils.h"
+#include "store/repairs/load_time_checks.h"
 
 #include <QCoreApplication>
 #include <QDir>

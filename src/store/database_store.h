@@ -44,12 +44,12 @@
 #include "platform/error.h"
 #include "platform/serial_queue.h"
 #include "platform/task_scheduler.h"
-#include "store/file_bytes.h"
+#include "store/files/file_bytes.h"
 #include "store/store_message.h"
 #include "store/store_face.h"
 #include "store/store_presenter.h"
 #include "store/store_timings.h"
-#include "store/undo_entry.h"
+#include "store/history/undo_entry.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,15 +3,15 @@
 // The roles a `DatabaseStore` joins, for the store's own bodies and its
 // tests; pages and views never include this.
 
-#include "store/autosave_schedule.h"
+#include "store/writes/autosave_schedule.h"
 #include "store/database_store.h"
-#include "store/database_store_backups.h"
-#include "store/document_file.h"
-#include "store/document_files.h"
-#include "store/document_writes.h"
-#include "store/edit_history.h"
-#include "store/save_state.h"
-#include "store/unsaved_work.h"
+#include "store/backups/database_store_backups.h"
+#include "store/document/document_file.h"
+#include "store/document/document_files.h"
+#include "store/writes/document_writes.h"
+#include "store/history/edit_history.h"
+#include "store/writes/save_state.h"
+#include "store/writes/unsaved_work.h"
 
 namespace qvl {
 

@@ -6,9 +6,9 @@
 #include "store/database_store_roles.h"
 
 #include "model/json_coding.h"
-#include "store/backup_file_io.h"
-#include "store/backup_files.h"
-#include "store/document_coding.h"
+#include "store/files/backup_file_io.h"
+#include "store/backups/backup_files.h"
+#include "store/document/document_coding.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

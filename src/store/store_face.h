@@ -18,7 +18,7 @@
 #include "model/ncaa_division.h"
 #include "model/team_database.h"
 #include "store/store_message.h"
-#include "store/undo_entry.h"
+#include "store/history/undo_entry.h"
 
 #include <QObject>
 #include <QSet>

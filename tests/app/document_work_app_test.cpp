@@ -4,8 +4,8 @@
 // the work.
 
 #include "app_fixture.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "app/document_progress.h"
 #include "common/queue_gate.h"

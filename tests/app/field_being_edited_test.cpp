@@ -1,12 +1,12 @@
 #include "app_fixture.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "app/main_toolbar.h"
 #include "app/main_window.h"
 #include "app/menu_commands.h"
 #include "model/swim_time.h"
-#include "store/document_reading.h"
+#include "store/document/document_reading.h"
 #include "ui/select_all_fields.h"
 #include "ui/time_field.h"
 

@@ -1,5 +1,5 @@
 #include "app_fixture.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "app/main_toolbar.h"
 #include "app/main_window.h"

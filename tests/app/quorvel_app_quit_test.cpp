@@ -1,9 +1,9 @@
 #include "app_fixture.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "app/termination_signals.h"
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "common/database_store_test_access.h"
 
 #include <QFileInfo>

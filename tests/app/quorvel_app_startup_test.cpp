@@ -1,5 +1,5 @@
 #include "app_fixture.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "platform/first_frame_hold.h"
 #include "app/navigation_state.h"

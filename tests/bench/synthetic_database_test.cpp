@@ -1,7 +1,7 @@
 #include "bench/synthetic_database.h"
 #include "store/database_store.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include "common/queue_gate.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,10 +6,10 @@
 #include "io/import/lenex_import_run.h"
 #include "io/sdif_import.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
-#include "store/load_time_checks.h"
-#include "store/text_decoding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/repairs/load_time_checks.h"
+#include "store/document/text_decoding.h"
 
 #include "common/test_support.h"
 

@@ -4,9 +4,9 @@
 #include "common/queue_gate.h"
 #include "io/io_fixture.h"
 #include "model/json_coding.h"
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

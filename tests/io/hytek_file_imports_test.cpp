@@ -4,8 +4,8 @@
 #include "formats/hytek/hytek_standards.h"
 #include "io_fixture.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
-#include "store/text_decoding.h"
+#include "store/document/document_coding.h"
+#include "store/document/text_decoding.h"
 
 #include <QDir>
 

@@ -7,8 +7,8 @@
 
 #include "common/test_support.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
-#include "store/text_decoding.h"
+#include "store/document/document_coding.h"
+#include "store/document/text_decoding.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -11,7 +11,7 @@
 #include "reports/report_club_fixture.h"
 #include "reports/report_goldens_support.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>

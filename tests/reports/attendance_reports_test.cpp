@@ -9,10 +9,10 @@
 #include "model/dates.h"
 #include "platform/report_clock.h"
 #include "reports/catalog/report_catalog.h"
-#include "store/attendance_migration.h"
+#include "store/repairs/attendance_migration.h"
 #include "store/database_store.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include <gtest/gtest.h>
 

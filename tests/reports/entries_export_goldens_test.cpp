@@ -10,8 +10,8 @@
 #include "reports/entries_export/entries_csv_template.h"
 #include "reports/report_goldens_support.h"
 #include "store/database_store.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 #include "tools/entries_commands.h"
 
 #include <gtest/gtest.h>

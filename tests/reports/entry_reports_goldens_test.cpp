@@ -8,7 +8,7 @@
 #include "common/test_support.h"
 #include "reports/report_goldens_support.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>

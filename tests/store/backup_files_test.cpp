@@ -3,11 +3,11 @@
 // damaged database file leads to.
 
 #include "store/store_files_support.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include "platform/user_defaults.h"
-#include "store/backup_files.h"
-#include "store/zip_writer.h"
+#include "store/backups/backup_files.h"
+#include "store/backups/zip_writer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "store/database_store.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
-#include "store/backup_file_io.h"
-#include "store/store_edits.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
+#include "store/edits/store_edits.h"
 
 #include "store/fake_presenter.h"
 

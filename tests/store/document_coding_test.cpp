@@ -2,7 +2,7 @@
 // one-thread ones: the same bytes written, the same records and drop counts
 // read, the same messages for documents that cannot be read.
 
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include "bench/synthetic_database.h"
 #include "common/test_support.h"

@@ -2,10 +2,10 @@
 // archive, and whether a backup that yields no document is a damaged backup
 // or another kind of file (the two are told apart to the coach).
 
-#include "store/document_reading.h"
+#include "store/document/document_reading.h"
 
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "store/store_files_support.h"
 #include "store/zip_test_support.h"
 

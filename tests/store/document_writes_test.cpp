@@ -4,15 +4,15 @@
 // does, which file each kept copy belongs to, and when the copies are
 // offered.
 
-#include "store/document_writes.h"
-#include "store/document_coding.h"
+#include "store/writes/document_writes.h"
+#include "store/document/document_coding.h"
 #include "store/store_files_support.h"
 
 #include "common/manual_scheduler.h"
-#include "store/backup_file_io.h"
-#include "store/document_file.h"
-#include "store/save_state.h"
-#include "store/unsaved_work.h"
+#include "store/files/backup_file_io.h"
+#include "store/document/document_file.h"
+#include "store/writes/save_state.h"
+#include "store/writes/unsaved_work.h"
 
 #include <QDir>
 #include <QFile>

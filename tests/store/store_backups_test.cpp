@@ -1,14 +1,14 @@
 // Manual and automatic backups: folders, names, content, pruning, failures.
 
 #include "store/store_files_support.h"
-#include "store/document_reading.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
-#include "store/database_store_backups.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/backups/database_store_backups.h"
 
 #include "platform/user_defaults.h"
-#include "store/backup_file_io.h"
-#include "store/zip_writer.h"
+#include "store/files/backup_file_io.h"
+#include "store/backups/zip_writer.h"
 #include "common/database_store_test_access.h"
 
 #include <QDir>

@@ -8,16 +8,16 @@
 // machine is.
 
 #include "store/store_files_support.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
-#include "store/database_store_backups.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/backups/database_store_backups.h"
 
 #include "common/queue_gate.h"
 #include "model/import_log_entry.h"
 #include "platform/async/task.h"
-#include "store/import_recording.h"
+#include "store/edits/import_recording.h"
 #include "common/database_store_test_access.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -4,13 +4,13 @@
 // of its own size.
 
 #include "store/store_files_support.h"
-#include "store/unsaved_work.h"
-#include "store/database_store_backups.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/writes/unsaved_work.h"
+#include "store/backups/database_store_backups.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
-#include "store/backup_file_io.h"
-#include "store/file_utils.h"
+#include "store/files/backup_file_io.h"
+#include "store/files/file_utils.h"
 #include "common/database_store_test_access.h"
 
 #include <QDir>

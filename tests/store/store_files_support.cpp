@@ -1,11 +1,11 @@
 #include "store/store_files_support.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
-#include "store/backup_file_io.h"
-#include "store/file_utils.h"
-#include "store/zip_archive_reader.h"
+#include "store/files/backup_file_io.h"
+#include "store/files/file_utils.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QCoreApplication>
 #include <QDir>

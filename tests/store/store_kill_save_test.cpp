@@ -8,10 +8,10 @@
 // writes with unnamed temporaries, as most local file systems allow, and
 // with named ones, as the others get.
 
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -7,12 +7,12 @@
 // asks first.
 
 #include "store/store_files_support.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/database_store_test_access.h"
 
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -4,14 +4,14 @@
 // store writes them to.
 
 #include "store/store_files_support.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
-#include "store/backup_file_io.h"
-#include "store/zip_writer.h"
+#include "store/files/backup_file_io.h"
+#include "store/backups/zip_writer.h"
 
 #include <QDir>
 #include <QScopeGuard>

@@ -11,8 +11,8 @@
 #include "common/database_store_test_access.h"
 #include "common/test_support.h"
 #include "store/database_store.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

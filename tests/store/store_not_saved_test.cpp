@@ -4,13 +4,13 @@
 // offered at the next start.
 
 #include "store/store_files_support.h"
-#include "store/unsaved_work.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/writes/unsaved_work.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // records and the copy of the original, age-up and the load-time upgrade.
 
 #include "store/store_files_support.h"
-#include "store/recent_databases.h"
-#include "store/document_files.h"
+#include "store/document/recent_databases.h"
+#include "store/document/document_files.h"
 
-#include "store/load_time_checks.h"
-#include "store/backup_file_io.h"
-#include "store/document_coding.h"
+#include "store/repairs/load_time_checks.h"
+#include "store/files/backup_file_io.h"
+#include "store/document/document_coding.h"
 #include "bench/synthetic_database.h"
 
 #include "common/test_support.h"

@@ -8,12 +8,12 @@
 
 #include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "store/database_store.h"
-#include "store/unsaved_work.h"
-#include "store/document_reading.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/writes/unsaved_work.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 #include "bench/synthetic_database.h"
 
 #include <QDir>

@@ -2,15 +2,15 @@
 // recent-databases list.
 
 #include "store/store_files_support.h"
-#include "store/recent_databases.h"
-#include "store/document_reading.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/recent_databases.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
-#include "store/load_time_checks.h"
-#include "store/zip_writer.h"
+#include "store/repairs/load_time_checks.h"
+#include "store/backups/zip_writer.h"
 #include "common/database_store_test_access.h"
 
 #include <QDir>

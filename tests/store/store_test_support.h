@@ -2,7 +2,7 @@
 
 #include "model/team_database.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include <QList>
 #include <QUuid>

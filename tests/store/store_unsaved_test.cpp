@@ -2,9 +2,9 @@
 // damaged copies and copies with unreadable records.
 
 #include "store/store_files_support.h"
-#include "store/document_files.h"
-#include "store/unsaved_work.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/writes/unsaved_work.h"
+#include "store/document/document_coding.h"
 
 
 #include "common/test_support.h"

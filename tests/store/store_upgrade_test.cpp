@@ -3,8 +3,8 @@
 // first edit.
 
 #include "store/store_files_support.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/test_support.h"
 #include "common/database_store_test_access.h"

@@ -5,8 +5,8 @@
 #include "reports/entries_export/entries_csv_builder.h"
 #include "reports/entries_export/japan_entry_sheet.h"
 #include "store/database_store.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 #include <QSaveFile>

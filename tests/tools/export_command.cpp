@@ -8,7 +8,7 @@
 #include "platform/error.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "views/database/zephane_export.h"
 

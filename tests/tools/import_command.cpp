@@ -6,7 +6,7 @@
 #include "sync/backup/hrn_import.h"
 #include "tools/sibling_commands.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "views/database/import_page_model.h"
 #include "views/database/tm_import_sheet_model.h"
 

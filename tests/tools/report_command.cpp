@@ -10,8 +10,8 @@
 #include "reports/builders/attendance_reports.h"
 #include "reports/builders/training_reports.h"
 #include "store/database_store.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 #include "model/database_index.h"
 #include "platform/serial_queue.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/state/state_file_reading.h"
 

@@ -1,8 +1,8 @@
 #include "tools/sync_commands.h"
 
 #include "store/database_store.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/attendance_codes_sync_mapping.h"
 #include "sync/mappings/attendance_days_sync_mapping.h"

@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "sync/mappings/sync_counts.h"
 #include "sync/mappings/mapped_adapters.h"
 

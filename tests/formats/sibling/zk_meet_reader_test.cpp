@@ -1,8 +1,8 @@
 #include "formats/sibling/zk_meet.h"
 #include "platform/error.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
-#include "store/zip_writer.h"
+#include "store/document/document_coding.h"
+#include "store/backups/zip_writer.h"
 
 #include <gtest/gtest.h>
 

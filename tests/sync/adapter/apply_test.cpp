@@ -1,7 +1,7 @@
 #include "adapter_test_support.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
-#include "store/backup_file_io.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
 
 #include "sync/adapter/adapter_support.h"
 

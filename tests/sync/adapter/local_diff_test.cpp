@@ -1,12 +1,12 @@
 #include "adapter_test_support.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "sync/adapter/adapter_support.h"
 #include "sync/wire/payload_packing.h"
 
 #include "common/qstring_printer.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QCryptographicHash>
 #include <QDir>

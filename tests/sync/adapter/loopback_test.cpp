@@ -1,5 +1,5 @@
 #include "adapter_test_support.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include "common/qstring_printer.h"
 #include "common/test_support.h"

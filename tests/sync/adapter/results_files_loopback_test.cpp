@@ -4,8 +4,8 @@
 // either side has nothing to send.
 
 #include "adapter_test_support.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include "bench/synthetic_database.h"
 
@@ -14,7 +14,7 @@
 #include "sync/adapter/adapter_support.h"
 #include "sync/mappings/sync_counts.h"
 #include "io/sdif_import.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/wire/payload_packing.h"
 

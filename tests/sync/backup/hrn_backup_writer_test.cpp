@@ -5,7 +5,7 @@
 #include "common/test_support.h"
 #include "formats/sibling/hrn_backup.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 #include <QFileInfo>

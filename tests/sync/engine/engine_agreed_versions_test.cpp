@@ -4,10 +4,10 @@
 // last agreed.
 
 #include "sync/engine/two_computers_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "io/hy3_import.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

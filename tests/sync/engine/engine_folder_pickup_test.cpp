@@ -4,14 +4,14 @@
 // alone.
 
 #include "sync/engine/engine_test_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "common/test_support.h"
 
 #include "sync/mappings/sync_counts.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/meets_sync_mapping.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // with the same data, nothing lost, and each conflict kept.
 
 #include "sync/engine/engine_test_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "common/folder_sync_service.h"
 #include "common/test_support.h"
@@ -15,7 +15,7 @@
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_waiting.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/mapped_adapters.h"
 

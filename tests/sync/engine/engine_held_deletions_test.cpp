@@ -1,15 +1,15 @@
 // The answers to a held deletion, and the deferred local diff.
 
 #include "sync/engine/local_changes_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 #include "sync/engine/two_computers_support.h"
 
 #include "io/hy3_import.h"
 #include "io/import/lenex_import_run.h"
 #include "io/sdif_import.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "sync/mappings/meets_sync_mapping.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 namespace engine_held_deletions_test {
 

@@ -3,7 +3,7 @@
 // nor passed on, and told truly on the receiving and the joining computer.
 
 #include "sync/engine/two_computers_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "common/test_support.h"
 

@@ -4,11 +4,11 @@
 // up while any of its records is not back.
 
 #include "sync/engine/two_computers_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "common/test_support.h"
 
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QDirIterator>
 

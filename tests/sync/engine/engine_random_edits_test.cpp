@@ -4,11 +4,11 @@
 // to send.
 
 #include "sync/engine/two_computers_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "io/hy3_import.h"
-#include "store/database_operations.h"
-#include "store/text_decoding.h"
+#include "store/edits/database_operations.h"
+#include "store/document/text_decoding.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -7,10 +7,10 @@
 // check, so a restart does not advance the classes again behind the coach.
 
 #include "platform/user_defaults.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
-#include "store/backup_file_io.h"
-#include "store/load_time_checks.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
+#include "store/repairs/load_time_checks.h"
 #include "sync/engine/two_computers_support.h"
 
 #include <QProcess>

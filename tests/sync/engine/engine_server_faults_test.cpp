@@ -3,7 +3,7 @@
 // asks for a day's wait.
 
 #include "sync/engine/two_computers_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "support/fake_cloudkit_server.h"
 

@@ -2,7 +2,7 @@
 // the timer, the decision whether sync runs, and the binding to one file.
 
 #include "sync/engine/engine_test_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "sync/state/conflict_copy_store.h"
 

@@ -2,7 +2,7 @@
 // Sync Now.
 
 #include "sync/engine/local_changes_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "platform/cloud/cloud_error.h"
 #include "sync/engine/status/sync_error_texts.h"

@@ -5,7 +5,7 @@
 // the fault fake, and the clock is the manual scheduler's.
 
 #include "sync/engine/engine_inside.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "platform/cloud/faulty_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_database.h"

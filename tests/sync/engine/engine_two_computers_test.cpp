@@ -2,7 +2,7 @@
 // iCloud server.
 
 #include "sync/engine/two_computers_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "sync/engine/large_payloads_support.h"
 
@@ -17,7 +17,7 @@
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/status/sync_error_texts.h"
 #include "sync/wire/payload_packing.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 // one manual clock.
 
 #include "sync/engine/engine_test_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "common/test_support.h"
 

@@ -10,7 +10,7 @@
 // once more from an optimised build, where the bounds are asserted.
 
 #include "sync/engine/two_computers_support.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "sync/engine/large_payloads_support.h"
 

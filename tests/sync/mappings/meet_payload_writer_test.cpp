@@ -1,6 +1,6 @@
 #include "store/database_store.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"

@@ -1,10 +1,10 @@
 #include "views/database/database_page_model.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include "app/web_pages.h"
 #include "database_fixture.h"
 #include "model/dates.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QDir>
 #include <QFile>

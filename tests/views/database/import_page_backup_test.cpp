@@ -5,7 +5,7 @@
 
 #include "database_fixture.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 #include "import_fixture.h"
 
 #include "model/database_index.h"

@@ -8,7 +8,7 @@
 #include "views/database/import_page_model.h"
 #include "common/database_store_test_access.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include <gtest/gtest.h>
 

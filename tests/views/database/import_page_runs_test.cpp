@@ -4,12 +4,12 @@
 
 #include "import_fixture.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include "common/manual_scheduler.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 #include "store/zip_test_support.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 #include "views/database/import_page_model.h"
 #include "views/database/import_view.h"
 

@@ -4,8 +4,8 @@
 // $QVL_SHOTS_DIR/standards/ when that is set).
 
 #include "performance_fixture.h"
-#include "store/document_coding.h"
-#include "store/backup_file_io.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
 
 #include "common/gui_test_support.h"
 #include "ui/appearance.h"

@@ -5,8 +5,8 @@
 // $QVL_SHOTS_DIR/reportsettings/ when that is set).
 
 #include "reports_page_fixture.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include "app/scripted_presenter.h"
 #include "common/gui_test_support.h"

@@ -3,8 +3,8 @@
 // (written to $QVL_SHOTS_DIR/reportspage/ when that is set).
 
 #include "reports_page_fixture.h"
-#include "store/document_reading.h"
-#include "store/document_coding.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include "common/gui_test_support.h"
 #include "common/test_support.h"

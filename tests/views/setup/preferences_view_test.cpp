@@ -5,8 +5,8 @@
 // schemes go under $QVL_SHOTS_DIR/setup/ when that is set.
 
 #include "setup_fixture.h"
-#include "store/document_files.h"
-#include "store/document_coding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 #include "common/gui_test_support.h"
 #include "ui/widget_test_support.h"
 

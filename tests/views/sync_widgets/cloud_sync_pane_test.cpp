@@ -3,7 +3,7 @@
 // its pictures.
 
 #include "sync_widgets_fixture.h"
-#include "store/document_files.h"
+#include "store/document/document_files.h"
 
 #include "app/navigation_state.h"
 #include "app/page_router.h"
