@@ -175,7 +175,7 @@ void AppDelegate::keepWorkForSessionEnd()
     }
     if (m_sync.setQuittingWithoutSaving)
         m_sync.setQuittingWithoutSaving(true);
-    store.unsavedWork().keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
 }
 
 TerminateReply AppDelegate::drainThenTerminate()
@@ -276,7 +276,7 @@ bool AppDelegate::confirmQuit()
     case 1:
         if (m_sync.setQuittingWithoutSaving)
             m_sync.setQuittingWithoutSaving(true);
-        store.unsavedWork().keepUnsavedCopyBeforeQuit();
+        store.unsavedWork().prepareToQuitWithoutSaving();
         // Held for good: nothing is written between this answer and the end.
         return true;
     default:

@@ -314,7 +314,7 @@ void QuorvelApp::startUp()
 
     if (m_switches == switchesBefore) {
         Q_EMIT startUpStepRan(StartUpStep::reopenLastDatabase);
-        m_store.files().reopenLastDatabase();
+        m_store.files().reopenMostRecentDatabase();
     }
 
     Q_EMIT startUpStepRan(StartUpStep::backupReminder);

@@ -46,7 +46,7 @@ TEST(SyntheticDatabase, ReadsBackWithTheAskedCountsAndNeedsNoRepair)
     // Nothing is lost on the way through the file, and the checks an open
     // makes find nothing to mend.
     EXPECT_EQ(qvl::encodeDatabase(db), bytes);
-    EXPECT_FALSE(qvl::applyLoadTimeRepairs(db));
+    EXPECT_FALSE(qvl::upgradeSchemaIfNeeded(db));
 }
 
 TEST(SyntheticDatabase, ResultsSpreadOverTheThreeCoursesOfTheirMeets)

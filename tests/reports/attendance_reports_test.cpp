@@ -688,7 +688,7 @@ TEST_F(AttendanceReports, PracticeAttendanceCountsSessionsAsTheDailyRowsDid)
                                    QStringLiteral("\"Baker, Ben\",1,1,33%,1000"),
                                    QStringLiteral("\"Lane, Ada\",2,1,67%,5500")}));
     TeamDatabase opened = qvl::decodeDatabase(qvl::encodeDatabase(db));
-    qvl::applyLoadTimeRepairs(opened);
+    qvl::upgradeSchemaIfNeeded(opened);
     ASSERT_TRUE(opened.attendance.isEmpty());
     ASSERT_EQ(opened.attendanceSessions.size(), 3);
     EXPECT_EQ(attendanceTable(contextOf(opened)), before);

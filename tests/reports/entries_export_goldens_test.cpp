@@ -35,7 +35,7 @@ TeamDatabase fixtureDatabase()
     if (updatingGoldens())
         writeGoldenFile(path, qvl::encodeDatabase(EntriesExportFixture::make().db));
     TeamDatabase db = qvl::decodeDatabase(readGoldenFile(path));
-    qvl::applyLoadTimeRepairs(db);
+    qvl::upgradeSchemaIfNeeded(db);
     return db;
 }
 

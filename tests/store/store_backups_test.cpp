@@ -155,7 +155,7 @@ TEST_F(StoreBackupsTest, PruningKeepsTheTenNewestBackupsOfThisDatabaseOnly)
         setModified(path, base.addSecs(-3600 * item.ageHours));
     }
 
-    DatabaseStoreTestAccess::backups(store).prune(folder);
+    DatabaseStoreTestAccess::backups(store).pruneBackups(folder);
 
     for (const Item& item : items)
         EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + item.name), item.survives) << item.name.toStdString();

@@ -137,7 +137,7 @@ TEST_F(StoreNotSavedTest, EditsThatCannotReachTheFileAreShownNotSavedAndKeptInUn
         // says so.
         ASSERT_TRUE(addAthlete(store, QStringLiteral("Third")));
         EXPECT_TRUE(store.quitWithoutSavingNote().contains(QStringLiteral("Unsaved Work")));
-        store.unsavedWork().keepUnsavedCopyBeforeQuit();
+        store.unsavedWork().prepareToQuitWithoutSaving();
         EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("Third")));
         EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles(), QStringList{copy});
 
@@ -167,7 +167,7 @@ TEST_F(StoreNotSavedTest, TheKeptEditsAreOfferedAtTheNextStart)
     ASSERT_TRUE(addAthlete(store, QStringLiteral("Kept")));
     advance(StoreTimings().autosaveMs);
     ASSERT_TRUE(store.isNotSaved());
-    store.unsavedWork().keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
 
     ScriptedPresenter nextPresenter;
     nextPresenter.answers = {0}; // Recover…
@@ -278,7 +278,7 @@ TEST_F(StoreNotSavedTest, EditsInAReadOnlyWindowAreKeptInUnsavedWork)
             const QString note = window.quitWithoutSavingNote();
             EXPECT_TRUE(note.contains(QStringLiteral("read-only"))) << note.toStdString();
             EXPECT_TRUE(note.contains(QStringLiteral("Unsaved Work"))) << note.toStdString();
-            window.unsavedWork().keepUnsavedCopyBeforeQuit();
+            window.unsavedWork().prepareToQuitWithoutSaving();
             EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("Third")));
             EXPECT_EQ(readFile(path), before);
 

@@ -403,21 +403,21 @@ TEST_F(StoreSwitchTest, ReopeningAtLaunchOpensTheNewestDatabaseWhenNothingIsOpen
 
     // Not while unsaved work is open.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
-    store.files().reopenLastDatabase();
+    store.files().reopenMostRecentDatabase();
     EXPECT_TRUE(store.currentPath().isEmpty());
 
     DatabaseStore fresh;
-    fresh.files().reopenLastDatabase();
+    fresh.files().reopenMostRecentDatabase();
     EXPECT_EQ(fresh.currentPath(), wanted);
     EXPECT_EQ(fresh.db().name, QStringLiteral("Wanted"));
     // Not when a file is open already.
     RecentDatabases::record(writeDatabase(databaseWithContent(), QStringLiteral("Newest.rurozu")));
-    fresh.files().reopenLastDatabase();
+    fresh.files().reopenMostRecentDatabase();
     EXPECT_EQ(fresh.currentPath(), wanted);
 
     UserDefaults::standard().remove(QStringLiteral("qvl.recentDatabases"));
     DatabaseStore empty;
-    empty.files().reopenLastDatabase();
+    empty.files().reopenMostRecentDatabase();
     EXPECT_TRUE(empty.currentPath().isEmpty());
 }
 

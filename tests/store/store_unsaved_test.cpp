@@ -28,7 +28,7 @@ protected:
     {
         DatabaseStore earlier;
         EXPECT_TRUE(earlier.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) { d = db; }));
-        earlier.unsavedWork().keepUnsavedCopyBeforeQuit();
+        earlier.unsavedWork().prepareToQuitWithoutSaving();
         const QString path = DatabaseStoreTestAccess::recoveryPath(earlier);
         EXPECT_FALSE(path.isEmpty());
         setModified(path, modified);
@@ -53,7 +53,7 @@ TEST_F(StoreUnsavedTest, QuittingWithoutSavingKeepsTheNewestState)
     const QString copy = DatabaseStoreTestAccess::recoveryPath(store);
     // The last edit has not been autosaved yet when the user quits.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
-    store.unsavedWork().keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
 
     EXPECT_EQ(DatabaseStoreTestAccess::recoveryPath(store), copy);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/Unsaved-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.rurozu$"))
@@ -70,13 +70,13 @@ TEST_F(StoreUnsavedTest, QuittingKeepsNothingForAFileOrForAnEmptyDatabase)
 {
     DatabaseStore empty;
     EXPECT_TRUE(empty.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Only a name"); }));
-    empty.unsavedWork().keepUnsavedCopyBeforeQuit();
+    empty.unsavedWork().prepareToQuitWithoutSaving();
     EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(empty).isEmpty());
 
     DatabaseStore withFile;
     withFile.files().openDatabase(writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu")));
     EXPECT_TRUE(withFile.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Changed"); }));
-    withFile.unsavedWork().keepUnsavedCopyBeforeQuit();
+    withFile.unsavedWork().prepareToQuitWithoutSaving();
     EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(withFile).isEmpty());
     EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
 }
@@ -233,7 +233,7 @@ TEST_F(StoreUnsavedTest, WhenTheOriginalCannotBeKeptTheRecoveredWorkGetsACopyOfI
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    store.unsavedWork().keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
     EXPECT_EQ(readFile(copy), original);
     EXPECT_EQ(qvl::decodeDatabase(readFile(DatabaseStoreTestAccess::recoveryPath(store))).name, QStringLiteral("Edited"));
 }
@@ -281,7 +281,7 @@ TEST_F(StoreUnsavedTest, TheUnsavedWorkFolderSitsOneLevelBelowTheDataFolder)
 
     DatabaseStore store;
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
-    store.unsavedWork().keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
     EXPECT_EQ(QFileInfo(DatabaseStoreTestAccess::recoveryPath(store)).absolutePath(), expected);
 }
 

@@ -105,7 +105,7 @@ int run(const QStringList& arguments, bool japan, QByteArray& err)
     TeamDatabase db;
     try {
         db = qvl::decodeDatabase(in.readAll());
-        qvl::applyLoadTimeRepairs(db);
+        qvl::upgradeSchemaIfNeeded(db);
     } catch (const Error& e) {
         err += (e.title() + QStringLiteral(": ") + e.detail()).toUtf8() + '\n';
         return 1;

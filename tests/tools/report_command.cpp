@@ -309,7 +309,7 @@ TeamDatabase openReportDatabase(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("The database could not be opened."), path + QStringLiteral(": ") + file.errorString());
     TeamDatabase database = qvl::decodeDatabase(file.readAll());
-    qvl::applyLoadTimeRepairs(database);
+    qvl::upgradeSchemaIfNeeded(database);
     return database;
 }
 

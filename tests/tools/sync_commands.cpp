@@ -106,7 +106,7 @@ int syncPayload(const QStringList& arguments, QByteArray& out, QByteArray& err)
         err += path.toUtf8() + " is not a database document.\n";
         return 2;
     }
-    qvl::applyLoadTimeRepairs(db);
+    qvl::upgradeSchemaIfNeeded(db);
     SyncContext context(std::move(db), SyncIDMap(), {}, std::nullopt);
     const auto payload = sync_commands::payloadOf(*dataset, key, context);
     if (!payload) {

@@ -148,7 +148,7 @@ std::optional<QString> DatabaseStore::Backups::backUpNow()
     // Never refused: opening or restoring another database waits for the backup.
     (void)m_store.mutateWithoutUndo([&stamp](TeamDatabase& d) { d.preferences.lastBackup = stamp; });
     m_idUnsaved = false; // saved with the stamp
-    prune(folder);
+    pruneBackups(folder);
     m_store.postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
     return path;
 }
@@ -188,7 +188,7 @@ void DatabaseStore::Backups::writeBackupFile(const QString& path)
     m_store.postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
 }
 
-void DatabaseStore::Backups::prune(const QString& folder)
+void DatabaseStore::Backups::pruneBackups(const QString& folder)
 {
     pruneStampedBackups(folder, fileTitle(), database_store_backups::manualBackupsKept);
 }
@@ -229,7 +229,7 @@ void DatabaseStore::Backups::scheduleImportSnapshotIfImported(const std::optiona
         scheduleImportSnapshot();
 }
 
-QString DatabaseStore::Backups::autoReadme() const
+QString DatabaseStore::Backups::autoBackupReadme() const
 {
     const QString& path = m_store.currentPath();
     const QString file = path.isEmpty() ? QStringLiteral("This database had not been saved to a file yet.")
@@ -255,7 +255,7 @@ void DatabaseStore::Backups::runAutoBackup(bool force)
     job.db = m_store.m_db;
     job.title = fileTitle;
     job.label = force ? QStringLiteral("after import") : QStringLiteral("auto");
-    job.readme = autoReadme();
+    job.readme = autoBackupReadme();
     job.keep = AutoBackupPreferences::keep();
     job.folder = autoFolder();
 

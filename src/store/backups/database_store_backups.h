@@ -51,7 +51,7 @@ public:
     void backUpToFile();
     void writeBackupFile(const QString& path);
     // Keeps the 10 newest backups of the open database in `folder`.
-    void prune(const QString& folder);
+    void pruneBackups(const QString& folder);
 
     // ----- automatic backups -----
 
@@ -90,7 +90,7 @@ private:
     // After a backup was written under the ID given for its name: the
     // database counts as changed, so that the ID reaches its file.
     void keepID();
-    QString autoReadme() const;
+    QString autoBackupReadme() const;
     void autoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
     void autoBackupFailed(const QString& description, const QString& cause);
 

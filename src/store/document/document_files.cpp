@@ -100,7 +100,7 @@ bool DocumentFiles::saveAs()
         // Not an edit: neither the stamp nor the dirty flag changes.
         db.databaseID = newID;
         Q_EMIT store.databaseChanged();
-        if (!store.save(path, false)) {
+        if (!store.m_roles->writes.save(path, false)) {
             db.databaseID = oldID;
             Q_EMIT store.databaseChanged();
             return false;
@@ -108,7 +108,7 @@ bool DocumentFiles::saveAs()
         carryClassAdvanceCheck(oldID, newID);
         store.m_roles->history.changeEveryStep([&](TeamDatabase& step) { step.databaseID = newID; });
         Q_EMIT store.undoStacksChanged();
-    } else if (!store.save(path, false)) {
+    } else if (!store.m_roles->writes.save(path, false)) {
         return false;
     }
     restoreVersion.dismiss();
@@ -373,7 +373,7 @@ void DocumentFiles::installDatabase(TeamDatabase database, const QString& path, 
         DatabaseStore::writesQueue().async([oldIndex]() mutable { oldIndex.reset(); });
 }
 
-void DocumentFiles::reopenLastDatabase()
+void DocumentFiles::reopenMostRecentDatabase()
 {
     if (!m_store.m_currentPath.isEmpty() || m_store.m_isDirty)
         return;

@@ -81,7 +81,7 @@ public:
     void installDatabase(TeamDatabase database, const QString& path, bool dirty,
                          std::unique_ptr<DatabaseIndex> prebuiltIndex = {});
     void setLastOpenDroppedItems(std::map<QString, qint64> items);
-    void reopenLastDatabase();
+    void reopenMostRecentDatabase();
     // Why the open file is not written (empty: it is); tells the window
     // when that changes.
     void setReadOnlyReason(const QString& reason);

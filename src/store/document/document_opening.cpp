@@ -92,7 +92,7 @@ bool DocumentFiles::confirmDiscardChanges(const QString& before)
     switch (choice) {
     case 0:
         if (!m_store.m_currentPath.isEmpty())
-            return m_store.save(m_store.m_currentPath, false);
+            return m_store.m_roles->writes.save(m_store.m_currentPath, false);
         return saveAs();
     case 1:
         return true;

@@ -118,7 +118,7 @@ void readFileForOpen(const QString& path, const QDateTime& now, OpenedFile& open
     try {
         if (opened.decoded.preferences.autoAgeUpToToday && ageUpAthletes(opened.decoded, std::nullopt, now) > 0)
             opened.repaired = true;
-        opened.repaired = applyLoadTimeRepairs(opened.decoded) || opened.repaired;
+        opened.repaired = upgradeSchemaIfNeeded(opened.decoded) || opened.repaired;
         // The season's class-year advance changes athletes, so it runs
         // before the index is made: applied after, it would have the main
         // thread index every athlete again. The check is recorded on the
@@ -195,7 +195,7 @@ void readBackupToRestore(const QString& path, const QString& overDamaged, Restor
     restored.index = indexOfDecoded(restored.decoded);
 }
 
-bool applyLoadTimeRepairs(TeamDatabase& d)
+bool upgradeSchemaIfNeeded(TeamDatabase& d)
 {
     bool changed = false;
     if (d.attendanceSessions.isEmpty() && !d.attendance.isEmpty())

@@ -53,11 +53,13 @@ struct FileReadAhead {
     std::exception_ptr thrown;
 };
 
-// The load-time checks and repairs of an opened database but the season's
-// class-year advance (which keeps its date in the user defaults), on a
-// database of one's own: true when they changed it. `updatedAt` is left to
-// the caller.
-bool applyLoadTimeRepairs(TeamDatabase& database);
+// The schema upgrade of an opened database: the load-time repairs, the
+// older schemas' relay passes and the attendance migration, and the schema
+// version brought to the current one; all the load-time checks but the
+// season's class-year advance (which keeps its date in the user defaults).
+// On a database of one's own: true when they changed it. `updatedAt` is left
+// to the caller.
+bool upgradeSchemaIfNeeded(TeamDatabase& database);
 // The database ID stored in the file at `path`, read without decoding the
 // database; none when the file cannot be read or holds none.
 std::optional<QUuid> readDatabaseID(const QString& path);

@@ -273,7 +273,7 @@ void UnsavedWork::keepUnsavedCopy()
     recoveryWriteFinished(error);
 }
 
-void UnsavedWork::keepUnsavedCopyBeforeQuit()
+void UnsavedWork::prepareToQuitWithoutSaving()
 {
     m_autosave.stop();
     if (m_store.currentPath().isEmpty() && m_store.isDirty())

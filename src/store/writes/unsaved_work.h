@@ -121,7 +121,7 @@ public:
     void keepUnsavedCopy();
     // "Quit Without Saving": never-saved work and edits a file did not take
     // are kept for the next start.
-    void keepUnsavedCopyBeforeQuit();
+    void prepareToQuitWithoutSaving();
 
     // ----- another database in place of this one -----
 

@@ -55,7 +55,7 @@ TeamDatabase imported(const QString& fixture)
         sizes.results = 600;
         sizes.seed = fixture.mid(generatedPrefix.size()).toULongLong();
         TeamDatabase db = bench::syntheticDatabase(sizes);
-        qvl::applyLoadTimeRepairs(db);
+        qvl::upgradeSchemaIfNeeded(db);
         return db;
     }
     TeamDatabase db = DatabaseStore::newDatabase();
@@ -65,7 +65,7 @@ TeamDatabase imported(const QString& fixture)
     if (suffix == QLatin1String("rurozu")) {
         // A database of our own, opened as the program opens its file.
         db = qvl::decodeDatabase(readFixture(fixture));
-        qvl::applyLoadTimeRepairs(db);
+        qvl::upgradeSchemaIfNeeded(db);
     } else if (suffix == QLatin1String("lef") || suffix == QLatin1String("lxf") || suffix.startsWith(QLatin1String("dsv")))
         prepareLenexImport(name, readFixture(fixture), ImportRunSettings{}, db).apply(db);
     else if (suffix == QLatin1String("cl2"))

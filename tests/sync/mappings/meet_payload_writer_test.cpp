@@ -530,7 +530,7 @@ namespace meet_payload_writer_test {
 TEST(MeetPayloadWriterTest, GoldenMeet)
 {
     TeamDatabase db = qvl::decodeDatabase(test::readFixture(QStringLiteral("sync/meet.rurozu")));
-    qvl::applyLoadTimeRepairs(db);
+    qvl::upgradeSchemaIfNeeded(db);
     SyncContext context(db, {}, {}, std::nullopt);
     const QString key = QStringLiteral("4D2A1C3E-5B6F-4A70-8B91-A2B3C4D5E6F7");
     const auto item = MeetsSyncMapping::item(key, context);

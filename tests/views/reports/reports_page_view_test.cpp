@@ -103,7 +103,7 @@ TEST_F(ReportsPageView, Pictures)
     QFile file(test::fixturePath(QStringLiteral("reports/club.rurozu")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     TeamDatabase db = qvl::decodeDatabase(file.readAll());
-    qvl::applyLoadTimeRepairs(db);
+    qvl::upgradeSchemaIfNeeded(db);
     page.store.setDatabaseForTest(db);
     page.now = test::at(2024, 3, 10, 12);
 
