@@ -1,4 +1,5 @@
 #include "views/database/database_page_model.h"
+#include "store/document/recent_databases.h"
 #include "store/document/document_coding.h"
 
 #include "app/web_pages.h"
@@ -73,7 +74,7 @@ TEST_F(DatabasePageModelTest, RecentFilesAreListedWithoutTheirExtension)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    store.recordRecentDatabase(path);
+    RecentDatabases::record(path);
     EXPECT_EQ(model->recentRows(), (QList<DatabasePageModel::RecentRow>{{QStringLiteral("Spring League"), path}}));
 }
 
