@@ -1,7 +1,9 @@
 #include "bench/bench_support.h"
 
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 #include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>
@@ -91,7 +93,7 @@ const TeamDatabase& BenchFile::database()
     const QByteArray& input = bytes();
     if (!m_cache->database) {
         const qint64 before = heapInUse();
-        m_cache->database = DatabaseStore::decodeDatabase(input);
+        m_cache->database = qvl::decodeDatabase(input);
         m_cache->databaseHeap = heapInUse() - before;
     }
     return *m_cache->database;
@@ -119,7 +121,7 @@ QString BenchFile::storeCopyPath()
     const QString folder = scratchFolder();
     if (m_cache->copyPath.isEmpty()) {
         m_cache->copyPath = folder + QStringLiteral("/") + QFileInfo(m_path).fileName();
-        DatabaseStore::writeFileAtomically(m_cache->copyPath, bytes());
+        qvl::writeFileAtomically(m_cache->copyPath, bytes());
     }
     return m_cache->copyPath;
 }
@@ -133,7 +135,7 @@ std::unique_ptr<DatabaseStore> BenchFile::openStore()
     timings.importSnapshotMs = 24 * 3600 * 1000;
     timings.safetyMs = 24 * 3600 * 1000;
     qvl::DatabaseStoreTestAccess::setTimings(*store, timings);
-    store->openDatabase(m_cache->copyPath);
+    store->files().openDatabase(m_cache->copyPath);
     if (store->currentPath() != m_cache->copyPath)
         throw Error(QStringLiteral("Could not open"), m_cache->copyPath);
     return store;

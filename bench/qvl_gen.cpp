@@ -11,6 +11,8 @@
 
 #include "bench/synthetic_database.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,8 +67,8 @@ int main(int argc, char** argv)
     const QString output = parser.positionalArguments().constFirst();
     try {
         const qvl::TeamDatabase db = qvl::bench::syntheticDatabase(sizes);
-        const QByteArray bytes = qvl::DatabaseStore::encodeDatabase(db);
-        qvl::DatabaseStore::writeFileAtomically(output, bytes);
+        const QByteArray bytes = qvl::encodeDatabase(db);
+        qvl::writeFileAtomically(output, bytes);
         // Counted from what was written, not from what was asked for.
         long long relays = 0;
         std::array<long long, 3> perCourse{};

@@ -14,6 +14,8 @@
 
 #include "bench/bench_support.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
+#include "store/backups/database_store_backups.h"
 #include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>
@@ -54,7 +56,7 @@ QVL_FILE_BENCHMARK(stall_open_store, {.manualTime = true, .iterations = 1, .repe
         auto store = std::make_unique<DatabaseStore>();
         qvl::DatabaseStoreTestAccess::setTimings(*store, {.autosaveMs = 3600000, .importSnapshotMs = 3600000, .safetyMs = 3600000});
         state.ResumeTiming();
-        const Stall stall = probe([&] { store->openDatabase(file.openedStore().currentPath()); });
+        const Stall stall = probe([&] { store->files().openDatabase(file.openedStore().currentPath()); });
         if (store->db().results.size() != file.database().results.size())
             state.SkipWithError("open failed");
         report(state, stall);
@@ -100,12 +102,12 @@ QVL_FILE_BENCHMARK(stall_restore, {.manualTime = true, .iterations = 1, .repetit
 {
     const QString path = file.scratchFolder() + QStringLiteral("/stall.qvlbak");
     if (!QFile::exists(path))
-        file.openedStore().writeBackupFile(path);
+        file.openedStore().backups().writeBackupFile(path);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<DatabaseStore> store = file.openStore();
         state.ResumeTiming();
-        const Stall stall = probe([&] { store->restoreBackup(path, false); });
+        const Stall stall = probe([&] { store->files().restoreBackup(path, false); });
         if (store->db().results.size() != file.database().results.size())
             state.SkipWithError("restore failed");
         report(state, stall);

@@ -5,7 +5,10 @@
 #include "model/database_index.h"
 #include "platform/serial_queue.h"
 #include "store/database_store.h"
-#include "store/store_edits.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/backups/database_store_backups.h"
+#include "store/edits/store_edits.h"
 #include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>
@@ -114,7 +117,7 @@ QVL_FILE_BENCHMARK(decode)
 {
     const QByteArray& bytes = file.bytes();
     for (auto _ : state)
-        benchmark::DoNotOptimize(DatabaseStore::decodeDatabase(bytes));
+        benchmark::DoNotOptimize(qvl::decodeDatabase(bytes));
     state.counters["db_heap_MB"] = double(file.databaseHeapBytes()) / (1024.0 * 1024.0);
 }
 
@@ -229,7 +232,7 @@ QVL_FILE_BENCHMARK(encode)
 {
     const TeamDatabase& db = file.database();
     for (auto _ : state)
-        benchmark::DoNotOptimize(DatabaseStore::encodeDatabase(db));
+        benchmark::DoNotOptimize(qvl::encodeDatabase(db));
 }
 
 // File ▸ Save from start to end: the encoding and writing run on the writes
@@ -500,7 +503,7 @@ QVL_FILE_BENCHMARK(backup_write)
     DatabaseStore& store = file.openedStore();
     const QString path = file.scratchFolder() + QStringLiteral("/write.qvlbak");
     for (auto _ : state)
-        store.writeBackupFile(path);
+        store.backups().writeBackupFile(path);
 }
 
 // Restore From Backup: reading the archive, decoding and installing.
@@ -508,12 +511,12 @@ QVL_FILE_BENCHMARK(backup_read)
 {
     const QString path = file.scratchFolder() + QStringLiteral("/read.qvlbak");
     if (!QFile::exists(path))
-        file.openedStore().writeBackupFile(path);
+        file.openedStore().backups().writeBackupFile(path);
     for (auto _ : state) {
         state.PauseTiming();
         auto store = std::make_unique<DatabaseStore>();
         state.ResumeTiming();
-        store->restoreBackup(path, true);
+        store->files().restoreBackup(path, true);
         state.PauseTiming();
         if (store->db().results.size() != file.database().results.size())
             state.SkipWithError("restore failed");

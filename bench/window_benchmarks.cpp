@@ -40,6 +40,7 @@
 #include "bench/bench_support.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "views/view_pages.h"
 
 #include <benchmark/benchmark.h>
@@ -299,7 +300,7 @@ qsizetype resultsIn(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    return DatabaseStore::decodeDatabase(file.readAll()).results.size();
+    return qvl::decodeDatabase(file.readAll()).results.size();
 }
 
 void stallOpen(benchmark::State& state, const Document& document, const QString& scratch)

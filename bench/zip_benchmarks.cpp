@@ -4,9 +4,9 @@
 // and decode of the database to these.
 
 #include "bench/bench_support.h"
-#include "store/backup_file_io.h"
-#include "store/zip_archive_reader.h"
-#include "store/zip_writer.h"
+#include "store/files/backup_file_io.h"
+#include "store/backups/zip_archive_reader.h"
+#include "store/backups/zip_writer.h"
 
 #include <QDateTime>
 #include <QFile>

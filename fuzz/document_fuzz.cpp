@@ -8,11 +8,11 @@
 
 #include "fuzz/fuzz_target.h"
 #include "model/database_index.h"
-#include "store/attendance_migration.h"
+#include "store/repairs/attendance_migration.h"
 #include "store/database_store.h"
-#include "store/document_coding.h"
-#include "store/load_time_checks.h"
-#include "store/schema_repair.h"
+#include "store/document/document_coding.h"
+#include "store/repairs/load_time_checks.h"
+#include "store/repairs/schema_repair.h"
 
 #include <QDateTime>
 
@@ -42,7 +42,7 @@ QVL_FUZZ_TARGET(document)
     QString refusal;
     TeamDatabase db;
     try {
-        db = DatabaseStore::decodeDatabase(bytes);
+        db = qvl::decodeDatabase(bytes);
     } catch (const qvl::Error& e) {
         refusal = QString::fromUtf8(e.what()); // refused as a whole, with a message: fine
     }
@@ -94,7 +94,7 @@ QVL_FUZZ_TARGET(document)
     // would make the database impossible to save.
     QByteArray written;
     try {
-        written = DatabaseStore::encodeDatabase(db);
+        written = qvl::encodeDatabase(db);
     } catch (const qvl::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         QVL_FUZZ_FAIL("a decoded database could not be encoded");
@@ -102,7 +102,7 @@ QVL_FUZZ_TARGET(document)
 
     TeamDatabase reread;
     try {
-        reread = DatabaseStore::decodeDatabase(written);
+        reread = qvl::decodeDatabase(written);
     } catch (const qvl::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         QVL_FUZZ_FAIL("the written document could not be read");
@@ -116,6 +116,6 @@ QVL_FUZZ_TARGET(document)
         std::fprintf(stderr, "not known on re-reading: %s\n", qPrintable(reread.unknownOnDecode.join(QStringLiteral(", "))));
     QVL_FUZZ_CHECK(reread.unknownOnDecode.isEmpty());
     QVL_FUZZ_CHECK(qvl::encodeDocumentSequentially(db) == written);
-    QVL_FUZZ_CHECK(DatabaseStore::encodeDatabase(reread) == written);
+    QVL_FUZZ_CHECK(qvl::encodeDatabase(reread) == written);
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "formats/hytek/ev3_meet.h"
 #include "fuzz/fuzz_target.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 QVL_FUZZ_TARGET(ev3)
 {

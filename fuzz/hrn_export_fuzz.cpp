@@ -9,7 +9,8 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/serial_queue.h"
 #include "store/database_store.h"
-#include "store/zip_archive_reader.h"
+#include "store/document/document_coding.h"
+#include "store/backups/zip_archive_reader.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/state/state_file_reading.h"
 
@@ -36,7 +37,7 @@ QVL_FUZZ_TARGET(hrn_export)
 
     qvl::TeamDatabase db;
     try {
-        db = qvl::DatabaseStore::decodeDatabase(document);
+        db = qvl::decodeDatabase(document);
     } catch (const qvl::Error&) {
         return 0; // not a database document: refused as a whole
     }

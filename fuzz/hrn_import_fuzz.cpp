@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/error.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "sync/backup/hrn_import.h"
 
 #include <QTimeZone>
@@ -70,9 +71,9 @@ void check(const QByteArray& bytes, const QString& fileName, unsigned char choic
     TeamDatabase db = smallDatabase();
     importHRNBackup(*backup, fileName, db, options, SyncIDMap(), clock);
 
-    const QByteArray written = DatabaseStore::encodeDatabase(db);
-    const TeamDatabase again = DatabaseStore::decodeDatabase(written);
-    QVL_FUZZ_CHECK(DatabaseStore::encodeDatabase(again) == written);
+    const QByteArray written = qvl::encodeDatabase(db);
+    const TeamDatabase again = qvl::decodeDatabase(written);
+    QVL_FUZZ_CHECK(qvl::encodeDatabase(again) == written);
 
     const TeamDatabase first = db;
     const ImportReport second = importHRNBackup(*backup, fileName, db, options, SyncIDMap(), clock);

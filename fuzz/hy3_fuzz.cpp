@@ -3,7 +3,7 @@
 
 #include "formats/hytek/hy3_file.h"
 #include "fuzz/fuzz_target.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "formats/csv/csv_athlete_row.h"
 #include "fuzz/fuzz_target.h"
 #include "model/text_fields.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 QVL_FUZZ_TARGET(roster_csv)
 {

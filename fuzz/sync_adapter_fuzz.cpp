@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "sync/adapter/mac_mapped_sync_adapter.h"
 #include "sync/mappings/attendance_codes_sync_mapping.h"
 #include "sync/mappings/attendance_days_sync_mapping.h"
@@ -125,8 +126,8 @@ void run(const M& mapping, const QByteArray& json)
     mapping.applyChanges({MacSyncChange::upsert(*key, *payload)}, changed, changedIDs, known);
     QVL_FUZZ_CHECK(allTwoWay(changedIDs));
     try {
-        const QByteArray document = DatabaseStore::encodeDatabase(changed);
-        const TeamDatabase reread = DatabaseStore::decodeDatabase(document);
+        const QByteArray document = qvl::encodeDatabase(changed);
+        const TeamDatabase reread = qvl::decodeDatabase(document);
         QVL_FUZZ_CHECK(reread.droppedOnDecode.empty());
     } catch (const Error&) {
         QVL_FUZZ_FAIL("the database no longer writes as a document");

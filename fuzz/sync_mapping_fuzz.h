@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "sync/adapter/mac_sync_mapping.h"
 
 #include <functional>
@@ -34,7 +35,7 @@ inline bool twoWay(const SyncIDMap& ids)
 inline void checkDocument(const TeamDatabase& db)
 {
     try {
-        const TeamDatabase reread = DatabaseStore::decodeDatabase(DatabaseStore::encodeDatabase(db));
+        const TeamDatabase reread = qvl::decodeDatabase(qvl::encodeDatabase(db));
         QVL_FUZZ_CHECK(reread.droppedOnDecode.empty());
     } catch (const Error&) {
         QVL_FUZZ_FAIL("the database no longer writes as a document");

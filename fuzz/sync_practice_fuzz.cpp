@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "sync/mappings/practice_sync_mappings.h"
 
 namespace sync_practice_fuzz {
@@ -56,7 +57,7 @@ bool twoWay(const SyncIDTable& table)
 void checkDocument(const TeamDatabase& db)
 {
     try {
-        const TeamDatabase reread = DatabaseStore::decodeDatabase(DatabaseStore::encodeDatabase(db));
+        const TeamDatabase reread = qvl::decodeDatabase(qvl::encodeDatabase(db));
         QVL_FUZZ_CHECK(reread.droppedOnDecode.empty());
     } catch (const Error&) {
         QVL_FUZZ_FAIL("the database no longer writes as a document");

@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "sync/mappings/records_sync_mapping.h"
 
 namespace sync_records_fuzz {
@@ -80,7 +81,7 @@ QVL_FUZZ_TARGET(sync_records)
             }
         }
         try {
-            const TeamDatabase reread = DatabaseStore::decodeDatabase(DatabaseStore::encodeDatabase(db));
+            const TeamDatabase reread = qvl::decodeDatabase(qvl::encodeDatabase(db));
             QVL_FUZZ_CHECK(reread.droppedOnDecode.empty());
         } catch (const Error&) {
             QVL_FUZZ_FAIL("the database no longer writes as a document");

@@ -2,7 +2,7 @@
 // decoding never fails and always gives well-formed text.
 
 #include "fuzz/fuzz_target.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 QVL_FUZZ_TARGET(text_file)
 {

@@ -3,8 +3,8 @@
 // writing them into a new archive and reading that gives them back unchanged.
 
 #include "fuzz/fuzz_target.h"
-#include "store/zip_archive_reader.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_archive_reader.h"
+#include "store/backups/zip_writer.h"
 
 #include <QDateTime>
 

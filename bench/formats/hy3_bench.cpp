@@ -3,7 +3,7 @@
 //   cmake --build build/bench --target qvl_hy3_bench && build/bench/bench/formats/qvl_hy3_bench
 
 #include "formats/hytek/hy3_file.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <QDir>
 #include <QFile>

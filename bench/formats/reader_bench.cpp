@@ -14,7 +14,7 @@
 #include "formats/sibling/zk_meet.h"
 #include "model/database_index.h"
 #include "model/team_database.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 // Shared by the benchmarks that import a file of that size.
 
 #include "formats/hytek/hy3_file.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <QFile>
 #include <QString>

@@ -10,6 +10,7 @@
 #include "bench/synthetic_database.h"
 #include "io/hy3_import.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 
 #include <QCoreApplication>
 
@@ -115,7 +116,7 @@ void twoEncodings(benchmark::State& state)
     TeamDatabase after = before;
     importInto(after);
     for (auto _ : state)
-        benchmark::DoNotOptimize(DatabaseStore::encodeDatabase(after) == DatabaseStore::encodeDatabase(before));
+        benchmark::DoNotOptimize(qvl::encodeDatabase(after) == qvl::encodeDatabase(before));
 }
 
 BENCHMARK(engineAlone)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);

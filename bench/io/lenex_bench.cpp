@@ -6,7 +6,7 @@
 #include "io/import/import_runs.h"
 #include "io/import/lenex_import.h"
 #include "io/import/lenex_import_run.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QFile>
 

@@ -8,6 +8,7 @@
 #include "platform/cloud/network_monitor.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
 #include "sync/engine/engine_inside.h"
 #include "sync/engine/incoming/incoming_changes.h"
 
@@ -132,7 +133,7 @@ void BM_DiffOfChangedSwims(benchmark::State& state)
         state.SkipWithError("the database could not be saved");
         return;
     }
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     if (!pumpUntil(scheduler, [&store, &path] { return store.currentPath() == path && !store.isDirty(); })) {
         state.SkipWithError("the database could not be opened");
         return;

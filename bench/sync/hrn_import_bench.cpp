@@ -15,7 +15,7 @@
 #include "io/import/import_runs.h"
 #include "platform/serial_queue.h"
 #include "store/database_store.h"
-#include "store/import_recording.h"
+#include "store/edits/import_recording.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/backup/hrn_import.h"
 #include "tests/common/database_store_test_access.h"

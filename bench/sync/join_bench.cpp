@@ -18,6 +18,7 @@
 #include "platform/cloud/network_monitor.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,8 +169,8 @@ void BM_FirstJoinOf100MB(benchmark::State& state)
         (void)a.store.save(fileA, true);
         (void)b.store.save(fileB, true);
         // Sync works with a database opened from its file.
-        a.store.openDatabase(fileA);
-        b.store.openDatabase(fileB);
+        a.store.files().openDatabase(fileA);
+        b.store.files().openDatabase(fileB);
         start(a, dir.path(), QStringLiteral("A"), cloud, scheduler, network);
         start(b, dir.path(), QStringLiteral("B"), cloud, scheduler, network);
 
@@ -236,7 +237,7 @@ void BM_JoinAmongMadeUpWriters(benchmark::State& state)
         (void)a.store.mutateWithoutUndo([&synthetic](TeamDatabase& db) { db = synthetic; });
         const QString fileA = dir.filePath(QStringLiteral("A.rurozu"));
         (void)a.store.save(fileA, true);
-        a.store.openDatabase(fileA);
+        a.store.files().openDatabase(fileA);
         start(a, dir.path(), QStringLiteral("A"), cloud, scheduler, network);
         if (!turnOnAndSettle(a, scheduler)) {
             state.SkipWithError(("A: " + whyNot(a)).c_str());
@@ -255,7 +256,7 @@ void BM_JoinAmongMadeUpWriters(benchmark::State& state)
             const QString name = attacked ? QStringLiteral("C") : QStringLiteral("B");
             const QString file = dir.filePath(name + QStringLiteral(".rurozu"));
             (void)joining.store.save(file, true);
-            joining.store.openDatabase(file);
+            joining.store.files().openDatabase(file);
             start(joining, dir.path(), name, attacked ? cloud : clean, scheduler, network);
             QElapsedTimer timer;
             timer.start();

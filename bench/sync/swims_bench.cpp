@@ -17,7 +17,7 @@
 
 #include "common/manual_scheduler.h"
 #include "platform/task_runner.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <benchmark/benchmark.h>
 

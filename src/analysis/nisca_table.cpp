@@ -4,8 +4,8 @@
 #include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "platform/error.h"
-#include "store/backup_file_io.h"
-#include "store/file_utils.h"
+#include "store/files/backup_file_io.h"
+#include "store/files/file_utils.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "platform/task_scheduler.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "store/writes/unsaved_work.h"
 #include "sync/engine/status/sync_service_words.h"
 #include "ui/click_selects_all.h"
 #include "ui/wheel_needs_focus.h"
@@ -169,12 +170,12 @@ void AppDelegate::keepWorkForSessionEnd()
             m_sync.setQuittingWithoutSaving(true);
         // The edits that could not reach the file are kept on this computer
         // and offered at the next start, as never-saved work is.
-        store.keepUnsavedCopyOfUnsavableFile();
+        store.unsavedWork().keepUnsavedCopyOfUnsavableFile();
         return;
     }
     if (m_sync.setQuittingWithoutSaving)
         m_sync.setQuittingWithoutSaving(true);
-    store.keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
 }
 
 TerminateReply AppDelegate::drainThenTerminate()
@@ -275,7 +276,7 @@ bool AppDelegate::confirmQuit()
     case 1:
         if (m_sync.setQuittingWithoutSaving)
             m_sync.setQuittingWithoutSaving(true);
-        store.keepUnsavedCopyBeforeQuit();
+        store.unsavedWork().prepareToQuitWithoutSaving();
         // Held for good: nothing is written between this answer and the end.
         return true;
     default:

@@ -8,6 +8,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "store/document/recent_databases.h"
 #include "ui/brand_palette.h"
 #include "ui/cloud_sync_views.h"
 #include "ui/data_window_showing_line.h"
@@ -249,7 +250,7 @@ HomeView::Inputs HomeView::currentInputs() const
     inputs.day = sharedGregorianCalendar().day(m_dataWindow.now());
     inputs.undoName = m_store.undoActionName();
     inputs.redoName = m_store.redoActionName();
-    inputs.recentFiles = DatabaseStore::recentDatabases();
+    inputs.recentFiles = RecentDatabases::existing();
     return inputs;
 }
 
@@ -684,7 +685,7 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
     }
     home_view::addToCardRow(row, practice);
 
-    const QStringList recentFiles = DatabaseStore::recentDatabases();
+    const QStringList recentFiles = RecentDatabases::existing();
     if (!recentFiles.isEmpty()) {
         FormCard* databases = addCard(localized(QStringLiteral("Recent databases")), QString(), holder);
         const QStringList titles = homeRecentDatabaseTitles(recentFiles);

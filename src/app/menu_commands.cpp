@@ -6,6 +6,7 @@
 #include "app/quorvel_app.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "store/document/recent_databases.h"
 #include "ui/database_commands.h"
 #include "ui/roster_merge_actions.h"
 #include "ui/ui_scale.h"
@@ -170,7 +171,7 @@ void MenuCommands::save()
 void MenuCommands::refreshOpenRecent()
 {
     m_openRecent->clear();
-    const QStringList paths = DatabaseStore::recentDatabases();
+    const QStringList paths = RecentDatabases::existing();
     const QStringList titles = homeRecentDatabaseTitles(paths);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         QAction* open = m_openRecent->addAction(menu_commands::menuText(titles[i]), this,

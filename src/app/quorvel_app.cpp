@@ -1,4 +1,7 @@
 #include "app/quorvel_app.h"
+#include "store/writes/unsaved_work.h"
+#include "store/document/document_files.h"
+#include "store/backups/database_store_backups.h"
 #include "app/main_toolbar.h"
 #include "app/web_pages.h"
 #include "ui/cloud_sync_views.h"
@@ -294,11 +297,11 @@ void QuorvelApp::startUp()
     reportMissingFiles();
 
     Q_EMIT startUpStepRan(StartUpStep::startSafetyTimer);
-    m_store.startSafetyTimer();
+    m_store.backups().startSafetyTimer();
 
     if (!pending) {
         Q_EMIT startUpStepRan(StartUpStep::offerRecovery);
-        m_store.offerUnsavedWorkRecovery();
+        m_store.unsavedWork().offerUnsavedWorkRecovery();
     }
 
     Q_EMIT startUpStepRan(StartUpStep::startUpdater);
@@ -311,7 +314,7 @@ void QuorvelApp::startUp()
 
     if (m_switches == switchesBefore) {
         Q_EMIT startUpStepRan(StartUpStep::reopenLastDatabase);
-        m_store.reopenLastDatabase();
+        m_store.files().reopenMostRecentDatabase();
     }
 
     Q_EMIT startUpStepRan(StartUpStep::backupReminder);
@@ -342,7 +345,7 @@ void QuorvelApp::handOverFiles(const QStringList& paths)
     // screen as without it.
     if (!m_startedUp && m_delegate.pendingOpen()) {
         first_frame_hold::begin();
-        m_store.readAhead(*m_delegate.pendingOpen());
+        m_store.files().readAhead(*m_delegate.pendingOpen());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "app/single_instance.h"
 
-#include "store/file_utils.h"
+#include "store/files/file_utils.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

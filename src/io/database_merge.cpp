@@ -7,6 +7,7 @@
 #include "model/dates.h"
 #include "model/json_coding.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -450,7 +451,7 @@ bool mergeDatabaseFile(DatabaseStore& store, const QString& path)
     const QString title = QStringLiteral("Couldn't read the database");
     TeamDatabase other;
     try {
-        other = store.readOtherDatabase(path);
+        other = store.files().readOtherDatabase(path);
     } catch (const JsonReadError&) {
         store.showError(title, fileName + QStringLiteral(" didn't decode as a Quorvel database."));
         return false;

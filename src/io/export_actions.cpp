@@ -15,7 +15,7 @@
 #include "model/swim_time.h"
 #include "store/store_face.h"
 #include "store/store_presenter.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include <QFileInfo>
 #include <QPointer>

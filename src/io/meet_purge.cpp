@@ -1,6 +1,6 @@
 #include "io/meet_purge.h"
 
-#include "store/database_operations.h"
+#include "store/edits/database_operations.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 
 #include "model/json_coding.h"
 #include "model/text_fields.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "store/store_face.h"
 
 #include <QSet>

@@ -9,7 +9,7 @@
 #include "model/athlete.h"
 #include "model/json_coding.h"
 #include "model/team.h"
-#include "store/merge_summary.h"
+#include "store/edits/merge_summary.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -7,10 +7,10 @@
 #include "model/text_fields.h"
 #include "platform/async/serve_events_until_done.h"
 #include "platform/async/task.h"
-#include "store/backup_file_io.h"
-#include "store/document_coding.h"
-#include "store/file_utils.h"
-#include "store/load_time_checks.h"
+#include "store/files/backup_file_io.h"
+#include "store/document/document_coding.h"
+#include "store/files/file_utils.h"
+#include "store/repairs/load_time_checks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,19 +34,6 @@
 
 namespace qvl {
 
-namespace database_store {
-namespace {
-
-std::optional<QUuid> firstImportLogID(const TeamDatabase& db)
-{
-    if (db.importLog.isEmpty())
-        return std::nullopt;
-    return db.importLog.first().id;
-}
-
-} // namespace
-} // namespace database_store
-
 DatabaseStore::DatabaseStore(QObject* parent)
     : StoreFace(newDatabase(), parent), m_roles(std::make_unique<Roles>(*this, m_revision))
 {
@@ -57,14 +44,6 @@ DatabaseStore::~DatabaseStore()
     // Writes already queued finish; their completions find the store gone.
     m_roles->file.releaseReadAhead();
     writesQueue().waitUntilIdle();
-}
-
-void DatabaseStore::setPendingImportPath(const QString& path)
-{
-    if (m_pendingImportPath == path)
-        return;
-    m_pendingImportPath = path;
-    Q_EMIT pendingImportPathChanged();
 }
 
 // ----- edits -------------------------------------------------------------------------
@@ -82,7 +61,7 @@ bool DatabaseStore::mutate(const QString& actionName, const Change& change, cons
     // write in the background) keeps its own, since a shared list is copied
     // before it is written.
     if (m_roles->history.continuesRun(actionName, typingRun)) {
-        const std::optional<QUuid> beforeLogID = database_store::firstImportLogID(m_db);
+        const std::optional<QUuid> beforeLogID = Backups::firstImportLogID(m_db);
         // Whatever the change made before it failed is kept as an edit, so
         // that what the database holds and its revision never part.
         const auto commit = [&] {
@@ -93,7 +72,7 @@ bool DatabaseStore::mutate(const QString& actionName, const Change& change, cons
             scheduleAutosave();
             if (!m_isApplyingSyncChange)
                 Q_EMIT localChange();
-            applyImportSnapshotRule(beforeLogID);
+            m_roles->backups.scheduleImportSnapshotIfImported(beforeLogID);
         };
         try {
             change(m_db);
@@ -150,7 +129,7 @@ void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working, 
                                std::unique_ptr<DatabaseIndex> builtIndex)
 {
     working.updatedAt = nowWholeSeconds();
-    const std::optional<QUuid> beforeLogID = database_store::firstImportLogID(m_db);
+    const std::optional<QUuid> beforeLogID = Backups::firstImportLogID(m_db);
 
     // A keystroke that goes on with the run of typing the newest step holds
     // changes the database only: that step still holds the database as it
@@ -175,14 +154,14 @@ void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working, 
     scheduleAutosave();
     if (!m_isApplyingSyncChange)
         Q_EMIT localChange();
-    applyImportSnapshotRule(beforeLogID);
+    m_roles->backups.scheduleImportSnapshotIfImported(beforeLogID);
 }
 
 bool DatabaseStore::mutateWithoutUndo(const Change& change)
 {
     if (refuseEditWhileReplacing())
         return false;
-    const std::optional<QUuid> beforeLogID = database_store::firstImportLogID(m_db);
+    const std::optional<QUuid> beforeLogID = Backups::firstImportLogID(m_db);
     TeamDatabase working = m_db;
     change(working);
     working.updatedAt = nowWholeSeconds();
@@ -194,14 +173,8 @@ bool DatabaseStore::mutateWithoutUndo(const Change& change)
     scheduleAutosave();
     if (!m_isApplyingSyncChange)
         Q_EMIT localChange();
-    applyImportSnapshotRule(beforeLogID);
+    m_roles->backups.scheduleImportSnapshotIfImported(beforeLogID);
     return true;
-}
-
-void DatabaseStore::applyImportSnapshotRule(const std::optional<QUuid>& before)
-{
-    if (before != database_store::firstImportLogID(m_db))
-        scheduleImportSnapshot();
 }
 
 void DatabaseStore::undo()
@@ -293,19 +266,9 @@ void DatabaseStore::setScheduler(TaskScheduler* scheduler)
     m_roles->autosave.setScheduler(scheduler);
 }
 
-const StoreTimings& DatabaseStore::timings() const
-{
-    return m_roles->autosave.timings();
-}
-
 bool DatabaseStore::isAutosaveHeld() const
 {
     return m_roles->autosave.isHeld();
-}
-
-void DatabaseStore::scheduleImportSnapshot()
-{
-    m_roles->backups.scheduleImportSnapshot();
 }
 
 // ----- state changes ----------------------------------------------------------------------

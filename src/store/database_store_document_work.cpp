@@ -81,22 +81,18 @@ void DatabaseStore::runDocumentWork(DocumentWork kind, const QString& subject, s
     m_documentWork.removeLast();
     if (m_documentWork.isEmpty()) {
         Q_EMIT documentWorkChanged();
-        runCommandsDeferredByDocumentWork();
+        // The commands that waited for the work run once it is done.
+        if (!m_afterDocumentWork.isEmpty()) {
+            QTimer::singleShot(0, this, [this] {
+                // Each command may start work of its own, which the next then
+                // waits for in turn.
+                while (!m_afterDocumentWork.isEmpty() && !isDocumentWorkInFlight())
+                    m_afterDocumentWork.takeFirst()();
+            });
+        }
     }
     if (thrown)
         std::rethrow_exception(thrown);
-}
-
-void DatabaseStore::runCommandsDeferredByDocumentWork()
-{
-    if (!m_afterDocumentWork.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
-            // Each command may start work of its own, which the next then
-            // waits for in turn.
-            while (!m_afterDocumentWork.isEmpty() && !isDocumentWorkInFlight())
-                m_afterDocumentWork.takeFirst()();
-        });
-    }
 }
 
 bool DatabaseStore::deferUntilDocumentWorkDone(std::function<void()> command)

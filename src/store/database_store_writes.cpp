@@ -6,9 +6,9 @@
 #include "store/database_store_roles.h"
 
 #include "model/json_coding.h"
-#include "store/backup_file_io.h"
-#include "store/backup_files.h"
-#include "store/document_coding.h"
+#include "store/files/backup_file_io.h"
+#include "store/backups/backup_files.h"
+#include "store/document/document_coding.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,33 +21,7 @@
 
 namespace qvl {
 
-// ----- writing ------------------------------------------------------------------------------------
-
-QByteArray DatabaseStore::encodeDatabase(const TeamDatabase& database)
-{
-    if (std::optional<QByteArray> bytes = encodeDocumentInParallel(database))
-        return std::move(*bytes);
-    return encodeDocumentSequentially(database);
-}
-
-FileBytes DatabaseStore::encodeDatabaseInParts(const TeamDatabase& database)
-{
-    if (std::optional<FileBytes> parts = encodeDocumentInParts(database))
-        return std::move(*parts);
-    return FileBytes(encodeDocumentSequentially(database));
-}
-
-TeamDatabase DatabaseStore::decodeDatabase(const QByteArray& bytes)
-{
-    if (std::optional<TeamDatabase> db = decodeDocumentInParallel(bytes))
-        return std::move(*db);
-    return decodeDocumentSequentially(bytes);
-}
-
-void DatabaseStore::writeFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    qvl::writeFileAtomically(path, bytes, FileAccess::keepExisting);
-}
+// ----- the queue ------------------------------------------------------------------------------------
 
 SerialQueue& DatabaseStore::writesQueue()
 {
@@ -77,29 +51,9 @@ QString DatabaseStore::quitWithoutSavingNote() const
     return m_roles->unsaved.quitWithoutSavingNote();
 }
 
-void DatabaseStore::discardRecoveryFile()
+UnsavedWork& DatabaseStore::unsavedWork()
 {
-    m_roles->unsaved.discardRecoveryFile();
-}
-
-void DatabaseStore::keepUnsavedCopy()
-{
-    m_roles->unsaved.keepUnsavedCopy();
-}
-
-void DatabaseStore::keepUnsavedCopyBeforeQuit()
-{
-    m_roles->unsaved.keepUnsavedCopyBeforeQuit();
-}
-
-bool DatabaseStore::keepUnsavedCopyOfUnsavableFile()
-{
-    return m_roles->unsaved.keepUnsavedCopyOfUnsavableFile();
-}
-
-void DatabaseStore::offerUnsavedWorkRecovery()
-{
-    m_roles->unsaved.offerUnsavedWorkRecovery();
+    return m_roles->unsaved;
 }
 
 // ----- what the writes and the unsaved work ask of the store -----------------------------------------
@@ -132,11 +86,6 @@ void DatabaseStore::Roles::setDirty(bool dirty)
 bool DatabaseStore::Roles::hasContent() const
 {
     return store.hasContent();
-}
-
-bool DatabaseStore::Roles::isReadOnly() const
-{
-    return store.isReadOnly();
 }
 
 QString DatabaseStore::Roles::displayTitle() const
@@ -176,85 +125,14 @@ void DatabaseStore::Roles::runDocumentWork(DocumentWork kind, const QString& sub
     store.runDocumentWork(kind, subject, std::move(work));
 }
 
-bool DatabaseStore::Roles::saveAs()
-{
-    return store.saveAs();
-}
-
-void DatabaseStore::Roles::openDatabase(const QString& path)
-{
-    store.openDatabase(path);
-}
-
 void DatabaseStore::Roles::saveStateChanged()
 {
     Q_EMIT store.saveStateChanged();
 }
 
-std::optional<UnreadableOriginalCopy> DatabaseStore::Roles::keepUnreadableOriginal(const QByteArray& bytes,
-                                                                                   const QString& baseName)
+void DatabaseStore::Roles::databaseSwitched()
 {
-    // Not beside the copy: the unsaved-work folder would offer it back as
-    // work of its own.
-    return files.copyUnreadableOriginal(bytes, baseName, QString());
-}
-
-void DatabaseStore::Roles::putRecoveredInPlace(TeamDatabase database, std::map<QString, qint64> dropped)
-{
-    files.setLastOpenDroppedItems(std::move(dropped));
-    files.installDatabase(std::move(database), QString(), true);
-}
-
-void DatabaseStore::Roles::recoveredInPlace()
-{
-    backups.resetBaseline();
     Q_EMIT store.databaseSwitched();
-}
-
-void DatabaseStore::Roles::reportUnreadableRecords(const std::map<QString, qint64>& dropped,
-                                                   const std::optional<UnreadableOriginalCopy>& copy)
-{
-    files.reportUnreadableRecords(dropped, copy);
-}
-
-void DatabaseStore::Roles::offerSaveAsSoon()
-{
-    QTimer::singleShot(0, &store, [owner = &store] { owner->saveAs(); });
-}
-
-void DatabaseStore::Roles::fileAsAutoBackup(const QString& copy, const QString& name,
-                                            const std::optional<QUuid>& databaseID)
-{
-    qvl::fileUnsavedWorkAsAutoBackup(copy, qvl::backupFileTitle(name, databaseID), backups.autoFolder());
-}
-
-// ----- the file's -------------------------------------------------------------------------------
-
-void DatabaseStore::setReadOnlyReason(const QString& reason)
-{
-    if (m_roles->file.readOnlyReason == reason)
-        return;
-    m_roles->file.readOnlyReason = reason;
-    Q_EMIT saveStateChanged();
-}
-
-std::optional<QUuid> DatabaseStore::databaseID(const QString& path)
-{
-    QByteArray bytes;
-    try {
-        bytes = readFileBounded(path, maxDatabaseFileBytes);
-    } catch (const Error&) {
-        return std::nullopt;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    if (!doc.isObject())
-        return std::nullopt;
-    const QJsonValue v = doc.object().value(QStringLiteral("databaseID"));
-    if (!v.isString())
-        return std::nullopt;
-    return parseUuidText(v.toString());
 }
 
 } // namespace qvl

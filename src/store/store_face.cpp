@@ -55,6 +55,22 @@ StoreFace::StoreFace(TeamDatabase database, QObject* parent) : QObject(parent), 
 
 StoreFace::~StoreFace() = default;
 
+void StoreFace::setPendingImportPath(const QString& path)
+{
+    if (m_pendingImportPath == path)
+        return;
+    m_pendingImportPath = path;
+    Q_EMIT pendingImportPathChanged();
+}
+
+void StoreFace::clearLastMessage()
+{
+    if (!m_lastMessage)
+        return;
+    m_lastMessage.reset();
+    Q_EMIT lastMessageChanged();
+}
+
 TeamDatabase StoreFace::newDatabase()
 {
     TeamDatabase db;

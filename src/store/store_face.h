@@ -18,7 +18,7 @@
 #include "model/ncaa_division.h"
 #include "model/team_database.h"
 #include "store/store_message.h"
-#include "store/undo_entry.h"
+#include "store/history/undo_entry.h"
 
 #include <QObject>
 #include <QSet>
@@ -57,18 +57,18 @@ public:
     // Goes up with every change of `db`; never repeats within a run.
     quint64 revision() const { return m_revision; }
     // The database file, empty for a database never saved to a file.
-    virtual const QString& currentPath() const = 0;
-    virtual bool isDirty() const = 0;
-    virtual const std::optional<StoreMessage>& lastMessage() const = 0;
+    const QString& currentPath() const { return m_currentPath; }
+    bool isDirty() const { return m_isDirty; }
+    const std::optional<StoreMessage>& lastMessage() const { return m_lastMessage; }
     virtual const QList<UndoEntry>& undoStack() const = 0;
     virtual const QList<UndoEntry>& redoStack() const = 0;
     // What the last open left out, by kind of record; empty when nothing.
-    virtual const std::map<QString, qint64>& lastOpenDroppedItems() const = 0;
-    virtual const QString& pendingImportPath() const = 0;
-    virtual void setPendingImportPath(const QString& path) = 0;
-    virtual bool isApplyingSyncChange() const = 0;
+    const std::map<QString, qint64>& lastOpenDroppedItems() const { return m_lastOpenDroppedItems; }
+    const QString& pendingImportPath() const { return m_pendingImportPath; }
+    void setPendingImportPath(const QString& path);
+    bool isApplyingSyncChange() const { return m_isApplyingSyncChange; }
     // Where alerts, questions and panels go; null in a headless program.
-    virtual StorePresenter* presenter() const = 0;
+    StorePresenter* presenter() const { return m_presenter; }
 
     // The database a new store and a new database start with: an empty
     // database holding the ten starter codes.
@@ -160,7 +160,7 @@ public:
     virtual void showError(const QString& title, const QString& detail) = 0;
     // Takes the message off the toast (its close button, the end of its
     // wait). Emits `lastMessageChanged` only when a message was present.
-    virtual void clearLastMessage() = 0;
+    void clearLastMessage();
 
     // ----- status --------------------------------------------------------------------
 
@@ -236,6 +236,15 @@ protected:
     // The open database and its revision, changed by the store alone.
     TeamDatabase m_db;
     quint64 m_revision = 1;
+    // What the face reads inline of the store's own state, changed by the
+    // store alone.
+    QString m_currentPath;
+    bool m_isDirty = false;
+    std::optional<StoreMessage> m_lastMessage;
+    std::map<QString, qint64> m_lastOpenDroppedItems;
+    QString m_pendingImportPath;
+    bool m_isApplyingSyncChange = false;
+    StorePresenter* m_presenter = nullptr;
 };
 
 } // namespace qvl

@@ -1,6 +1,8 @@
 #include "ui/database_commands.h"
 
 #include "store/database_store.h"
+#include "store/document/document_files.h"
+#include "store/backups/database_store_backups.h"
 #include "ui/field_commit.h"
 
 #include <QWidget>
@@ -44,22 +46,22 @@ void DatabaseCommands::backUpNow() const
 
 void DatabaseCommands::backUpTo() const
 {
-    run([this] { m_store.backUpToFile(); });
+    run([this] { m_store.backups().backUpToFile(); });
 }
 
 void DatabaseCommands::restoreFromBackup() const
 {
-    run([this] { m_store.restoreFromBackup(); });
+    run([this] { m_store.files().restoreFromBackup(); });
 }
 
 void DatabaseCommands::newDatabase() const
 {
-    run([this] { m_store.createNewDatabase(); });
+    run([this] { m_store.files().createNewDatabase(); });
 }
 
 void DatabaseCommands::openWithPanel() const
 {
-    run([this] { m_store.openAnotherDatabase(); });
+    run([this] { m_store.files().openAnotherDatabase(); });
 }
 
 void DatabaseCommands::open(const QString& path) const

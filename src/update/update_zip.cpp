@@ -1,6 +1,6 @@
 #include "update/update_zip.h"
 
-#include "store/zip_format.h"
+#include "store/backups/zip_format.h"
 
 #include <QDir>
 #include <QFile>

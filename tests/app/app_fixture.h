@@ -8,6 +8,8 @@
 #include "platform/user_defaults.h"
 #include "scripted_presenter.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
 #include "ui/zoom_live_model.h"
@@ -121,7 +123,7 @@ protected:
     QString writeDatabase(const QString& fileName, const TeamDatabase& db)
     {
         const QString path = dir.filePath(fileName);
-        DatabaseStore::writeFileAtomically(path, DatabaseStore::encodeDatabase(db));
+        qvl::writeFileAtomically(path, qvl::encodeDatabase(db));
         return path;
     }
 
@@ -130,7 +132,7 @@ protected:
     {
         const QString path = DatabaseStoreTestAccess::unsavedWorkFolder() + QStringLiteral("/Unsaved-")
             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
-        DatabaseStore::writeFileAtomically(path, DatabaseStore::encodeDatabase(db));
+        qvl::writeFileAtomically(path, qvl::encodeDatabase(db));
         return path;
     }
 

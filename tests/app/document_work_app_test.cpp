@@ -4,6 +4,8 @@
 // the work.
 
 #include "app_fixture.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "app/document_progress.h"
 #include "common/queue_gate.h"
@@ -47,7 +49,7 @@ protected:
     QString openSavedDatabase(QuorvelApp& a)
     {
         const QString path = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 3));
-        a.store().openDatabase(path);
+        a.store().files().openDatabase(path);
         EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
         return path;
     }
@@ -124,7 +126,7 @@ TEST_F(DocumentWorkAppTest, AQuitAskedForDuringASaveWaitsForTheSave)
     // Saved, so nothing is asked: the quit goes ahead once the save is done.
     ASSERT_TRUE(test::waitUntil([&] { return terminations > 0; }));
     EXPECT_TRUE(presenter.questions.isEmpty());
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readAll(path)).name, QStringLiteral("Renamed"));
+    EXPECT_EQ(qvl::decodeDatabase(readAll(path)).name, QStringLiteral("Renamed"));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "app_fixture.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "app/main_toolbar.h"
 #include "app/main_window.h"
 #include "app/menu_commands.h"
 #include "model/swim_time.h"
-#include "store/document_reading.h"
+#include "store/document/document_reading.h"
 #include "ui/select_all_fields.h"
 #include "ui/time_field.h"
 
@@ -250,7 +252,7 @@ protected:
         setRecentDatabases({other});
         QuorvelApp& a = launch();
         path = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 1));
-        a.store().openDatabase(path);
+        a.store().files().openDatabase(path);
         backups = dir.filePath(QStringLiteral("backups-%1").arg(++starts));
         QDir().mkpath(backups);
         EXPECT_TRUE(a.store().mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.backupDirectory = backups; }));
@@ -272,7 +274,7 @@ protected:
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return QStringLiteral("(no file)");
-        return DatabaseStore::decodeDatabase(f.readAll()).name;
+        return qvl::decodeDatabase(f.readAll()).name;
     }
 
     // Runs `path` as the coach would: its menu item (what its key does), or

@@ -9,6 +9,7 @@
 #include "home_fixture.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/document/recent_databases.h"
 #include "ui/appearance.h"
 #include "ui/data_window_store.h"
 #include "ui/page_scroll_area.h"
@@ -56,7 +57,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("{}");
             file.close();
-            store.recordRecentDatabase(path);
+            RecentDatabases::record(path);
         }
     }
 

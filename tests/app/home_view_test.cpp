@@ -6,6 +6,7 @@
 #include "platform/user_defaults.h"
 #include "scripted_presenter.h"
 #include "store/database_store.h"
+#include "store/document/recent_databases.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/form_card.h"
@@ -303,8 +304,8 @@ TEST_F(HomeViewTest, RecentDatabasesOpenFromTheirCard)
         EXPECT_TRUE(other.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Lakeside Masters"); }));
         ASSERT_TRUE(other.save(path, true));
     }
-    store.recordRecentDatabase(path);
-    store.recordRecentDatabase(dir.filePath(QStringLiteral("Gone.rurozu"))); // no such file
+    RecentDatabases::record(path);
+    RecentDatabases::record(dir.filePath(QStringLiteral("Gone.rurozu"))); // no such file
     HomeView& view = open();
     ASSERT_NE(view.card(QStringLiteral("Recent databases")), nullptr);
     const auto links = view.buttonsOf(QStringLiteral("Recent databases"));

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "store/document/document_files.h"
 
 #include "app/main_toolbar.h"
 #include "app/main_window.h"
@@ -168,7 +169,7 @@ TEST_F(MenuCommandsTest, EveryItemIsEnabledButThoseWithNothingToDo)
     app->store().redo();
     check("redone", true, false, false);
     const QString path = writeDatabase(QStringLiteral("Opened.rurozu"), database(QStringLiteral("Opened"), 2));
-    app->store().openDatabase(path);
+    app->store().files().openDatabase(path);
     check("an opened database", false, false, true);
     // A recent file that has gone leaves the submenu empty again.
     QFile::remove(path);
@@ -225,7 +226,7 @@ TEST_F(MenuCommandsTest, UndoAndRedoNameTheNextEdit)
     EXPECT_TRUE(store.mutate(QStringLiteral("Import A&B.hy3"), [](TeamDatabase& db) { db.name = QStringLiteral("B"); }));
     EXPECT_EQ(m.undoAction()->text(), QStringLiteral("Undo Import A&&B.hy3"));
     // Opening another database empties both stacks.
-    store.openDatabase(writeDatabase(QStringLiteral("Other.rurozu"), database(QStringLiteral("Other"), 0)));
+    store.files().openDatabase(writeDatabase(QStringLiteral("Other.rurozu"), database(QStringLiteral("Other"), 0)));
     EXPECT_EQ(m.undoAction()->text(), QStringLiteral("Undo"));
     EXPECT_EQ(m.redoAction()->text(), QStringLiteral("Redo"));
 }
@@ -379,7 +380,7 @@ TEST_F(MenuCommandsTest, SaveWritesTheOpenFileOrAsksForOne)
     EXPECT_TRUE(app->store().isDirty());
 
     const QString path = writeDatabase(QStringLiteral("Kept.rurozu"), database(QStringLiteral("Kept"), 0));
-    app->store().openDatabase(path);
+    app->store().files().openDatabase(path);
     EXPECT_TRUE(app->store().mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("Kept 2"); }));
     app->store().clearLastMessage();
     save->trigger();

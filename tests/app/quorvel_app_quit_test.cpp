@@ -1,7 +1,9 @@
 #include "app_fixture.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "app/termination_signals.h"
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "common/database_store_test_access.h"
 
 #include <QFileInfo>
@@ -50,7 +52,7 @@ protected:
     QString openSavedDatabase(QuorvelApp& a, bool edit)
     {
         const QString path = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 1));
-        a.store().openDatabase(path);
+        a.store().files().openDatabase(path);
         if (edit) {
             EXPECT_TRUE(a.store().mutate(QStringLiteral("Edit Team"),
                                          [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
@@ -72,7 +74,7 @@ protected:
     {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return DatabaseStore::decodeDatabase(file.readAll()).name;
+        return qvl::decodeDatabase(file.readAll()).name;
     }
 };
 
@@ -533,8 +535,8 @@ TEST_F(QuitTest, SessionEndChild)
     };
     QuorvelApp& a = launch(sync);
     const QString path = folder + QStringLiteral("/Team.rurozu");
-    DatabaseStore::writeFileAtomically(path, DatabaseStore::encodeDatabase(database(QStringLiteral("Team"), 1)));
-    a.store().openDatabase(path);
+    qvl::writeFileAtomically(path, qvl::encodeDatabase(database(QStringLiteral("Team"), 1)));
+    a.store().files().openDatabase(path);
     ASSERT_TRUE(a.store().mutate(QStringLiteral("Edit Team"),
                                  [](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
     TerminationSignals sessionEnd;
@@ -572,7 +574,7 @@ TEST(SessionEnd, SigtermDuringASyncRunsTheDrainAndSavesBeforeTheEnd)
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("drain"))));
         QFile file(folder.filePath(QStringLiteral("Team.rurozu")));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(DatabaseStore::decodeDatabase(file.readAll()).name, QStringLiteral("Renamed"));
+        EXPECT_EQ(qvl::decodeDatabase(file.readAll()).name, QStringLiteral("Renamed"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "store/document/document_files.h"
 
 #include "platform/first_frame_hold.h"
 #include "app/navigation_state.h"
@@ -466,22 +467,22 @@ TEST_F(StartUpTest, ReopeningADatabaseShowsItsLastMeetAgain)
     const QString otherPath = writeDatabase(QStringLiteral("Other.rurozu"), database(QStringLiteral("Other"), 1));
 
     QuorvelApp& a = launch();
-    a.store().openDatabase(teamPath);
+    a.store().files().openDatabase(teamPath);
     ASSERT_EQ(a.store().currentPath(), teamPath);
     EXPECT_FALSE(a.navigation().meetID());
     a.navigation().setMeetID(fall.id);
 
-    a.store().openDatabase(otherPath);
+    a.store().files().openDatabase(otherPath);
     ASSERT_EQ(a.store().currentPath(), otherPath);
     EXPECT_FALSE(a.navigation().meetID());
 
-    a.store().openDatabase(teamPath);
+    a.store().files().openDatabase(teamPath);
     EXPECT_EQ(a.navigation().meetID(), std::optional<QUuid>(fall.id));
 
     // The next run, over the same defaults.
     app.reset();
     QuorvelApp& next = launch();
-    next.store().openDatabase(teamPath);
+    next.store().files().openDatabase(teamPath);
     EXPECT_EQ(next.navigation().meetID(), std::optional<QUuid>(fall.id));
 }
 

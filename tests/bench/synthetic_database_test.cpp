@@ -1,5 +1,7 @@
 #include "bench/synthetic_database.h"
 #include "store/database_store.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +18,10 @@ using namespace qvl;
 // The database as the store reads it back from the generator's bytes.
 TeamDatabase writtenAndRead(const bench::SyntheticSizes& sizes, QByteArray* bytesOut = nullptr)
 {
-    const QByteArray bytes = DatabaseStore::encodeDatabase(bench::syntheticDatabase(sizes));
+    const QByteArray bytes = qvl::encodeDatabase(bench::syntheticDatabase(sizes));
     if (bytesOut)
         *bytesOut = bytes;
-    return DatabaseStore::decodeDatabase(bytes);
+    return qvl::decodeDatabase(bytes);
 }
 
 bench::SyntheticSizes smallClub()
@@ -43,8 +45,8 @@ TEST(SyntheticDatabase, ReadsBackWithTheAskedCountsAndNeedsNoRepair)
     EXPECT_EQ(db.entries.size(), sizes.results);
     // Nothing is lost on the way through the file, and the checks an open
     // makes find nothing to mend.
-    EXPECT_EQ(DatabaseStore::encodeDatabase(db), bytes);
-    EXPECT_FALSE(DatabaseStore::applyLoadTimeRepairs(db));
+    EXPECT_EQ(qvl::encodeDatabase(db), bytes);
+    EXPECT_FALSE(qvl::upgradeSchemaIfNeeded(db));
 }
 
 TEST(SyntheticDatabase, ResultsSpreadOverTheThreeCoursesOfTheirMeets)
@@ -145,16 +147,16 @@ TEST(SyntheticDatabase, SameSeedGivesTheSameBytes)
 {
     bench::SyntheticSizes sizes = smallClub();
     sizes.results = 400;
-    const QByteArray first = DatabaseStore::encodeDatabase(bench::syntheticDatabase(sizes));
-    EXPECT_EQ(DatabaseStore::encodeDatabase(bench::syntheticDatabase(sizes)), first);
+    const QByteArray first = qvl::encodeDatabase(bench::syntheticDatabase(sizes));
+    EXPECT_EQ(qvl::encodeDatabase(bench::syntheticDatabase(sizes)), first);
     sizes.seed = 8;
-    EXPECT_NE(DatabaseStore::encodeDatabase(bench::syntheticDatabase(sizes)), first);
+    EXPECT_NE(qvl::encodeDatabase(bench::syntheticDatabase(sizes)), first);
 }
 
 TEST(SyntheticDatabase, DocumentIsAboutTheAskedSize)
 {
     for (const double megabytes : {1.0, 3.0}) {
-        const QByteArray bytes = DatabaseStore::encodeDatabase(bench::syntheticDatabase(bench::sizesForMegabytes(megabytes)));
+        const QByteArray bytes = qvl::encodeDatabase(bench::syntheticDatabase(bench::sizesForMegabytes(megabytes)));
         const double written = double(bytes.size()) / (1024.0 * 1024.0);
         EXPECT_GT(written, megabytes * 0.8) << megabytes;
         EXPECT_LT(written, megabytes * 1.2) << megabytes;

@@ -8,6 +8,8 @@
 
 #include "common/queue_gate.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,7 +44,7 @@ inline ActionWhileOpening runWhileOpeningAnotherDatabase(DatabaseStore& store, c
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Other.rurozu"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(DatabaseStore::encodeDatabase(store.db())) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(qvl::encodeDatabase(store.db())) < 0)
         return seen;
     file.close();
     auto gate = std::make_unique<QueueGate>();
@@ -54,7 +56,7 @@ inline ActionWhileOpening runWhileOpeningAnotherDatabase(DatabaseStore& store, c
         seen.message = store.lastMessage();
         gate->open();
     });
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     gate.reset();
     return seen;
 }

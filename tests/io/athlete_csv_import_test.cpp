@@ -3,7 +3,7 @@
 #include "common/test_support.h"
 #include "io_fixture.h"
 #include "model/json_coding.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,10 @@
 #include "io/import/lenex_import_run.h"
 #include "io/sdif_import.h"
 #include "store/database_store.h"
-#include "store/load_time_checks.h"
-#include "store/text_decoding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/repairs/load_time_checks.h"
+#include "store/document/text_decoding.h"
 
 #include "common/test_support.h"
 
@@ -83,7 +85,7 @@ TEST_P(DatabaseFileRoundTrip, EveryRecordOpensAsItWasSaved)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("Club.rurozu"));
-    const QByteArray written = DatabaseStore::encodeDatabase(db);
+    const QByteArray written = qvl::encodeDatabase(db);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -91,7 +93,7 @@ TEST_P(DatabaseFileRoundTrip, EveryRecordOpensAsItWasSaved)
     }
 
     DatabaseStore store;
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_EQ(store.currentPath(), path);
     EXPECT_TRUE(store.lastOpenDroppedItems().empty());
     EXPECT_FALSE(store.isDirty()) << "nothing needed repair";
@@ -104,7 +106,7 @@ TEST_P(DatabaseFileRoundTrip, EveryRecordOpensAsItWasSaved)
     EXPECT_EQ(store.db().results.size(), db.results.size());
     EXPECT_EQ(store.db().meets.size(), db.meets.size());
     // Written again, the opened database is the file it came from.
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), written);
+    EXPECT_EQ(qvl::encodeDatabase(store.db()), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(

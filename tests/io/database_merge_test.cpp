@@ -4,8 +4,9 @@
 #include "common/queue_gate.h"
 #include "io/io_fixture.h"
 #include "model/json_coding.h"
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -102,7 +103,7 @@ TEST(DatabaseMerge, ACopyAddsNothing)
     EXPECT_EQ(into.importLog[0].fileName, QStringLiteral("copy.rurozu"));
     EXPECT_EQ(into.importLog[0].summary, QStringLiteral("2 duplicates skipped"));
     into.importLog.clear();
-    EXPECT_EQ(DatabaseStore::encodeDatabase(into), DatabaseStore::encodeDatabase(expected));
+    EXPECT_EQ(qvl::encodeDatabase(into), qvl::encodeDatabase(expected));
 }
 
 TEST(DatabaseMerge, TeamsAreFoundByTrimmedCodeAndAgreeingLSC)
@@ -363,7 +364,7 @@ TEST_F(MergeFileTest, OneUndoStepTakesTheMergeBackExactly)
     Athlete newcomer = test::athlete(QStringLiteral("Diaz"), QStringLiteral("Dora"), Gender::female);
     other.athletes = {newcomer};
     const TeamDatabase before = store.db();
-    ASSERT_TRUE(mergeDatabaseFile(store, fileWith(DatabaseStore::encodeDatabase(other))));
+    ASSERT_TRUE(mergeDatabaseFile(store, fileWith(qvl::encodeDatabase(other))));
     ASSERT_EQ(store.undoStack().size(), 1);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Merge b.rurozu"));
     EXPECT_EQ(store.db().athletes.size(), 3);
@@ -375,7 +376,7 @@ TEST_F(MergeFileTest, OneUndoStepTakesTheMergeBackExactly)
     TeamDatabase undone = store.db();
     EXPECT_GE(undone.updatedAt, before.updatedAt);
     undone.updatedAt = before.updatedAt;
-    EXPECT_EQ(DatabaseStore::encodeDatabase(undone), DatabaseStore::encodeDatabase(before));
+    EXPECT_EQ(qvl::encodeDatabase(undone), qvl::encodeDatabase(before));
 }
 
 TEST_F(MergeFileTest, FilesThatHoldNoDatabaseChangeNothing)
@@ -408,7 +409,7 @@ TEST_F(MergeFileTest, TheFileIsReadOffTheMainThreadAndBoundedLikeAnyDatabase)
 {
     TeamDatabase other = emptyOther();
     other.athletes = {test::athlete(QStringLiteral("Diaz"), QStringLiteral("Dora"), Gender::female)};
-    const QString path = fileWith(DatabaseStore::encodeDatabase(other));
+    const QString path = fileWith(qvl::encodeDatabase(other));
 
     // With the writes queue held shut, the main thread's event loop runs and
     // the store says what it reads; nothing is merged until the read is done.

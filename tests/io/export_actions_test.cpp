@@ -6,10 +6,10 @@
 #include "formats/sdif/sdif_file.h"
 #include "io/hy3_import.h"
 #include "io/sdif_import.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "formats/export/export_fixture.h"
 #include "store/database_store.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "formats/hytek/hy3_results_writer.h"
 #include "io_fixture.h"
 #include "model/database_index.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

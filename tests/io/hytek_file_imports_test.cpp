@@ -4,7 +4,8 @@
 #include "formats/hytek/hytek_standards.h"
 #include "io_fixture.h"
 #include "store/database_store.h"
-#include "store/text_decoding.h"
+#include "store/document/document_coding.h"
+#include "store/document/text_decoding.h"
 
 #include <QDir>
 
@@ -240,14 +241,14 @@ TEST(ImportThroughTheStore, UndoGivesTheDatabaseBack)
         db.meets.append(m);
     }));
     const TeamDatabase original = store.db();
-    const QByteArray before = DatabaseStore::encodeDatabase(original);
+    const QByteArray before = qvl::encodeDatabase(original);
     const auto parsed = readEventsFixture(QStringLiteral("Meet Events-2023 Tennessee vs Louisville-12Oct2023-002.ev3"));
     ASSERT_TRUE(parsed.has_value());
     ImportReport report;
     EXPECT_TRUE(store.mutate(QStringLiteral("Import x.ev3"),
                  [&](TeamDatabase& db) { report = importEV3Events(*parsed, QStringLiteral("x.ev3"), db, {}); }));
     EXPECT_GT(report.eventsAdded, 0);
-    EXPECT_NE(DatabaseStore::encodeDatabase(store.db()), before);
+    EXPECT_NE(qvl::encodeDatabase(store.db()), before);
     EXPECT_EQ(store.undoActionName(), std::optional<QString>(QStringLiteral("Import x.ev3")));
     store.undo();
     // Undo stamps the database as changed now, which may be a later second
@@ -255,7 +256,7 @@ TEST(ImportThroughTheStore, UndoGivesTheDatabaseBack)
     TeamDatabase undone = store.db();
     EXPECT_GE(undone.updatedAt, original.updatedAt);
     undone.updatedAt = original.updatedAt;
-    EXPECT_EQ(DatabaseStore::encodeDatabase(undone), before);
+    EXPECT_EQ(qvl::encodeDatabase(undone), before);
 }
 
 } // namespace

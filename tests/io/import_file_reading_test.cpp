@@ -1,7 +1,7 @@
 #include "io/import/import_file_reading.h"
 #include "io/import/meet_events_file.h"
 
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "formats/hytek/hytek_records.h"
 #include "formats/sdif/sdif_file.h"
 #include "io/hy3_import.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "model/import_log.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 #include "common/peak_memory.h"
 #include "common/test_support.h"
 

@@ -9,7 +9,7 @@
 #include "model/database_index.h"
 #include "model/swim_time.h"
 #include "platform/error.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include "common/peak_memory.h"
 #include "common/qstring_printer.h"

@@ -6,7 +6,7 @@
 
 #include "common/test_support.h"
 #include "formats/lenex/lenex_meet.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include <QRandomGenerator>
 

@@ -1,7 +1,7 @@
 #include "io/import/meet_events_file.h"
 #include "io/import/meet_events_import.h"
 
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 #include "common/test_support.h"
 
 #include <QFile>

@@ -11,7 +11,7 @@
 
 #include "common/test_support.h"
 #include "io_fixture.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

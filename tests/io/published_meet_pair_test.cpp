@@ -9,7 +9,7 @@
 #include "io/sdif_import.h"
 
 #include "common/test_support.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <QRegularExpression>
 

@@ -7,7 +7,8 @@
 
 #include "common/test_support.h"
 #include "store/database_store.h"
-#include "store/text_decoding.h"
+#include "store/document/document_coding.h"
+#include "store/document/text_decoding.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -145,7 +146,7 @@ void expectSameRecords(const TeamDatabase& a, const TeamDatabase& b)
 QByteArray encodedRecords(TeamDatabase db)
 {
     db.updatedAt = db.createdAt;
-    return DatabaseStore::encodeDatabase(db);
+    return qvl::encodeDatabase(db);
 }
 
 template <typename Import>

@@ -8,7 +8,7 @@
 
 #include "io_fixture.h"
 #include "common/test_support.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "formats/sdif/sdif_file.h"
 #include "formats/sdif/sdif_results_writer.h"
 #include "model/database_index.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

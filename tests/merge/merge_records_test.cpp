@@ -1,5 +1,5 @@
 #include "merge/merge_records.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include "merge_fixture.h"
 

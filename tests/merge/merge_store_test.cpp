@@ -3,7 +3,7 @@
 #include "merge/duplicate_athlete_finder.h"
 #include "merge/team_merge.h"
 #include "store/database_store.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include "merge_fixture.h"
 

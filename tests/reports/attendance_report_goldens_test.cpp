@@ -11,6 +11,7 @@
 #include "reports/report_club_fixture.h"
 #include "reports/report_goldens_support.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ protected:
 
 TEST_F(AttendanceReportGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
-    const QByteArray written = DatabaseStore::encodeDatabase(makeAttendanceReportsDatabase());
+    const QByteArray written = qvl::encodeDatabase(makeAttendanceReportsDatabase());
     if (updatingGoldens())
         writeGoldenFile(fixtureFile(), written);
     EXPECT_EQ(readGoldenFile(fixtureFile()), written);

@@ -9,8 +9,10 @@
 #include "model/dates.h"
 #include "platform/report_clock.h"
 #include "reports/catalog/report_catalog.h"
-#include "store/attendance_migration.h"
+#include "store/repairs/attendance_migration.h"
 #include "store/database_store.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include <gtest/gtest.h>
 
@@ -685,8 +687,8 @@ TEST_F(AttendanceReports, PracticeAttendanceCountsSessionsAsTheDailyRowsDid)
     EXPECT_EQ(before, (QStringList{QStringLiteral("Athlete,Present,Absent,% of 3 practices,Yardage"),
                                    QStringLiteral("\"Baker, Ben\",1,1,33%,1000"),
                                    QStringLiteral("\"Lane, Ada\",2,1,67%,5500")}));
-    TeamDatabase opened = DatabaseStore::decodeDatabase(DatabaseStore::encodeDatabase(db));
-    DatabaseStore::applyLoadTimeRepairs(opened);
+    TeamDatabase opened = qvl::decodeDatabase(qvl::encodeDatabase(db));
+    qvl::upgradeSchemaIfNeeded(opened);
     ASSERT_TRUE(opened.attendance.isEmpty());
     ASSERT_EQ(opened.attendanceSessions.size(), 3);
     EXPECT_EQ(attendanceTable(contextOf(opened)), before);

@@ -10,6 +10,8 @@
 #include "reports/entries_export/entries_csv_template.h"
 #include "reports/report_goldens_support.h"
 #include "store/database_store.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 #include "tools/entries_commands.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +33,9 @@ TeamDatabase fixtureDatabase()
 {
     const QString path = goldenPath(QStringLiteral("entries.rurozu"));
     if (updatingGoldens())
-        writeGoldenFile(path, DatabaseStore::encodeDatabase(EntriesExportFixture::make().db));
-    TeamDatabase db = DatabaseStore::decodeDatabase(readGoldenFile(path));
-    DatabaseStore::applyLoadTimeRepairs(db);
+        writeGoldenFile(path, qvl::encodeDatabase(EntriesExportFixture::make().db));
+    TeamDatabase db = qvl::decodeDatabase(readGoldenFile(path));
+    qvl::upgradeSchemaIfNeeded(db);
     return db;
 }
 

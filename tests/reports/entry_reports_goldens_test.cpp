@@ -8,6 +8,7 @@
 #include "common/test_support.h"
 #include "reports/report_goldens_support.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ protected:
 
 TEST_F(EntryReportGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
-    const QByteArray written = DatabaseStore::encodeDatabase(makeEntryReportsDatabase());
+    const QByteArray written = qvl::encodeDatabase(makeEntryReportsDatabase());
     if (updatingGoldens())
         writeGoldenFile(fixtureFile(), written);
     EXPECT_EQ(readGoldenFile(fixtureFile()), written);

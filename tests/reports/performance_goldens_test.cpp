@@ -9,6 +9,7 @@
 #include "common/test_support.h"
 #include "reports/report_goldens_support.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ protected:
 
 TEST_F(PerformanceGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
-    const QByteArray written = DatabaseStore::encodeDatabase(makePerfReportDatabase());
+    const QByteArray written = qvl::encodeDatabase(makePerfReportDatabase());
     if (updatingGoldens())
         writeGoldenFile(fixtureFile(), written);
     EXPECT_EQ(readGoldenFile(fixtureFile()), written);

@@ -11,6 +11,7 @@
 #include "reports/report_club_fixture.h"
 #include "reports/report_goldens_support.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ protected:
 
 TEST_F(PracticeReportGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
-    const QByteArray written = DatabaseStore::encodeDatabase(makePracticeReportsDatabase());
+    const QByteArray written = qvl::encodeDatabase(makePracticeReportsDatabase());
     if (updatingGoldens())
         writeGoldenFile(fixtureFile(), written);
     EXPECT_EQ(readGoldenFile(fixtureFile()), written);

@@ -9,6 +9,7 @@
 #include "reports/report_goldens_support.h"
 #include "reports/catalog/report_catalog.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "tools/report_command.h"
 
 #include "analysis/meet_scoring_engine.h"
@@ -280,7 +281,7 @@ protected:
 TEST_F(ReportGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
     const QString path = fixturePath(QStringLiteral("reports/club.rurozu"));
-    const QByteArray written = DatabaseStore::encodeDatabase(makeReportClubDatabase());
+    const QByteArray written = qvl::encodeDatabase(makeReportClubDatabase());
     if (updatingGoldens())
         writeGoldenFile(path, written);
     EXPECT_EQ(readGoldenFile(path), written);

@@ -9,6 +9,7 @@
 #include "common/test_support.h"
 #include "reports/report_goldens_support.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "tools/report_command.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ protected:
 
 TEST_F(RosterReportGoldens, FixtureFileIsWhatTheBuilderWrites)
 {
-    const QByteArray written = DatabaseStore::encodeDatabase(makeRosterReportsDatabase());
+    const QByteArray written = qvl::encodeDatabase(makeRosterReportsDatabase());
     if (updatingGoldens())
         writeGoldenFile(fixtureFile(), written);
     EXPECT_EQ(readGoldenFile(fixtureFile()), written);

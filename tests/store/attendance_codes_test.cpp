@@ -2,10 +2,10 @@
 // codes, the lookups, the edits that must keep a visible present-type and
 // absent-type code, renaming tokens in marks, and points as text.
 
-#include "store/attendance_engine.h"
-#include "store/attendance_migration.h"
+#include "store/edits/attendance_engine.h"
+#include "store/repairs/attendance_migration.h"
 #include "store_test_support.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <gtest/gtest.h>
 

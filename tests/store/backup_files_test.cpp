@@ -3,10 +3,11 @@
 // damaged database file leads to.
 
 #include "store/store_files_support.h"
+#include "store/document/document_coding.h"
 
 #include "platform/user_defaults.h"
-#include "store/backup_files.h"
-#include "store/zip_writer.h"
+#include "store/backups/backup_files.h"
+#include "store/backups/zip_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ TeamDatabase databaseWithID(const QUuid& id)
 
 QByteArray backupOf(const TeamDatabase& db)
 {
-    return archiveOf({{QStringLiteral("database.json"), DatabaseStore::encodeDatabase(db)},
+    return archiveOf({{QStringLiteral("database.json"), qvl::encodeDatabase(db)},
                       {QStringLiteral("README.txt"), QByteArray("backup\n")}});
 }
 
@@ -97,7 +98,7 @@ TEST_F(BackupFilesTest, ABackupFileIsReadableDamagedOrNoBackupAtAll)
     const Case cases[] = {
         {"a backup", good, true, true, true, false},
         {"the document in a folder of the archive",
-         archiveOf({{QStringLiteral("Lions/database.json"), DatabaseStore::encodeDatabase(databaseWithID(lionsID))}}),
+         archiveOf({{QStringLiteral("Lions/database.json"), qvl::encodeDatabase(databaseWithID(lionsID))}}),
          true, true, true, false},
         {"cut in half", good.left(good.size() / 2), true, false, false, true},
         {"a document that is not JSON", archiveOf({{QStringLiteral("database.json"), QByteArray("{ not json")}}), true,

@@ -7,10 +7,10 @@
 
 #include "bench/synthetic_database.h"
 #include "model/database_index.h"
-#include "store/database_operations.h"
+#include "store/edits/database_operations.h"
 #include "store_test_database.h"
 #include "store_test_support.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
 #include "store/database_store.h"
-#include "store/store_edits.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
+#include "store/edits/store_edits.h"
 
 #include "store/fake_presenter.h"
 
@@ -57,7 +60,7 @@ TeamDatabase readDatabase(const QString& file)
     if (!f.open(QIODevice::ReadOnly))
         return TeamDatabase{};
     try {
-        return DatabaseStore::decodeDatabase(f.readAll());
+        return qvl::decodeDatabase(f.readAll());
     } catch (const Error&) {
         return TeamDatabase{};
     }
@@ -564,10 +567,10 @@ TEST_F(DatabaseStoreTest, TheDatabaseIdIsReadFromAFileWithoutDecodingIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         const QString file = path(QStringLiteral("id.rurozu"));
-        DatabaseStore::writeFileAtomically(file, QByteArray(c.content));
-        EXPECT_EQ(DatabaseStore::databaseID(file).has_value(), c.found);
+        qvl::writeFileAtomically(file, QByteArray(c.content));
+        EXPECT_EQ(qvl::readDatabaseID(file).has_value(), c.found);
     }
-    EXPECT_FALSE(DatabaseStore::databaseID(path(QStringLiteral("missing.rurozu"))).has_value());
+    EXPECT_FALSE(qvl::readDatabaseID(path(QStringLiteral("missing.rurozu"))).has_value());
 
     const QUuid id = store.ensureDatabaseID();
     EXPECT_EQ(store.ensureDatabaseID(), id);

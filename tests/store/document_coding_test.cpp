@@ -2,7 +2,7 @@
 // one-thread ones: the same bytes written, the same records and drop counts
 // read, the same messages for documents that cannot be read.
 
-#include "store/document_coding.h"
+#include "store/document/document_coding.h"
 
 #include "bench/synthetic_database.h"
 #include "common/test_support.h"
@@ -88,12 +88,12 @@ TEST(DocumentCoding, TheParallelWriterWritesTheOneThreadWritersBytes)
         const std::optional<QByteArray> parallel = encodeDocumentInParallel(*db);
         ASSERT_TRUE(parallel.has_value());
         EXPECT_EQ(*parallel, encodeDocumentSequentially(*db));
-        EXPECT_EQ(DatabaseStore::encodeDatabase(*db), *parallel);
+        EXPECT_EQ(qvl::encodeDatabase(*db), *parallel);
         // The parts a save writes, in their order, are the same bytes.
         const std::optional<FileBytes> parts = encodeDocumentInParts(*db);
         ASSERT_TRUE(parts.has_value());
         EXPECT_EQ(parts->joined(), *parallel);
-        EXPECT_EQ(DatabaseStore::encodeDatabaseInParts(*db).joined(), *parallel);
+        EXPECT_EQ(qvl::encodeDatabaseInParts(*db).joined(), *parallel);
     }
 }
 
@@ -114,7 +114,7 @@ TEST(DocumentCoding, ARecordThatCannotBeWrittenFailsAsOnOneThread)
         sequential = QString::fromUtf8(e.what());
     }
     try {
-        DatabaseStore::encodeDatabase(db);
+        qvl::encodeDatabase(db);
     } catch (const JsonWriteError& e) {
         store = QString::fromUtf8(e.what());
     }
@@ -231,7 +231,7 @@ TEST_F(DocumentCodingCases, EveryDocumentReadsAsOnOneThread)
         // as the moment of reading: the store's read, taken between two
         // one-thread reads, must match one of them even across a second's turn.
         const Outcome sequential = outcomeOf([&] { return decodeDocumentSequentially(c.bytes); });
-        const Outcome store = outcomeOf([&] { return DatabaseStore::decodeDatabase(c.bytes); });
+        const Outcome store = outcomeOf([&] { return qvl::decodeDatabase(c.bytes); });
         if (store != sequential) {
             EXPECT_EQ(store, outcomeOf([&] { return decodeDocumentSequentially(c.bytes); }));
         }
@@ -345,7 +345,7 @@ TEST_F(DocumentCodingCases, DropsAreCountedUnderTheirList)
     QByteArray repeatedInside = athlete;
     repeatedInside.replace("{\"age\":", "{\"firstName\":\"X\",\"age\":");
     ASSERT_NE(repeatedInside, athlete);
-    const TeamDatabase db = DatabaseStore::decodeDatabase(
+    const TeamDatabase db = qvl::decodeDatabase(
         document("\"results\":[" + withoutTime + "," + result + "," + withoutTime + "],\"athletes\":[" + repeatedInside
                  + "," + athlete + "],\"entries\":[" + entry + "]"));
     EXPECT_EQ(db.droppedOnDecode,

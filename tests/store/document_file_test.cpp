@@ -1,4 +1,4 @@
-#include "store/document_file.h"
+#include "store/document/document_file.h"
 
 #include "model/team_database.h"
 

@@ -2,9 +2,10 @@
 // archive, and whether a backup that yields no document is a damaged backup
 // or another kind of file (the two are told apart to the coach).
 
-#include "store/document_reading.h"
+#include "store/document/document_reading.h"
 
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "store/store_files_support.h"
 #include "store/zip_test_support.h"
 
@@ -33,7 +34,7 @@ protected:
 TEST_F(DocumentReadingTest, ABackupIsReadOrToldAsDamagedOrAsAnotherFile)
 {
     ASSERT_TRUE(m_folder.isValid());
-    const QByteArray document = DatabaseStore::encodeDatabase(test::databaseWithContent(QStringLiteral("Sharks")));
+    const QByteArray document = qvl::encodeDatabase(test::databaseWithContent(QStringLiteral("Sharks")));
     const QByteArray good =
         test::writeArchive({{QStringLiteral("README.txt"), "hello"}, {QStringLiteral("backup/database.json"), document}});
     // A byte amid the document's stored data changed: it is listed, but it
@@ -93,7 +94,7 @@ TEST_F(DocumentReadingTest, TheDamagedFileRestoredOverIsReadAlongWithTheBackup)
     ASSERT_TRUE(m_folder.isValid());
     const QString backup = write(QStringLiteral("backup.qvlbak"),
                                  test::writeArchive({{QStringLiteral("database.json"),
-                                                      DatabaseStore::encodeDatabase(test::databaseWithContent())}}));
+                                                      qvl::encodeDatabase(test::databaseWithContent())}}));
     const QString damaged = write(QStringLiteral("Lions.rurozu"), "{\"name\": \"Lio");
 
     RestoredBackup restored;

@@ -4,14 +4,15 @@
 // does, which file each kept copy belongs to, and when the copies are
 // offered.
 
-#include "store/document_writes.h"
+#include "store/writes/document_writes.h"
+#include "store/document/document_coding.h"
 #include "store/store_files_support.h"
 
 #include "common/manual_scheduler.h"
-#include "store/backup_file_io.h"
-#include "store/document_file.h"
-#include "store/save_state.h"
-#include "store/unsaved_work.h"
+#include "store/files/backup_file_io.h"
+#include "store/document/document_file.h"
+#include "store/writes/save_state.h"
+#include "store/writes/unsaved_work.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,14 @@ namespace qvl::test {
 namespace document_writes_test {
 namespace {
 
-// The store as the two roles see it: its database and file, what it was
-// told to say, and the answers a user gives.
-struct StandInStore final : DocumentWrites::Store, UnsavedWork::Store, AutosaveSchedule::Target {
+// The store as the two roles see it, with the document file's commands and
+// the automatic backups they call: its database and file, what it was told
+// to say, and the answers a user gives.
+struct StandInStore final : DocumentWrites::Store,
+                             UnsavedWork::Store,
+                             DocumentFileCommands,
+                             UnsavedWork::AutoBackups,
+                             AutosaveSchedule::Target {
     TeamDatabase db = databaseWithContent();
     quint64 rev = 1;
     QString path;
@@ -111,7 +117,8 @@ struct StandInStore final : DocumentWrites::Store, UnsavedWork::Store, AutosaveS
         db = std::move(database);
         dirty = true;
     }
-    void recoveredInPlace() override { ++recovered; }
+    void resetAutoBackupBaseline() override { ++recovered; }
+    void databaseSwitched() override {}
     void reportUnreadableRecords(const std::map<QString, qint64>&, const std::optional<UnreadableOriginalCopy>&) override
     {
     }
@@ -134,8 +141,8 @@ struct WritingRoles {
     AutosaveSchedule schedule{store};
     DocumentFile file;
     SaveState saves;
-    UnsavedWork unsaved{store, saves, schedule};
-    DocumentWrites writes{store, schedule, file, unsaved};
+    UnsavedWork unsaved{store, saves, schedule, store, store};
+    DocumentWrites writes{store, schedule, file, unsaved, store};
 
     WritingRoles()
     {
@@ -160,7 +167,7 @@ struct WritingRoles {
 
 QString nameIn(const QString& path)
 {
-    return DatabaseStore::decodeDatabase(readFile(path)).name;
+    return qvl::decodeDatabase(readFile(path)).name;
 }
 
 class DocumentWritesTest : public StoreFilesTest {
@@ -208,7 +215,7 @@ TEST_F(DocumentWritesTest, AutosaveWritesTheFileOrTheRecoveryCopyOnlyWhereItMay)
         QString earlierCopy;
         if (!c.withFile) {
             earlierCopy = roles.unsaved.recoveryTarget();
-            writeFile(earlierCopy, DatabaseStore::encodeDatabase(databaseWithContent(QStringLiteral("Earlier"))));
+            writeFile(earlierCopy, qvl::encodeDatabase(databaseWithContent(QStringLiteral("Earlier"))));
         }
         roles.store.edit(QStringLiteral("After"));
         roles.store.dirty = c.dirty;
@@ -384,7 +391,7 @@ TEST_F(DocumentWritesTest, EachAnswerToAFileChangedElsewhere)
         WritingRoles roles;
         const QString path = writeDatabase(databaseWithContent(), QStringLiteral("%1.rurozu").arg(c.name));
         roles.open(path);
-        writeFile(path, DatabaseStore::encodeDatabase(databaseWithContent(QStringLiteral("Theirs"))));
+        writeFile(path, qvl::encodeDatabase(databaseWithContent(QStringLiteral("Theirs"))));
         roles.store.edit(QStringLiteral("Ours"));
         roles.store.answers = {c.answer};
         roles.store.saveAsSucceeds = c.saveAsSucceeds;
@@ -554,7 +561,7 @@ TEST_F(DocumentWritesTest, EachCopyNamesItsFileAndOnlyTheNewestTwentyAreRemember
 TEST_F(DocumentWritesTest, TheCopiesAreOfferedOnceAndOnlyToSomeoneWhoCanAnswer)
 {
     const QString copy = UnsavedWork::unsavedWorkFolder() + QStringLiteral("/Unsaved-KEPT.rurozu");
-    writeFile(copy, DatabaseStore::encodeDatabase(databaseWithContent(QStringLiteral("Kept"))));
+    writeFile(copy, qvl::encodeDatabase(databaseWithContent(QStringLiteral("Kept"))));
     UnsavedWork::noteUnsavedEditsOrigin(copy, QStringLiteral("/teams/Lions.rurozu"));
 
     WritingRoles headless;

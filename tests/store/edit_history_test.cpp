@@ -1,4 +1,4 @@
-#include "store/edit_history.h"
+#include "store/history/edit_history.h"
 
 #include <QStringList>
 

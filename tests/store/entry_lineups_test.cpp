@@ -1,4 +1,4 @@
-#include "store/schema_repair.h"
+#include "store/repairs/schema_repair.h"
 
 #include "store/repair_test_support.h"
 

@@ -1,8 +1,8 @@
 // The load-time checks beside the repair passes: ages, class years and the
 // move of older attendance rows into sessions.
 
-#include "store/attendance_migration.h"
-#include "store/load_time_checks.h"
+#include "store/repairs/attendance_migration.h"
+#include "store/repairs/load_time_checks.h"
 
 #include "model/dates.h"
 #include "platform/user_defaults.h"

@@ -1,10 +1,10 @@
-#include "store/attendance_engine.h"
-#include "store/database_operations.h"
-#include "store/record_edits.h"
-#include "store/training_edits.h"
+#include "store/edits/attendance_engine.h"
+#include "store/edits/database_operations.h"
+#include "store/edits/record_edits.h"
+#include "store/edits/training_edits.h"
 #include "store_test_support.h"
 #include "common/database_store_test_access.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <gtest/gtest.h>
 

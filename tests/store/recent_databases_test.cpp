@@ -1,7 +1,7 @@
 // The recent databases of this computer and which of them is reopened at
 // launch.
 
-#include "store/recent_databases.h"
+#include "store/document/recent_databases.h"
 
 #include "platform/user_defaults.h"
 #include "store/store_files_support.h"

@@ -1,6 +1,6 @@
-#include "store/database_operations.h"
+#include "store/edits/database_operations.h"
 #include "store/database_store.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "store/relay_tests.h"
+#include "store/repairs/relay_tests.h"
 
 #include "store/repair_test_support.h"
 

@@ -1,7 +1,7 @@
 // The two older documents of tests/fixtures/store, repaired by the passes in
 // the order the load-time upgrade runs them.
 
-#include "store/schema_repair.h"
+#include "store/repairs/schema_repair.h"
 
 #include "common/test_support.h"
 #include "store/repair_test_support.h"

@@ -1,10 +1,14 @@
 // Manual and automatic backups: folders, names, content, pruning, failures.
 
 #include "store/store_files_support.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/backups/database_store_backups.h"
 
 #include "platform/user_defaults.h"
-#include "store/backup_file_io.h"
-#include "store/zip_writer.h"
+#include "store/files/backup_file_io.h"
+#include "store/backups/zip_writer.h"
 #include "common/database_store_test_access.h"
 
 #include <QDir>
@@ -27,7 +31,7 @@ protected:
     QString openWith(const TeamDatabase& db, const QString& name)
     {
         const QString path = writeDatabase(db, name);
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         return path;
     }
 
@@ -151,7 +155,7 @@ TEST_F(StoreBackupsTest, PruningKeepsTheTenNewestBackupsOfThisDatabaseOnly)
         setModified(path, base.addSecs(-3600 * item.ageHours));
     }
 
-    DatabaseStoreTestAccess::backups(store).prune(folder);
+    DatabaseStoreTestAccess::backups(store).pruneBackups(folder);
 
     for (const Item& item : items)
         EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + item.name), item.survives) << item.name.toStdString();
@@ -169,7 +173,7 @@ TEST_F(StoreBackupsTest, TwoDatabasesOfOneTitleKeepTheirBackupsApart)
     const QString stick = writeDatabase(databaseWithContent(QStringLiteral("Team")), QStringLiteral("stick/Team.rurozu"));
     const QString legacy = defaultBackupsFolder() + QStringLiteral("/Team-20230101-100000.qvlbak");
 
-    store.openDatabase(stick);
+    store.files().openDatabase(stick);
     QStringList stickBackups;
     for (int i = 0; i < 3; ++i) {
         const std::optional<QString> path = store.backUpNow();
@@ -180,14 +184,14 @@ TEST_F(StoreBackupsTest, TwoDatabasesOfOneTitleKeepTheirBackupsApart)
     const QUuid stickID = *store.db().databaseID;
     // The ID the names are made of is saved with the database.
     ASSERT_TRUE(store.save(stick, true));
-    EXPECT_EQ(DatabaseStore::databaseID(stick), stickID);
+    EXPECT_EQ(qvl::readDatabaseID(stick), stickID);
     {
         ZipWriter zip;
-        zip.add(QStringLiteral("database.json"), DatabaseStore::encodeDatabase(databaseWithContent(QStringLiteral("Old"))));
+        zip.add(QStringLiteral("database.json"), qvl::encodeDatabase(databaseWithContent(QStringLiteral("Old"))));
         writeFile(legacy, zip.archiveData());
     }
 
-    store.openDatabase(home);
+    store.files().openDatabase(home);
     for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(store.backUpNow());
     const QString homeTitle = DatabaseStoreTestAccess::backups(store).fileTitle();
@@ -202,7 +206,7 @@ TEST_F(StoreBackupsTest, TwoDatabasesOfOneTitleKeepTheirBackupsApart)
     EXPECT_EQ(homeCount, 10);
 
     // The stick's database, opened again, finds its own backups by its ID.
-    store.openDatabase(stick);
+    store.files().openDatabase(stick);
     EXPECT_EQ(DatabaseStoreTestAccess::backups(store).fileTitle(), stickTitle);
 
     // Titles that differ only by "/" and ":" are apart too.
@@ -211,7 +215,7 @@ TEST_F(StoreBackupsTest, TwoDatabasesOfOneTitleKeepTheirBackupsApart)
     EXPECT_EQ(backupFileTitle(QStringLiteral("A/B"), std::nullopt), QStringLiteral("A-B"));
 
     // The backup written before restores as it did.
-    store.restoreBackup(legacy, true);
+    store.files().restoreBackup(legacy, true);
     EXPECT_EQ(store.db().name, QStringLiteral("Old"));
 }
 
@@ -262,7 +266,7 @@ TEST_F(StoreBackupsTest, AFailedBackupReportsAndStampsNothing)
 
     // Back Up To… to an impossible place fails the same way.
     presenter.saveAnswers = {pathIn(QStringLiteral("no folder/x.qvlbak"))};
-    store.backUpToFile();
+    store.backups().backUpToFile();
     ASSERT_EQ(presenter.warnings.size(), 2u);
     EXPECT_EQ(presenter.warnings[1].title, QStringLiteral("Backup failed"));
     EXPECT_FALSE(store.isDirty());
@@ -274,7 +278,7 @@ TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved state"); }));
     const QString chosen = pathIn(QStringLiteral("Chosen.qvlbak"));
     presenter.saveAnswers = {chosen};
-    store.backUpToFile();
+    store.backups().backUpToFile();
     ASSERT_EQ(presenter.suggestedSaveNames.size(), 1u);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/Lions \\[[0-9A-F]{8}\\]-[0-9]{8}-[0-9]{6}\\.qvlbak$"))
                     .match(presenter.suggestedSaveNames[0])
@@ -284,7 +288,7 @@ TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
     EXPECT_EQ(memberNames(archive), QStringList{QStringLiteral("database.json")});
     EXPECT_FALSE(store.db().preferences.lastBackup);
 
-    store.restoreBackup(chosen, true);
+    store.files().restoreBackup(chosen, true);
     EXPECT_EQ(store.db().name, QStringLiteral("Unsaved state"));
 }
 
@@ -305,7 +309,7 @@ TEST_F(StoreBackupsTest, TheIDABackupIsNamedByReachesTheFile)
         {"Back Up To", false,
          [&] {
              presenter.saveAnswers = {chosen};
-             store.backUpToFile();
+             store.backups().backUpToFile();
              return QFileInfo::exists(chosen) ? std::optional<QString>(chosen) : std::nullopt;
          }},
         {"automatic", true,
@@ -320,7 +324,7 @@ TEST_F(StoreBackupsTest, TheIDABackupIsNamedByReachesTheFile)
         const QString folder = QString::fromLatin1(c.name);
         ASSERT_TRUE(QDir().mkpath(pathIn(folder)));
         const QString path = openWith(databaseWithContent(), folder + QStringLiteral("/Lions.rurozu"));
-        ASSERT_FALSE(DatabaseStore::databaseID(path));
+        ASSERT_FALSE(qvl::readDatabaseID(path));
         // The automatic backup is due only for a database changed since it
         // was put in place.
         ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
@@ -341,7 +345,7 @@ TEST_F(StoreBackupsTest, TheIDABackupIsNamedByReachesTheFile)
             EXPECT_FALSE(autoBackup(true));
 
         ASSERT_TRUE(store.save(path, true));
-        EXPECT_EQ(DatabaseStore::databaseID(path), id);
+        EXPECT_EQ(qvl::readDatabaseID(path), id);
         EXPECT_EQ(DatabaseStoreTestAccess::backups(store).fileTitle(), backupFileTitle(QStringLiteral("Lions"), id));
         EXPECT_FALSE(store.isDirty());
     }
@@ -352,7 +356,7 @@ TEST_F(StoreBackupsTest, TheIDABackupIsNamedByReachesTheFile)
 TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(QStringLiteral("Sea: Lions/East")); }));
-    DatabaseStoreTestAccess::backups(store).resetBaseline();
+    DatabaseStoreTestAccess::backups(store).resetAutoBackupBaseline();
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_FALSE(autoBackup(false)); // within the interval
     EXPECT_TRUE(autoBackup(true));   // forced: "after import"
@@ -360,7 +364,7 @@ TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
     DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     presenter.answers = {1};
-    store.createNewDatabase(); // files the never-saved work: "unsaved"
+    store.files().createNewDatabase(); // files the never-saved work: "unsaved"
 
     const QStringList names = filesIn(autoFolder());
     ASSERT_EQ(names.size(), 2) << names.join(QLatin1Char('|')).toStdString();
@@ -376,7 +380,7 @@ TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
 
     const QByteArray archive = readFile(autoFolder() + QLatin1Char('/') + names[0]);
     EXPECT_EQ(memberNames(archive), (QStringList{QStringLiteral("database.json"), QStringLiteral("README.txt")}));
-    EXPECT_EQ(DatabaseStore::decodeDatabase(member(archive, QStringLiteral("database.json"))).athletes.size(), 1);
+    EXPECT_EQ(qvl::decodeDatabase(member(archive, QStringLiteral("database.json"))).athletes.size(), 1);
     const QStringList readme = QString::fromUtf8(member(archive, QStringLiteral("README.txt"))).split(QLatin1Char('\n'));
     ASSERT_EQ(readme.size(), 6); // five lines, each ended by a line feed
     EXPECT_EQ(readme[0], QStringLiteral("Quorvel automatic backup of Sea: Lions/East"));
@@ -552,8 +556,8 @@ TEST_F(StoreBackupsTest, TheSafetyTimerRunsTheBackup)
     timings.safetyMs = 30;
     DatabaseStoreTestAccess::setTimings(fresh, timings);
     EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
-    fresh.startSafetyTimer();
-    fresh.startSafetyTimer();
+    fresh.backups().startSafetyTimer();
+    fresh.backups().startSafetyTimer();
     ASSERT_TRUE(waitUntil([&] { return filesIn(autoFolder()).size() == 1; }));
     EXPECT_TRUE(filesIn(autoFolder())[0].contains(QLatin1String("(auto ")));
 }
@@ -575,7 +579,7 @@ TEST_F(StoreBackupsTest, TheBackupStampReachesTheFileAndSurvivesARelaunch)
 
     // The next launch reads the stamp from the file: no backup is due.
     DatabaseStore relaunched;
-    relaunched.openDatabase(path);
+    relaunched.files().openDatabase(path);
     ASSERT_EQ(relaunched.currentPath(), path);
     EXPECT_EQ(relaunched.db().preferences.lastBackup, stamp);
     EXPECT_FALSE(relaunched.isBackupOverdue());
@@ -743,14 +747,14 @@ TEST_F(StoreBackupsTest, ADatabaseWithA300ByteNameBacksUpUnderNamesThatFit)
 
     // Automatic backups: timer-driven, after an import, and never-saved
     // work filed away when another database replaces it.
-    DatabaseStoreTestAccess::backups(store).resetBaseline();
+    DatabaseStoreTestAccess::backups(store).resetAutoBackupBaseline();
     ASSERT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     ASSERT_TRUE(autoBackup(true));
     EXPECT_FALSE(store.lastMessage() && store.lastMessage()->isError);
     DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     presenter.answers = {1};
-    store.createNewDatabase();
+    store.files().createNewDatabase();
     const QStringList autoNames = filesIn(autoFolder());
     ASSERT_EQ(autoNames.size(), 2) << autoNames.join(QLatin1Char('|')).toStdString();
 

@@ -4,8 +4,10 @@
 
 #include "store/store_files_support.h"
 
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 #include "common/database_store_test_access.h"
 
 #include <QFile>
@@ -52,8 +54,8 @@ protected:
         DatabaseStoreTestAccess::setTimings(ours, timings);
         DatabaseStoreTestAccess::setTimings(theirs, timings);
         ours.setPresenter(&presenter);
-        ours.openDatabase(path);
-        theirs.openDatabase(path);
+        ours.files().openDatabase(path);
+        theirs.files().openDatabase(path);
         // The other copy saves an athlete of its own after both opened.
         ASSERT_TRUE(theirs.mutate(QStringLiteral("Add Athlete"),
                                   [](TeamDatabase& db) { db.athletes.append(athleteNamed(QStringLiteral("Theirs"))); }));
@@ -73,7 +75,7 @@ protected:
         StoreFilesTest::TearDown();
     }
 
-    TeamDatabase onDisk(const QString& file) const { return DatabaseStore::decodeDatabase(readFile(file)); }
+    TeamDatabase onDisk(const QString& file) const { return qvl::decodeDatabase(readFile(file)); }
 
     QString path;
     ScriptedPresenter presenter;
@@ -249,7 +251,7 @@ TEST_F(SameSizeSaveTest, AnotherProgramsSaveThatKeepsSizeAndTimeIsAskedAbout)
         timings.autosaveMs = 20;
         DatabaseStoreTestAccess::setTimings(ours, timings);
         ours.setPresenter(&presenter);
-        ours.openDatabase(path);
+        ours.files().openDatabase(path);
         ASSERT_EQ(ours.currentPath(), path);
         if (row.known == Known::byOwnSave) {
             ASSERT_TRUE(ours.mutate(QStringLiteral("Add Athlete"),
@@ -280,7 +282,7 @@ TEST_F(SameSizeSaveTest, AnotherProgramsSaveThatKeepsSizeAndTimeIsAskedAbout)
         }
         EXPECT_TRUE(ours.hasDiskConflict());
         // Their change is still in the file; ours is not written over it.
-        const TeamDatabase disk = DatabaseStore::decodeDatabase(readFile(path));
+        const TeamDatabase disk = qvl::decodeDatabase(readFile(path));
         EXPECT_TRUE(hasAthlete(disk, QStringLiteral("Lowell")));
         EXPECT_FALSE(hasAthlete(disk, QStringLiteral("Ours")));
     }

@@ -8,13 +8,16 @@
 // machine is.
 
 #include "store/store_files_support.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/backups/database_store_backups.h"
 
 #include "common/queue_gate.h"
 #include "model/import_log_entry.h"
 #include "platform/async/task.h"
-#include "store/import_recording.h"
+#include "store/edits/import_recording.h"
 #include "common/database_store_test_access.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -70,7 +73,7 @@ protected:
     QString openLarge(const QString& name)
     {
         const QString path = writeDatabase(largeDatabase(QFileInfo(name).completeBaseName()), name);
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         EXPECT_EQ(store.currentPath(), path);
         return path;
     }
@@ -104,7 +107,7 @@ protected:
 
     static double firstResultTimeIn(const QByteArray& document)
     {
-        return DatabaseStore::decodeDatabase(document).results.value(0).time;
+        return qvl::decodeDatabase(document).results.value(0).time;
     }
 
     ScriptedPresenter presenter;
@@ -115,7 +118,7 @@ TEST_F(StoreDocumentWorkTest, EachOperationLeavesTheMainThreadServingEventsAndSa
 {
     const QString path = openLarge(QStringLiteral("Lions.rurozu"));
     const QString backup = pathIn(QStringLiteral("Lions copy.qvlbak"));
-    store.writeBackupFile(backup);
+    store.backups().writeBackupFile(backup);
     struct Case {
         const char* name;
         std::function<void()> operation;
@@ -127,13 +130,13 @@ TEST_F(StoreDocumentWorkTest, EachOperationLeavesTheMainThreadServingEventsAndSa
          QStringLiteral("Saving \u201cLions\u201d\u2026")},
         {"back up now", [&] { EXPECT_TRUE(store.backUpNow()); }, DocumentWork::backingUp,
          QStringLiteral("Backing Up \u201cLions\u201d\u2026")},
-        {"back up to a file", [&] { store.writeBackupFile(pathIn(QStringLiteral("Other.qvlbak"))); },
+        {"back up to a file", [&] { store.backups().writeBackupFile(pathIn(QStringLiteral("Other.qvlbak"))); },
          DocumentWork::backingUp, QStringLiteral("Backing Up \u201cLions\u201d\u2026")},
-        {"open", [&] { store.openDatabase(path); }, DocumentWork::opening,
+        {"open", [&] { store.files().openDatabase(path); }, DocumentWork::opening,
          QStringLiteral("Opening \u201cLions\u201d\u2026")},
-        {"restore", [&] { store.restoreBackup(backup, false); }, DocumentWork::restoring,
+        {"restore", [&] { store.files().restoreBackup(backup, false); }, DocumentWork::restoring,
          QStringLiteral("Restoring \u201cLions copy\u201d\u2026")},
-        {"read another database", [&] { EXPECT_EQ(store.readOtherDatabase(path).results.size(), 1000); },
+        {"read another database", [&] { EXPECT_EQ(store.files().readOtherDatabase(path).results.size(), 1000); },
          DocumentWork::reading, QStringLiteral("Reading \u201cLions\u201d\u2026")},
     };
     for (const Case& c : cases) {
@@ -158,7 +161,7 @@ TEST_F(StoreDocumentWorkTest, TheStoreChangesOnlyWhenTheWorkIsDone)
     const QString second = writeDatabase(other, QStringLiteral("Second.rurozu"));
 
     QString pathDuringWork;
-    const Observed seen = runGated([&] { store.openDatabase(second); },
+    const Observed seen = runGated([&] { store.files().openDatabase(second); },
                                    [&] { pathDuringWork = store.currentPath(); });
     EXPECT_TRUE(seen.eventLoopRan);
     EXPECT_EQ(pathDuringWork, first);
@@ -208,15 +211,15 @@ TEST_F(StoreDocumentWorkTest, AnEditWhileAnotherDatabaseIsPutInPlaceIsRefusedWit
 {
     const QString first = openLarge(QStringLiteral("First.rurozu"));
     const QString backup = pathIn(QStringLiteral("First.qvlbak"));
-    store.writeBackupFile(backup);
+    store.backups().writeBackupFile(backup);
     const QString second = writeDatabase(largeDatabase(QStringLiteral("Second")), QStringLiteral("Second.rurozu"));
     struct Case {
         const char* name;
         std::function<void()> operation;
     };
     const std::vector<Case> cases{
-        {"open", [&] { store.openDatabase(second); }},
-        {"restore", [&] { store.restoreBackup(backup, true); }},
+        {"open", [&] { store.files().openDatabase(second); }},
+        {"restore", [&] { store.files().restoreBackup(backup, true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,12 +268,12 @@ TEST_F(StoreDocumentWorkTest, AnotherDatabaseAskedForDuringASaveOpensAfterIt)
     });
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Lions!"); }));
 
-    const Observed seen = runGated([&] { EXPECT_TRUE(store.save(path, true)); }, [&] { store.openDatabase(other); });
+    const Observed seen = runGated([&] { EXPECT_TRUE(store.save(path, true)); }, [&] { store.files().openDatabase(other); });
     ASSERT_TRUE(seen.eventLoopRan);
     EXPECT_EQ(store.currentPath(), path); // not yet: it waits for the save
     EXPECT_EQ(pathWhenSaved, path);
     ASSERT_TRUE(waitUntil([&] { return store.currentPath() == other; }));
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Lions!"));
+    EXPECT_EQ(qvl::decodeDatabase(readFile(path)).name, QStringLiteral("Lions!"));
 }
 
 TEST_F(StoreDocumentWorkTest, FailuresInTheWorkAreReportedAsBefore)
@@ -290,9 +293,9 @@ TEST_F(StoreDocumentWorkTest, FailuresInTheWorkAreReportedAsBefore)
     };
     const std::vector<Case> cases{
         {"save", [&] { EXPECT_FALSE(store.save(missingFolder, false)); }, QStringLiteral("Could not save")},
-        {"open", [&] { store.openDatabase(damaged); }, QStringLiteral("Could not open \u201cDamaged.rurozu\u201d")},
-        {"restore", [&] { store.restoreBackup(notBackup, false); }, QStringLiteral("Not a Quorvel backup")},
-        {"back up to a file", [&] { store.writeBackupFile(pathIn(QStringLiteral("missing/x.qvlbak"))); },
+        {"open", [&] { store.files().openDatabase(damaged); }, QStringLiteral("Could not open \u201cDamaged.rurozu\u201d")},
+        {"restore", [&] { store.files().restoreBackup(notBackup, false); }, QStringLiteral("Not a Quorvel backup")},
+        {"back up to a file", [&] { store.backups().writeBackupFile(pathIn(QStringLiteral("missing/x.qvlbak"))); },
          QStringLiteral("Backup failed")},
     };
     for (const Case& c : cases) {

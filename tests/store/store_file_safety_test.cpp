@@ -4,9 +4,13 @@
 // of its own size.
 
 #include "store/store_files_support.h"
+#include "store/writes/unsaved_work.h"
+#include "store/backups/database_store_backups.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
-#include "store/backup_file_io.h"
-#include "store/file_utils.h"
+#include "store/files/backup_file_io.h"
+#include "store/files/file_utils.h"
 #include "common/database_store_test_access.h"
 
 #include <QDir>
@@ -74,7 +78,7 @@ protected:
     QString openWith(const TeamDatabase& db, const QString& name)
     {
         const QString path = writeDatabase(db, name);
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         return path;
     }
 
@@ -185,7 +189,7 @@ TEST_F(StoreFileSafetyTest, StoreFoldersThatAreLinksAreRefusedWithTheReason)
     QDir().mkpath(QFileInfo(unsavedWorkPath()).absolutePath());
     makeLink(elsewhere, unsavedWorkPath());
     EXPECT_TRUE(fresh.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
-    fresh.keepUnsavedCopy();
+    fresh.unsavedWork().keepUnsavedCopy();
     ASSERT_TRUE(fresh.lastMessage());
     EXPECT_EQ(fresh.lastMessage()->title, QStringLiteral("Couldn't keep a copy of the unsaved database"));
     EXPECT_TRUE(fresh.lastMessage()->detail.contains(QStringLiteral("is a symbolic link")));
@@ -278,7 +282,7 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
         EXPECT_EQ(modeOf(autoFolder + QLatin1Char('/') + autos[0]), mode_t(0600));
         const QString chosenCopy = pathIn(QStringLiteral("copy %1.qvlbak").arg(int(mask)));
         presenter.saveAnswers = {chosenCopy};
-        fresh.backUpToFile();
+        fresh.backups().backUpToFile();
         EXPECT_EQ(modeOf(chosenCopy), mode_t(0600));
 
         // An existing document keeps the permissions its owner gave it,
@@ -301,7 +305,7 @@ TEST_F(StoreFileSafetyTest, EveryFileAndFolderTheStoreMakesIsOwnerOnlyUnderAnyUm
         json.insert(QStringLiteral("athletes"), athletes);
         const QString damagedPath = pathIn(QStringLiteral("Damaged %1.rurozu").arg(int(mask)));
         writeFile(damagedPath, QJsonDocument(json).toJson());
-        fresh.openDatabase(damagedPath);
+        fresh.files().openDatabase(damagedPath);
         const QStringList copies = QDir(defaultBackupsFolder())
                                        .entryList({QStringLiteral("Damaged * - original with unreadable items - *")});
         ASSERT_EQ(copies.size(), 1);
@@ -339,7 +343,7 @@ QByteArray smallDocument()
         athlete.teamID = db.teams.first().id;
         db.athletes.append(athlete);
     }
-    return DatabaseStore::encodeDatabase(db);
+    return qvl::encodeDatabase(db);
 }
 
 // A coach who keeps the document elsewhere and opens it through a link
@@ -352,7 +356,7 @@ TEST_F(StoreFileSafetyTest, SavingThroughALinkKeepsTheTargetsMode)
     const QString link = outside() + QStringLiteral("/Lions link.rurozu");
     makeLink(target, link);
 
-    store.openDatabase(link);
+    store.files().openDatabase(link);
     ASSERT_TRUE(store.save(link, false));
     EXPECT_EQ(modeOf(target), mode_t(0640));
     EXPECT_TRUE(isSymbolicLink(link));
@@ -526,7 +530,7 @@ TEST_F(StoreFileSafetyTest, OpeningASmallDocumentNeedsLittleMemory)
     ASSERT_TRUE(installed);
     largestAllocation = 0;
     measuring = true;
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     measuring = false;
     EXPECT_EQ(store.currentPath(), path);
     EXPECT_LT(largestAllocation.load(), size_t(4) << 20);

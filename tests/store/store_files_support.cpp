@@ -1,10 +1,11 @@
 #include "store/store_files_support.h"
+#include "store/document/document_coding.h"
 
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
-#include "store/backup_file_io.h"
-#include "store/file_utils.h"
-#include "store/zip_archive_reader.h"
+#include "store/files/backup_file_io.h"
+#include "store/files/file_utils.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -159,7 +160,7 @@ QString StoreFilesTest::copyFixture(const QString& fixture, const QString& name)
 QString StoreFilesTest::writeDatabase(const TeamDatabase& db, const QString& name) const
 {
     const QString path = pathIn(name);
-    writeFile(path, DatabaseStore::encodeDatabase(db));
+    writeFile(path, qvl::encodeDatabase(db));
     return path;
 }
 
@@ -255,7 +256,7 @@ TeamDatabase databaseWithContent(const QString& name)
 
 bool hasAthlete(const QByteArray& document, const QString& last)
 {
-    const TeamDatabase db = DatabaseStore::decodeDatabase(document);
+    const TeamDatabase db = qvl::decodeDatabase(document);
     return std::any_of(db.athletes.begin(), db.athletes.end(), [&](const Athlete& a) { return a.lastName == last; });
 }
 

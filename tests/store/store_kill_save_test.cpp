@@ -8,8 +8,10 @@
 // writes with unnamed temporaries, as most local file systems allow, and
 // with named ones, as the others get.
 
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -55,11 +57,11 @@ TEST(DISABLED_StoreKillDuringSave, ChildWriter)
         setUnnamedTemporariesForTests(false);
     // Encoded once, so that nearly all of the child's time goes into
     // writing, where a kill can do harm; the write is the one `save` makes.
-    const QByteArray versions[] = {DatabaseStore::encodeDatabase(largeDatabase(1500, QStringLiteral("Even"))),
-                                   DatabaseStore::encodeDatabase(largeDatabase(2000, QStringLiteral("Odd")))};
+    const QByteArray versions[] = {qvl::encodeDatabase(largeDatabase(1500, QStringLiteral("Even"))),
+                                   qvl::encodeDatabase(largeDatabase(2000, QStringLiteral("Odd")))};
     for (quint64 i = 0;; ++i) {
         const QByteArray& bytes = versions[i % 2];
-        DatabaseStore::writesQueue().sync([&] { DatabaseStore::writeFileAtomically(target, bytes); });
+        DatabaseStore::writesQueue().sync([&] { qvl::writeFileAtomically(target, bytes); });
     }
 }
 
@@ -120,7 +122,7 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWholeAndNothingIsLeftBesideIt)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             TeamDatabase read;
             try {
-                read = DatabaseStore::decodeDatabase(file.readAll());
+                read = qvl::decodeDatabase(file.readAll());
             } catch (const Error& e) {
                 FAIL() << "the file does not decode: " << e.what();
             }
@@ -139,7 +141,7 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWholeAndNothingIsLeftBesideIt)
                 ++leftByAKill;
             {
                 DatabaseStore store;
-                store.openDatabase(target);
+                store.files().openDatabase(target);
                 EXPECT_EQ(store.currentPath(), target);
             }
             DatabaseStore::writesQueue().waitUntilIdle();

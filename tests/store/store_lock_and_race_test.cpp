@@ -7,10 +7,12 @@
 // asks first.
 
 #include "store/store_files_support.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/database_store_test_access.h"
 
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -100,7 +102,7 @@ TEST_F(StoreLockTest, AFolderWhoseLockCallFailsKeepsTheFileWritableGuardedByTheN
         lockError = item.error;
         DocumentLock::setLockCallForTests(failingLock);
         presenter.questions.clear();
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_EQ(store.currentPath(), path);
         EXPECT_TRUE(presenter.questions.empty());
         EXPECT_FALSE(store.isReadOnly()) << DatabaseStoreTestAccess::readOnlyReason(store).toStdString();
@@ -118,11 +120,11 @@ TEST_F(StoreLockTest, AFolderWhoseLockCallFailsKeepsTheFileWritableGuardedByTheN
         otherPresenter.answers = {0}; // Open Read-Only
         DatabaseStore other;
         other.setPresenter(&otherPresenter);
-        other.openDatabase(path);
+        other.files().openDatabase(path);
         ASSERT_EQ(otherPresenter.questions.size(), 1u);
         EXPECT_TRUE(other.isReadOnly());
 
-        store.createNewDatabase();
+        store.files().createNewDatabase();
         EXPECT_FALSE(QFileInfo::exists(DocumentLock::lockFilePath(path)));
         DocumentLock::setLockCallForTests(nullptr);
     }
@@ -135,7 +137,7 @@ TEST_F(StoreLockTest, AHeldLockIsStillAnotherProgramsFile)
     lockError = EWOULDBLOCK;
     DocumentLock::setLockCallForTests(failingLock);
     presenter.answers = {0}; // Open Read-Only
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_EQ(presenter.questions.size(), 1u);
     EXPECT_TRUE(store.isReadOnly());
     EXPECT_EQ(DatabaseStoreTestAccess::documentLock(store), nullptr);
@@ -147,12 +149,12 @@ TEST_F(StoreLockTest, SaveAsOntoAFileAnotherProgramHoldsAsksFirst)
 {
     const QString theirs = writeDatabase(databaseWithContent(QStringLiteral("Theirs")), QStringLiteral("Theirs.rurozu"));
     DatabaseStore holder;
-    holder.openDatabase(theirs);
+    holder.files().openDatabase(theirs);
     ASSERT_NE(DatabaseStoreTestAccess::documentLock(holder), nullptr);
     const QByteArray before = readFile(theirs);
 
     const QString ours = writeDatabase(databaseWithContent(), QStringLiteral("Ours.rurozu"));
-    store.openDatabase(ours);
+    store.files().openDatabase(ours);
     ASSERT_TRUE(addAthlete(store, QStringLiteral("Ours")));
     presenter.saveAnswers = {theirs};
     presenter.answers = {1}; // Cancel
@@ -307,17 +309,17 @@ TEST_F(StoreLockTest, ASaveCutShortWithTheFileTakenOutIsPutRightAtTheNextOpen)
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("Lions.rurozu"));
-        writeFile(path, DatabaseStore::encodeDatabase(databaseWithContent()));
+        writeFile(path, qvl::encodeDatabase(databaseWithContent()));
         const QString out = folder.filePath(takenOutName(QStringLiteral("Lions.rurozu"), endedProcessID()));
         ASSERT_TRUE(QFile::rename(path, out));
         if (item.copyPutIn) {
             TeamDatabase newer = databaseWithContent();
             newer.name = QStringLiteral("Put in");
-            writeFile(path, DatabaseStore::encodeDatabase(newer));
+            writeFile(path, qvl::encodeDatabase(newer));
         }
 
         DatabaseStore opened;
-        opened.openDatabase(path);
+        opened.files().openDatabase(path);
         ASSERT_EQ(opened.currentPath(), path);
         EXPECT_EQ(opened.db().name, item.copyPutIn ? QStringLiteral("Put in") : QStringLiteral("Lions"));
         EXPECT_FALSE(opened.isReadOnly());
@@ -358,7 +360,7 @@ TEST_F(StoreLockTest, EveryPathToOneFileFindsItHeld)
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("real/Lions.rurozu"));
-        writeFile(path, DatabaseStore::encodeDatabase(databaseWithContent()));
+        writeFile(path, qvl::encodeDatabase(databaseWithContent()));
         const QString second = item.linkToFolder ? folder.filePath(QStringLiteral("view/Lions.rurozu"))
                                                  : folder.filePath(QStringLiteral("other/Link.rurozu"));
         if (item.linkToFolder) {
@@ -370,7 +372,7 @@ TEST_F(StoreLockTest, EveryPathToOneFileFindsItHeld)
         DocumentLock::setLockCallForTests(item.ownLocks ? lockOfItsOwn : nullptr);
 
         DatabaseStore first;
-        first.openDatabase(path);
+        first.files().openDatabase(path);
         ASSERT_EQ(first.currentPath(), path);
         ASSERT_FALSE(first.isReadOnly());
 
@@ -378,16 +380,16 @@ TEST_F(StoreLockTest, EveryPathToOneFileFindsItHeld)
         otherPresenter.answers = {0}; // Open Read-Only
         DatabaseStore other;
         other.setPresenter(&otherPresenter);
-        other.openDatabase(second);
+        other.files().openDatabase(second);
         ASSERT_EQ(otherPresenter.questions.size(), 1u);
         EXPECT_TRUE(otherPresenter.questions[0].title.contains(QStringLiteral("open somewhere else")));
         EXPECT_TRUE(other.isReadOnly());
         EXPECT_EQ(DatabaseStoreTestAccess::documentLock(other), nullptr);
 
         // Once the first program lets it go, the other path takes it.
-        first.createNewDatabase();
+        first.files().createNewDatabase();
         DatabaseStore later;
-        later.openDatabase(second);
+        later.files().openDatabase(second);
         EXPECT_FALSE(later.isReadOnly()) << DatabaseStoreTestAccess::readOnlyReason(later).toStdString();
         DocumentLock::setLockCallForTests(nullptr);
     }
@@ -400,7 +402,7 @@ TEST_F(StoreLockTest, TwoOpensAtOnceByTwoPathsNeverBothHoldTheFile)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("real/Lions.rurozu"));
-    writeFile(path, DatabaseStore::encodeDatabase(databaseWithContent()));
+    writeFile(path, qvl::encodeDatabase(databaseWithContent()));
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real")), folder.filePath(QStringLiteral("view"))));
     const QString second = folder.filePath(QStringLiteral("view/Lions.rurozu"));
     DocumentLock::setLockCallForTests(lockOfItsOwn);

@@ -4,12 +4,14 @@
 // store writes them to.
 
 #include "store/store_files_support.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
-#include "store/backup_file_io.h"
-#include "store/zip_writer.h"
+#include "store/files/backup_file_io.h"
+#include "store/backups/zip_writer.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -81,16 +83,16 @@ TEST_F(StoreNewerBackupsTest, ANewerVersionsBackupRestoresReadOnlyAndTheTeamFile
         TeamDatabase db = databaseWithContent();
         db.databaseID = QUuid::createUuid();
         const QString team = writeDatabase(db, QStringLiteral("Team.rurozu"));
-        store.openDatabase(team);
+        store.files().openDatabase(team);
         ASSERT_EQ(store.currentPath(), team);
         ASSERT_FALSE(store.isReadOnly());
         const QByteArray teamBytes = readFile(team);
 
         const QString backup = pathIn(QStringLiteral("Newer.qvlbak"));
-        writeFile(backup, archiveOf(item.make(DatabaseStore::encodeDatabase(db))));
+        writeFile(backup, archiveOf(item.make(qvl::encodeDatabase(db))));
         presenter.questions.clear();
         presenter.answers = {0}; // OK
-        store.restoreBackup(backup, false);
+        store.files().restoreBackup(backup, false);
         EXPECT_EQ(store.currentPath(), team);
         EXPECT_TRUE(store.isReadOnly());
         EXPECT_TRUE(DatabaseStoreTestAccess::readOnlyReason(store).contains(QString::fromLatin1(item.told)));
@@ -109,7 +111,7 @@ TEST_F(StoreNewerBackupsTest, ANewerVersionsBackupRestoresReadOnlyAndTheTeamFile
         EXPECT_FALSE(store.save(team, false));
         settle();
         EXPECT_EQ(readFile(team), teamBytes);
-        store.createNewDatabase();
+        store.files().createNewDatabase();
         presenter.answers.clear();
     }
 }
@@ -122,10 +124,10 @@ TEST_F(StoreNewerBackupsTest, SaveAsFromANewerFileWritesThisVersionAndTheCopyReo
     for (const int version : {5, 99}) {
         SCOPED_TRACE(version);
         const QString original = pathIn(QStringLiteral("Newer %1.rurozu").arg(version));
-        const QByteArray bytes = withVersion(DatabaseStore::encodeDatabase(databaseWithContent()), version);
+        const QByteArray bytes = withVersion(qvl::encodeDatabase(databaseWithContent()), version);
         writeFile(original, bytes);
         presenter.answers = {0}; // OK
-        store.openDatabase(original);
+        store.files().openDatabase(original);
         ASSERT_TRUE(store.isReadOnly());
         ASSERT_TRUE(addAthlete(store, QStringLiteral("Here")));
 
@@ -135,19 +137,19 @@ TEST_F(StoreNewerBackupsTest, SaveAsFromANewerFileWritesThisVersionAndTheCopyReo
         EXPECT_FALSE(store.isReadOnly());
         ASSERT_TRUE(store.lastMessage());
         EXPECT_TRUE(store.lastMessage()->detail.contains(QStringLiteral("stays only in the original")));
-        EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(copy)).schemaVersion, TeamDatabase().schemaVersion);
+        EXPECT_EQ(qvl::decodeDatabase(readFile(copy)).schemaVersion, TeamDatabase().schemaVersion);
         EXPECT_EQ(readFile(original), bytes);
         // An undo step taken back still writes this version.
         store.undo();
         advance(StoreTimings().autosaveMs);
-        EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(copy)).schemaVersion, TeamDatabase().schemaVersion);
+        EXPECT_EQ(qvl::decodeDatabase(readFile(copy)).schemaVersion, TeamDatabase().schemaVersion);
 
         ASSERT_FALSE(store.isDirty());
-        store.createNewDatabase(); // lets go of the copy's lock
+        store.files().createNewDatabase(); // lets go of the copy's lock
         presenter.questions.clear();
         DatabaseStore reopened;
         reopened.setPresenter(&presenter);
-        reopened.openDatabase(copy);
+        reopened.files().openDatabase(copy);
         EXPECT_EQ(reopened.currentPath(), copy);
         EXPECT_FALSE(reopened.isReadOnly()) << DatabaseStoreTestAccess::readOnlyReason(reopened).toStdString();
         EXPECT_TRUE(presenter.questions.empty());
@@ -179,7 +181,7 @@ TEST_F(StoreNewerBackupsTest, ADamagedFilesBackupInItsPreferencesFolderIsOffered
         TeamDatabase db = databaseWithContent();
         db.preferences.backupDirectory = own;
         const QString path = writeDatabase(db, QStringLiteral("%1/Lions.rurozu").arg(QString::fromLatin1(item.name)));
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_TRUE(store.backUpNow());
         ASSERT_TRUE(addAthlete(store, QStringLiteral("After the backup")));
         ASSERT_TRUE(store.save(path, true));
@@ -189,7 +191,7 @@ TEST_F(StoreNewerBackupsTest, ADamagedFilesBackupInItsPreferencesFolderIsOffered
             ASSERT_FALSE(UserDefaults::standard().stringListValue(QStringLiteral("qvl.backupFolders")).isEmpty());
         else
             UserDefaults::standard().remove(QStringLiteral("qvl.backupFolders"));
-        store.createNewDatabase();
+        store.files().createNewDatabase();
         ASSERT_TRUE(QDir(defaultBackupsFolder()).entryList({QStringLiteral("*.qvlbak")}, QDir::Files).isEmpty());
 
         const QByteArray whole = readFile(path);
@@ -207,11 +209,11 @@ TEST_F(StoreNewerBackupsTest, ADamagedFilesBackupInItsPreferencesFolderIsOffered
 
         presenter.questions.clear();
         presenter.answers = {0}; // Restore Backup
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_EQ(presenter.questions.size(), 1u);
         EXPECT_TRUE(presenter.questions[0].buttons.contains(QStringLiteral("Restore Backup")));
         ASSERT_EQ(store.currentPath(), path);
-        EXPECT_FALSE(hasAthlete(DatabaseStore::encodeDatabase(store.db()), QStringLiteral("After the backup")));
+        EXPECT_FALSE(hasAthlete(qvl::encodeDatabase(store.db()), QStringLiteral("After the backup")));
 
         // The damaged bytes are kept, unchanged, before the restored database
         // is saved over them, and the message says where.
@@ -226,7 +228,7 @@ TEST_F(StoreNewerBackupsTest, ADamagedFilesBackupInItsPreferencesFolderIsOffered
         ASSERT_TRUE(store.save(path, true));
         EXPECT_EQ(readFile(kept), damaged);
         EXPECT_NE(readFile(path), damaged);
-        store.createNewDatabase();
+        store.files().createNewDatabase();
     }
 }
 

@@ -11,6 +11,8 @@
 #include "common/database_store_test_access.h"
 #include "common/test_support.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,7 +118,7 @@ TEST_F(StoreNewerDataTest, ANewerVersionsDataAtAnyDepthKeepsTheFileWhole)
         presenter.questions.clear();
         presenter.warnings.clear();
         presenter.answers = {0}; // OK
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_EQ(store.currentPath(), path);
         EXPECT_TRUE(store.isReadOnly());
         const QString& reason = DatabaseStoreTestAccess::readOnlyReason(store);
@@ -151,8 +153,8 @@ TEST_F(StoreNewerDataTest, ThisVersionsOwnDocumentsOpenForWriting)
     };
     const std::vector<Case> cases{
         {"every kind of record, filled", everyRecord()},
-        {"the same as this version writes it", DatabaseStore::encodeDatabase(DatabaseStore::decodeDatabase(everyRecord()))},
-        {"a new database", DatabaseStore::encodeDatabase(TeamDatabase())},
+        {"the same as this version writes it", qvl::encodeDatabase(qvl::decodeDatabase(everyRecord()))},
+        {"a new database", qvl::encodeDatabase(TeamDatabase())},
         {"schema 2", readFixture(QStringLiteral("store/schema2.rurozu"))},
         {"schema 2, relays", readFixture(QStringLiteral("store/schema-2-relays.rurozu"))},
         {"schema 3", readFixture(QStringLiteral("store/schema3.rurozu"))},
@@ -184,7 +186,7 @@ TEST_F(StoreNewerDataTest, ThisVersionsOwnDocumentsOpenForWriting)
         const QString path = pathIn(QStringLiteral("Own %1.rurozu").arg(i));
         writeFile(path, c.document);
         presenter.questions.clear();
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_EQ(store.currentPath(), path);
         EXPECT_FALSE(store.isReadOnly()) << DatabaseStoreTestAccess::readOnlyReason(store).toStdString();
         EXPECT_TRUE(presenter.questions.empty());
@@ -195,7 +197,7 @@ TEST_F(StoreNewerDataTest, ThisVersionsOwnDocumentsOpenForWriting)
         EXPECT_FALSE(store.isDirty());
         const QByteArray written = readFile(path);
         EXPECT_TRUE(hasAthlete(written, QStringLiteral("Written")));
-        EXPECT_TRUE(DatabaseStore::decodeDatabase(written).unknownOnDecode.isEmpty());
+        EXPECT_TRUE(qvl::decodeDatabase(written).unknownOnDecode.isEmpty());
     }
 }
 

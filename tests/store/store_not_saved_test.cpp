@@ -4,10 +4,13 @@
 // offered at the next start.
 
 #include "store/store_files_support.h"
+#include "store/writes/unsaved_work.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +79,7 @@ const NotSavedCase notSavedCases[] = {
      [](const QString& path, ScriptedPresenter& presenter) {
          TeamDatabase theirs = databaseWithContent();
          theirs.name = QStringLiteral("Theirs");
-         writeFile(path, DatabaseStore::encodeDatabase(theirs));
+         writeFile(path, qvl::encodeDatabase(theirs));
          presenter.answers = {3};
      },
      "changed elsewhere"},
@@ -97,7 +100,7 @@ TEST_F(StoreNotSavedTest, EditsThatCannotReachTheFileAreShownNotSavedAndKeptInUn
         // Two copies of the program may share the folder: the stamp, not the
         // lock, finds the other's write.
         DocumentLock::setLockingForTests(false);
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_EQ(store.currentPath(), path);
         const QByteArray before = readFile(path);
         presenter.questions.clear();
@@ -134,7 +137,7 @@ TEST_F(StoreNotSavedTest, EditsThatCannotReachTheFileAreShownNotSavedAndKeptInUn
         // says so.
         ASSERT_TRUE(addAthlete(store, QStringLiteral("Third")));
         EXPECT_TRUE(store.quitWithoutSavingNote().contains(QStringLiteral("Unsaved Work")));
-        store.keepUnsavedCopyBeforeQuit();
+        store.unsavedWork().prepareToQuitWithoutSaving();
         EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("Third")));
         EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles(), QStringList{copy});
 
@@ -148,7 +151,7 @@ TEST_F(StoreNotSavedTest, EditsThatCannotReachTheFileAreShownNotSavedAndKeptInUn
         settle();
         EXPECT_FALSE(QFileInfo::exists(copy));
         EXPECT_TRUE(hasAthlete(readFile(elsewhere), QStringLiteral("Third")));
-        store.createNewDatabase();
+        store.files().createNewDatabase();
         DocumentLock::setLockingForTests(true);
     }
 }
@@ -158,26 +161,26 @@ TEST_F(StoreNotSavedTest, EditsThatCannotReachTheFileAreShownNotSavedAndKeptInUn
 TEST_F(StoreNotSavedTest, TheKeptEditsAreOfferedAtTheNextStart)
 {
     const QString path = writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu"));
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_TRUE(QFile::remove(path));
     presenter.answers = {1}; // Not Now
     ASSERT_TRUE(addAthlete(store, QStringLiteral("Kept")));
     advance(StoreTimings().autosaveMs);
     ASSERT_TRUE(store.isNotSaved());
-    store.keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
 
     ScriptedPresenter nextPresenter;
     nextPresenter.answers = {0}; // Recover…
     DatabaseStore next;
     next.setPresenter(&nextPresenter);
-    next.offerUnsavedWorkRecovery();
+    next.unsavedWork().offerUnsavedWorkRecovery();
     ASSERT_EQ(nextPresenter.questions.size(), 1u);
     EXPECT_EQ(nextPresenter.questions[0].title, QStringLiteral("Recover unsaved work?"));
     // Named as the file's changes, not as never-saved work.
     EXPECT_TRUE(nextPresenter.questions[0].detail.contains(QStringLiteral("could not be saved to")));
     EXPECT_TRUE(nextPresenter.questions[0].detail.contains(QDir::toNativeSeparators(path)));
     EXPECT_TRUE(next.isDirty());
-    EXPECT_TRUE(hasAthlete(DatabaseStore::encodeDatabase(next.db()), QStringLiteral("Kept")));
+    EXPECT_TRUE(hasAthlete(qvl::encodeDatabase(next.db()), QStringLiteral("Kept")));
     settle();
 }
 
@@ -186,7 +189,7 @@ TEST_F(StoreNotSavedTest, TheKeptEditsAreOfferedAtTheNextStart)
 TEST_F(StoreNotSavedTest, EditsGivenUpForAnotherDatabaseGoToTheAutomaticBackups)
 {
     const QString path = writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu"));
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_TRUE(QFile::remove(path));
     presenter.answers = {1}; // Not Now
     ASSERT_TRUE(addAthlete(store, QStringLiteral("Given up")));
@@ -194,7 +197,7 @@ TEST_F(StoreNotSavedTest, EditsGivenUpForAnotherDatabaseGoToTheAutomaticBackups)
     const QString copy = DatabaseStoreTestAccess::unsavedEditsCopyPath(store);
     ASSERT_TRUE(QFileInfo::exists(copy));
     presenter.answers = {1}; // Don't Save
-    store.createNewDatabase();
+    store.files().createNewDatabase();
     settle();
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
@@ -226,7 +229,7 @@ TEST_F(StoreNotSavedTest, EditsInAReadOnlyWindowAreKeptInUnsavedWork)
         SCOPED_TRACE(item.name);
         const QString path = pathIn(QStringLiteral("%1/Lions.rurozu").arg(item.name));
         if (item.newer) {
-            QJsonObject root = QJsonDocument::fromJson(DatabaseStore::encodeDatabase(databaseWithContent())).object();
+            QJsonObject root = QJsonDocument::fromJson(qvl::encodeDatabase(databaseWithContent())).object();
             root.insert(QStringLiteral("comingSoon"), QStringLiteral("kept by a newer version"));
             writeFile(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
         } else {
@@ -234,7 +237,7 @@ TEST_F(StoreNotSavedTest, EditsInAReadOnlyWindowAreKeptInUnsavedWork)
         }
         DatabaseStore holder;
         if (!item.newer)
-            holder.openDatabase(path);
+            holder.files().openDatabase(path);
         const QByteArray before = readFile(path);
 
         DatabaseStore window;
@@ -242,7 +245,7 @@ TEST_F(StoreNotSavedTest, EditsInAReadOnlyWindowAreKeptInUnsavedWork)
         window.setScheduler(&clock);
         window.setPresenter(&windowPresenter);
         windowPresenter.answers = {0}; // OK, or Open Read-Only
-        window.openDatabase(path);
+        window.files().openDatabase(path);
         ASSERT_EQ(window.currentPath(), path);
         ASSERT_TRUE(window.isReadOnly());
         EXPECT_TRUE(window.quitWithoutSavingNote().isEmpty());
@@ -275,7 +278,7 @@ TEST_F(StoreNotSavedTest, EditsInAReadOnlyWindowAreKeptInUnsavedWork)
             const QString note = window.quitWithoutSavingNote();
             EXPECT_TRUE(note.contains(QStringLiteral("read-only"))) << note.toStdString();
             EXPECT_TRUE(note.contains(QStringLiteral("Unsaved Work"))) << note.toStdString();
-            window.keepUnsavedCopyBeforeQuit();
+            window.unsavedWork().prepareToQuitWithoutSaving();
             EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("Third")));
             EXPECT_EQ(readFile(path), before);
 
@@ -283,17 +286,17 @@ TEST_F(StoreNotSavedTest, EditsInAReadOnlyWindowAreKeptInUnsavedWork)
             nextPresenter.answers = {0}; // Recover…
             DatabaseStore next;
             next.setPresenter(&nextPresenter);
-            next.offerUnsavedWorkRecovery();
+            next.unsavedWork().offerUnsavedWorkRecovery();
             ASSERT_EQ(nextPresenter.questions.size(), 1u);
             EXPECT_TRUE(nextPresenter.questions[0].detail.contains(QDir::toNativeSeparators(path)));
-            EXPECT_TRUE(hasAthlete(DatabaseStore::encodeDatabase(next.db()), QStringLiteral("Third")));
+            EXPECT_TRUE(hasAthlete(qvl::encodeDatabase(next.db()), QStringLiteral("Third")));
             settle();
-            next.createNewDatabase();
+            next.files().createNewDatabase();
             settle();
         }
         EXPECT_EQ(readFile(path), before);
-        window.createNewDatabase();
-        holder.createNewDatabase();
+        window.files().createNewDatabase();
+        holder.files().createNewDatabase();
         settle();
         for (const QString& left : DatabaseStoreTestAccess::unsavedWorkFiles())
             QFile::remove(left);

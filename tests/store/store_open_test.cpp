@@ -2,10 +2,12 @@
 // records and the copy of the original, age-up and the load-time upgrade.
 
 #include "store/store_files_support.h"
+#include "store/document/recent_databases.h"
+#include "store/document/document_files.h"
 
-#include "store/load_time_checks.h"
-#include "store/backup_file_io.h"
-#include "store/document_coding.h"
+#include "store/repairs/load_time_checks.h"
+#include "store/files/backup_file_io.h"
+#include "store/document/document_coding.h"
 #include "bench/synthetic_database.h"
 
 #include "common/test_support.h"
@@ -65,7 +67,7 @@ TEST_F(StoreOpenTest, CurrentDocumentOpensCleanWithItsFileAndMessage)
     int switched = 0;
     QObject::connect(&store, &DatabaseStore::databaseSwitched, [&] { ++switched; });
 
-    store.openDatabase(path);
+    store.files().openDatabase(path);
 
     EXPECT_EQ(store.currentPath(), path);
     EXPECT_FALSE(store.isDirty());
@@ -81,7 +83,7 @@ TEST_F(StoreOpenTest, CurrentDocumentOpensCleanWithItsFileAndMessage)
     EXPECT_FALSE(store.lastMessage()->isError);
     EXPECT_EQ(switched, 1);
     EXPECT_TRUE(presenter.warnings.empty());
-    EXPECT_EQ(DatabaseStore::recentDatabases(), QStringList{path});
+    EXPECT_EQ(qvl::RecentDatabases::existing(), QStringList{path});
     // Nothing is written back to a file that needed nothing.
     settle();
     EXPECT_EQ(readFile(path), readFixture(QStringLiteral("store/current.rurozu")));
@@ -92,7 +94,7 @@ TEST_F(StoreOpenTest, UnreadableAthletesAreReportedAfterTheOpenAndTheOriginalIsC
     recordMessages();
     const QString path = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), QStringLiteral("Club.rurozu"));
 
-    store.openDatabase(path);
+    store.files().openDatabase(path);
 
     EXPECT_EQ(store.currentPath(), path);
     EXPECT_EQ(store.db().athletes.size(), 2);
@@ -121,7 +123,7 @@ TEST_F(StoreOpenTest, UnreadableAthletesAreReportedAfterTheOpenAndTheOriginalIsC
     // With the original kept, the autosave writes the file as usual.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
+    EXPECT_EQ(qvl::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
 }
 
 TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedExplicitly)
@@ -132,7 +134,7 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
     const QByteArray original = readFile(path);
     ASSERT_FALSE(original.isEmpty());
 
-    store.openDatabase(path);
+    store.files().openDatabase(path);
 
     ASSERT_EQ(presenter.warnings.size(), 1u);
     EXPECT_EQ(presenter.warnings[0].detail,
@@ -153,17 +155,17 @@ TEST_F(StoreOpenTest, WithoutACopyOfTheOriginalTheFileIsNotAutosavedUntilSavedEx
 
     // The user's own save writes the file, and autosave resumes.
     ASSERT_TRUE(store.save(path, false));
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
+    EXPECT_EQ(qvl::decodeDatabase(readFile(path)).name, QStringLiteral("Edited"));
     EXPECT_TRUE(DatabaseStoreTestAccess::autosaveHeldPath(store).isEmpty());
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Again"); }));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Again"));
+    EXPECT_EQ(qvl::decodeDatabase(readFile(path)).name, QStringLiteral("Again"));
 }
 
 TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
 {
     const QString openPath = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
-    store.openDatabase(openPath);
+    store.files().openDatabase(openPath);
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Mine"); }));
     settle();
 
@@ -187,7 +189,7 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
         presenter.warnings.clear();
         const QString path = pathIn(QStringLiteral("Riverside.rurozu"));
         writeFile(path, c.bytes);
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_EQ(presenter.warnings.size(), 1u);
         EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open \u201cRiverside.rurozu\u201d"));
         EXPECT_EQ(presenter.warnings[0].detail, QStringLiteral("The file is damaged or is not a Quorvel database."));
@@ -202,7 +204,7 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
 
     presenter.warnings.clear();
     const QString missing = pathIn(QStringLiteral("missing.rurozu"));
-    store.openDatabase(missing);
+    store.files().openDatabase(missing);
     ASSERT_EQ(presenter.warnings.size(), 1u);
     EXPECT_EQ(presenter.warnings[0].title, QStringLiteral("Could not open \u201cmissing.rurozu\u201d"));
     EXPECT_TRUE(presenter.warnings[0].detail.contains(QStringLiteral("No such file or directory")))
@@ -211,7 +213,7 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
 
     // Headless, the message is all there is.
     DatabaseStore headless;
-    headless.openDatabase(pathIn(QStringLiteral("Riverside.rurozu")));
+    headless.files().openDatabase(pathIn(QStringLiteral("Riverside.rurozu")));
     ASSERT_TRUE(headless.lastMessage());
     EXPECT_EQ(headless.lastMessage()->title, QStringLiteral("Could not open \u201cRiverside.rurozu\u201d"));
     EXPECT_TRUE(headless.lastMessage()->isError);
@@ -245,7 +247,7 @@ TEST_F(StoreOpenTest, AnOpenAfterAReadAheadShowsTheFileAsItIsThen)
         {"written over in place", {}, [&] {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             file.write(DatabaseStore::encodeDatabase(second));
+             file.write(qvl::encodeDatabase(second));
          }, QStringLiteral("Second version"), {}},
         {"damaged meanwhile", {}, [&] { writeFile(path, "{ not json"); }, std::nullopt, damaged},
         {"damaged before", "{ not json", [] {}, std::nullopt, damaged},
@@ -262,11 +264,11 @@ TEST_F(StoreOpenTest, AnOpenAfterAReadAheadShowsTheFileAsItIsThen)
         ScriptedPresenter told;
         DatabaseStore opening;
         opening.setPresenter(&told);
-        opening.readAhead(path);
+        opening.files().readAhead(path);
         // The read has run before anything happens to the file.
         DatabaseStore::writesQueue().waitUntilIdle();
         c.meanwhile();
-        opening.openDatabase(path);
+        opening.files().openDatabase(path);
         if (c.opened) {
             EXPECT_TRUE(told.warnings.empty());
             EXPECT_EQ(opening.currentPath(), path);
@@ -306,13 +308,13 @@ TEST_F(StoreOpenTest, AFileReadAheadBesideAStartingWindowOpensAsWithoutIt)
     const auto records = [&root](const TeamDatabase& db) {
         TeamDatabase lists = root;
         copyRecordLists(lists, db);
-        return DatabaseStore::encodeDatabase(lists);
+        return qvl::encodeDatabase(lists);
     };
     QByteArray expected;
     qsizetype resultsByMeet = 0;
     {
         DatabaseStore reference;
-        reference.openDatabase(path);
+        reference.files().openDatabase(path);
         ASSERT_EQ(reference.currentPath(), path);
         expected = records(reference.db());
         resultsByMeet = qsizetype(reference.index().resultsByMeet.size());
@@ -340,9 +342,9 @@ TEST_F(StoreOpenTest, AFileReadAheadBesideAStartingWindowOpensAsWithoutIt)
             first_frame_hold::begin(*hold.longest);
         EXPECT_TRUE(readFileBounded(piecesPath, maxDatabaseFileBytes) == pieces);
         DatabaseStore opening;
-        opening.readAhead(path);
+        opening.files().readAhead(path);
         DatabaseStore::writesQueue().waitUntilIdle();
-        opening.openDatabase(path);
+        opening.files().openDatabase(path);
         first_frame_hold::end();
         ASSERT_EQ(opening.currentPath(), path);
         EXPECT_FALSE(opening.isReadOnly());
@@ -362,14 +364,14 @@ TEST_F(StoreOpenTest, AReadAheadOfAnotherFileChangesNothingOpened)
     const QString aheadPath = writeDatabase(ahead, QStringLiteral("Ahead.rurozu"));
     const QString otherPath = writeDatabase(other, QStringLiteral("Other.rurozu"));
 
-    store.readAhead(aheadPath);
-    store.openDatabase(otherPath);
+    store.files().readAhead(aheadPath);
+    store.files().openDatabase(otherPath);
     EXPECT_EQ(store.currentPath(), otherPath);
     EXPECT_EQ(store.db().name, QStringLiteral("Other"));
 
     ahead.name = QStringLiteral("Ahead, later");
     writeDatabase(ahead, QStringLiteral("Ahead.rurozu"));
-    store.openDatabase(aheadPath);
+    store.files().openDatabase(aheadPath);
     EXPECT_EQ(store.currentPath(), aheadPath);
     EXPECT_EQ(store.db().name, QStringLiteral("Ahead, later"));
     EXPECT_TRUE(presenter.warnings.empty());
@@ -400,7 +402,7 @@ TEST_F(StoreOpenTest, ThePromptProtectsUnsavedChanges)
 
     // Never saved and dirty: "Save" shows the save panel; cancelling it
     // cancels the open.
-    store.createNewDatabase();
+    store.files().createNewDatabase();
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Unsaved"); }));
     presenter.answers = {0};
     store.open(path);
@@ -431,7 +433,7 @@ TEST_F(StoreOpenTest, ThePromptProtectsUnsavedChanges)
     presenter.answers = {0};
     store.open(other);
     EXPECT_EQ(store.currentPath(), other);
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(path)).name, QStringLiteral("Saved first"));
+    EXPECT_EQ(qvl::decodeDatabase(readFile(path)).name, QStringLiteral("Saved first"));
 }
 
 TEST_F(StoreOpenTest, AgesAreBroughtUpToTodayOnOpening)
@@ -445,15 +447,15 @@ TEST_F(StoreOpenTest, AgesAreBroughtUpToTodayOnOpening)
     db.preferences.autoAgeUpToToday = false;
     const QString off = writeDatabase(db, QStringLiteral("no-age-up.rurozu"));
 
-    store.openDatabase(current);
+    store.files().openDatabase(current);
     EXPECT_FALSE(store.isDirty());
 
-    store.openDatabase(off);
+    store.files().openDatabase(off);
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(store.db().athletes[0].age, 9);
 
     const QByteArray staleBytes = readFile(stale);
-    store.openDatabase(stale);
+    store.files().openDatabase(stale);
     EXPECT_EQ(store.db().athletes[0].age, 12);
     EXPECT_TRUE(store.undoStack().isEmpty());
     // Brought up to date in memory; written with the first edit, not before.
@@ -462,7 +464,7 @@ TEST_F(StoreOpenTest, AgesAreBroughtUpToTodayOnOpening)
     EXPECT_EQ(readFile(stale), staleBytes);
     ASSERT_TRUE(addAthlete(store, QStringLiteral("First")));
     ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(stale)).athletes[0].age, 12);
+    EXPECT_EQ(qvl::decodeDatabase(readFile(stale)).athletes[0].age, 12);
 }
 
 TEST_F(StoreOpenTest, ClassYearsAdvanceOncePerSeasonOnOpeningAndTheIndexHasTheNewCodes)
@@ -478,7 +480,7 @@ TEST_F(StoreOpenTest, ClassYearsAdvanceOncePerSeasonOnOpeningAndTheIndexHasTheNe
     UserDefaults::standard().setValue(key, now.addYears(-1));
     const QString path = writeDatabase(db, QStringLiteral("classes.rurozu"));
 
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     EXPECT_EQ(store.db().athletes[0].schoolYear, QStringLiteral("SR"));
     EXPECT_TRUE(store.isDirty());
     EXPECT_TRUE(store.undoStack().isEmpty());
@@ -491,7 +493,7 @@ TEST_F(StoreOpenTest, ClassYearsAdvanceOncePerSeasonOnOpeningAndTheIndexHasTheNe
     // Checked this season already: the same database with a stale code
     // opens as it is.
     const QString again = writeDatabase(db, QStringLiteral("classes-again.rurozu"));
-    store.openDatabase(again);
+    store.files().openDatabase(again);
     EXPECT_EQ(store.db().athletes[0].schoolYear, QStringLiteral("JR"));
     EXPECT_EQ(store.index().athletes.value(athleteID).schoolYear, QStringLiteral("JR"));
     EXPECT_FALSE(store.isDirty());
@@ -502,7 +504,7 @@ TEST_F(StoreOpenTest, OlderAttendanceRowsAreMovedIntoSessionsOnOpening)
     TeamDatabase db = databaseWithContent();
     db.attendance.append(AttendanceRecord(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), db.athletes[0].id,
                                           true, 2000, std::nullopt, QString()));
-    store.openDatabase(writeDatabase(db, QStringLiteral("attendance.rurozu")));
+    store.files().openDatabase(writeDatabase(db, QStringLiteral("attendance.rurozu")));
     EXPECT_FALSE(store.isDirty()); // moved in memory, saved with the first edit
     EXPECT_TRUE(store.db().attendance.isEmpty());
     ASSERT_EQ(store.db().attendanceSessions.size(), 1);
@@ -512,7 +514,7 @@ TEST_F(StoreOpenTest, OlderAttendanceRowsAreMovedIntoSessionsOnOpening)
 TEST_F(StoreOpenTest, ABackupFileOpensAsNeverSavedWork)
 {
     const QString source = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
-    store.openDatabase(source);
+    store.files().openDatabase(source);
     const std::optional<QString> backup = store.backUpNow();
     ASSERT_TRUE(backup);
     // The backup's stamp is a change of its own; the autosave writes it.
@@ -524,7 +526,7 @@ TEST_F(StoreOpenTest, ABackupFileOpensAsNeverSavedWork)
     EXPECT_EQ(store.db().name, QStringLiteral("Club"));
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Restored"));
     // Restoring is not opening a file: the recent list keeps only the source.
-    EXPECT_EQ(DatabaseStore::recentDatabases(), QStringList{source});
+    EXPECT_EQ(qvl::RecentDatabases::existing(), QStringList{source});
 }
 
 // ----- names given twice in one object ------------------------------------------------------------
@@ -588,7 +590,7 @@ TEST(DuplicateMemberNames, ANameGivenTwiceIsUnreadableContent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(QJsonDocument::fromJson(c.document).isNull()) << c.document.toStdString();
-        const TeamDatabase db = DatabaseStore::decodeDatabase(c.document);
+        const TeamDatabase db = qvl::decodeDatabase(c.document);
         QStringList names;
         for (const Athlete& a : db.athletes)
             names << a.firstName;
@@ -596,7 +598,7 @@ TEST(DuplicateMemberNames, ANameGivenTwiceIsUnreadableContent)
         EXPECT_EQ(db.droppedOnDecode, c.unreadable);
     }
     // Preferences with a repeated name are read as none were given.
-    const TeamDatabase db = DatabaseStore::decodeDatabase(
+    const TeamDatabase db = qvl::decodeDatabase(
         "{\"athletes\":[],\"preferences\":{\"backupReminderDays\":3,\"backupReminderDays\":9}}");
     EXPECT_EQ(db.preferences.backupReminderDays, Preferences{}.backupReminderDays);
 }
@@ -608,7 +610,7 @@ TEST_F(StoreOpenTest, ADocumentWithTheRootListTwiceKeepsTheOriginalAsideAndSaysS
     const QString path = pathIn(QStringLiteral("Club.rurozu"));
     writeFile(path, document);
 
-    store.openDatabase(path);
+    store.files().openDatabase(path);
 
     EXPECT_EQ(store.currentPath(), path);
     EXPECT_EQ(store.db().athletes.size(), 1);
@@ -632,11 +634,11 @@ TEST_F(StoreOpenTest, AnOriginalWithUnreadableItemsIsCopiedOnceHoweverOftenItIsO
             .entryList({QStringLiteral("* - original with unreadable items - *.rurozu")}, QDir::Files);
     };
 
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_EQ(copies().size(), 1);
     const QString copyPath = defaultBackupsFolder() + QLatin1Char('/') + copies().first();
     // The first launch has ended: its hold on the file goes with it.
-    store.createNewDatabase();
+    store.files().createNewDatabase();
 
     // The next launches open the same bytes again, under another name too.
     for (const QString& name : {QStringLiteral("Club.rurozu"), QStringLiteral("Renamed.rurozu")}) {
@@ -645,7 +647,7 @@ TEST_F(StoreOpenTest, AnOriginalWithUnreadableItemsIsCopiedOnceHoweverOftenItIsO
         DatabaseStore relaunched;
         relaunched.setPresenter(&presenter);
         const QString again = copyFixture(QStringLiteral("unreadable_athletes.rurozu"), name);
-        relaunched.openDatabase(again);
+        relaunched.files().openDatabase(again);
         EXPECT_EQ(copies().size(), 1);
         ASSERT_EQ(presenter.warnings.size(), 1u);
         EXPECT_EQ(presenter.warnings[0].detail,
@@ -659,7 +661,7 @@ TEST_F(StoreOpenTest, AnOriginalWithUnreadableItemsIsCopiedOnceHoweverOftenItIsO
     changed.append('\n');
     const QString other = pathIn(QStringLiteral("Club.rurozu"));
     writeFile(other, changed);
-    store.openDatabase(other);
+    store.files().openDatabase(other);
     EXPECT_EQ(copies().size(), 2);
 }
 
@@ -682,7 +684,7 @@ protected:
         TeamDatabase db = bench::syntheticDatabase(bench::sizesForMegabytes(2));
         // Ages brought up to the day would differ from the one-thread read.
         db.preferences.autoAgeUpToToday = false;
-        original = DatabaseStore::encodeDatabase(db);
+        original = qvl::encodeDatabase(db);
         lastTime = original.lastIndexOf("\"time\":");
         ASSERT_GT(lastTime, original.size() - original.size() / 8);
     }
@@ -700,12 +702,12 @@ TEST_F(LargeDocumentOpenTest, AnUnreadableRecordNearTheEndKeepsTheWholeOriginalA
     const QString path = pathIn(QStringLiteral("Large.rurozu"));
     writeFile(path, damaged);
 
-    store.openDatabase(path);
+    store.files().openDatabase(path);
 
     ASSERT_EQ(store.currentPath(), path);
     EXPECT_EQ(store.lastOpenDroppedItems(), expected.droppedOnDecode);
     EXPECT_EQ(store.db().results.size(), expected.results.size());
-    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), encodeDocumentSequentially(expected));
+    EXPECT_EQ(qvl::encodeDatabase(store.db()), encodeDocumentSequentially(expected));
     const QStringList copies = QDir(defaultBackupsFolder())
                                    .entryList({QStringLiteral("Large - original with unreadable items - *.rurozu")});
     ASSERT_EQ(copies.size(), 1);
@@ -728,7 +730,7 @@ TEST_F(LargeDocumentOpenTest, InvalidJsonNearTheEndGetsTheParsersMessage)
     const QString path = pathIn(QStringLiteral("Large.rurozu"));
     writeFile(path, damaged);
 
-    store.openDatabase(path);
+    store.files().openDatabase(path);
 
     ASSERT_EQ(presenter.warnings.size(), 1u);
     EXPECT_EQ(presenter.warnings[0].detail, QStringLiteral("The file is damaged or is not a Quorvel database."));
@@ -762,7 +764,7 @@ TEST_F(StoreOpenTest, AnEarlierVersionsInterruptedSavesAreMovedToTheBackupsFolde
         {"Team.rurozu.QwErTy", document.left(document.size() / 2), hourAgo, true},
         // Another database's, one newer than the file, a user's copy named
         // by a word, a name of another pattern.
-        {"Team.rurozu.XyZabc", DatabaseStore::encodeDatabase(other), hourAgo, false},
+        {"Team.rurozu.XyZabc", qvl::encodeDatabase(other), hourAgo, false},
         {"Team.rurozu.NeWerA", document, QDateTime::currentDateTime().addSecs(3600), false},
         {"Team.rurozu.backup", document, hourAgo, false},
         {"Team.rurozu.aBcDeF1", document, hourAgo, false},
@@ -773,7 +775,7 @@ TEST_F(StoreOpenTest, AnEarlierVersionsInterruptedSavesAreMovedToTheBackupsFolde
         setModified(at, item.modified);
     }
 
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_EQ(store.currentPath(), path);
     const QStringList kept = QDir(defaultBackupsFolder())
                                  .entryList({QStringLiteral("Team - left by an interrupted save - *.rurozu")}, QDir::Files);

@@ -8,8 +8,12 @@
 
 #include "common/database_store_test_access.h"
 #include "common/manual_scheduler.h"
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "store/database_store.h"
+#include "store/writes/unsaved_work.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 #include "bench/synthetic_database.h"
 
 #include <QDir>
@@ -64,7 +68,7 @@ protected:
     QString openNew(const QString& name = QStringLiteral("Lions.rurozu"))
     {
         const QString path = writeDatabase(databaseWithContent(), name);
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         EXPECT_EQ(store.currentPath(), path);
         return path;
     }
@@ -113,11 +117,11 @@ TEST_F(StoreSaveSafetyTest, ADocumentOfThisVersionIsNotTakenForANewerOne)
     born.lastName = QStringLiteral("Born");
     born.birthDate = QDateTime(QDate(2012, 3, 4), QTime(0, 0), Qt::UTC);
     db.athletes.append(born);
-    QByteArray document = DatabaseStore::encodeDatabase(db);
+    QByteArray document = qvl::encodeDatabase(db);
     document.replace("\"firstName\":\"Ada\"", "\"firstName\":\"Ada\",\"team2ID\":null");
     const QString path = pathIn(QStringLiteral("Current.rurozu"));
     writeFile(path, document);
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_EQ(store.currentPath(), path);
     EXPECT_FALSE(store.isReadOnly()) << DatabaseStoreTestAccess::readOnlyReason(store).toStdString();
     EXPECT_TRUE(presenter.questions.empty());
@@ -146,16 +150,16 @@ TEST_F(StoreSaveSafetyTest, ALargeDatabaseIsWrittenWholeAndKnownAsItsOwnAtEveryS
 {
     const QString path =
         writeDatabase(bench::syntheticDatabase(bench::sizesForMegabytes(2)), QStringLiteral("Large.rurozu"));
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_EQ(store.currentPath(), path);
     const auto fileIsTheDatabase = [&](const char* after) {
         SCOPED_TRACE(after);
         EXPECT_FALSE(store.isDirty());
         const QByteArray file = readFile(path);
         ASSERT_GT(file.size(), 1 << 20);
-        EXPECT_TRUE(file == DatabaseStore::encodeDatabase(store.db()));
-        EXPECT_TRUE(DatabaseStore::encodeDatabase(DatabaseStore::decodeDatabase(file)) == file);
-        EXPECT_EQ(DatabaseStore::decodeDatabase(file).athletes.size(), store.db().athletes.size());
+        EXPECT_TRUE(file == qvl::encodeDatabase(store.db()));
+        EXPECT_TRUE(qvl::encodeDatabase(qvl::decodeDatabase(file)) == file);
+        EXPECT_EQ(qvl::decodeDatabase(file).athletes.size(), store.db().athletes.size());
     };
     ASSERT_TRUE(addAthlete(store, QStringLiteral("Saved")));
     ASSERT_TRUE(store.save(path, true));
@@ -205,13 +209,13 @@ TEST_F(StoreSaveSafetyTest, ANewerVersionsFileIsNeverWrittenOver)
     };
     for (const NewerCase& item : cases) {
         SCOPED_TRACE(item.name);
-        const QByteArray document = item.make(DatabaseStore::encodeDatabase(databaseWithContent()));
-        ASSERT_NE(document, DatabaseStore::encodeDatabase(databaseWithContent()));
+        const QByteArray document = item.make(qvl::encodeDatabase(databaseWithContent()));
+        ASSERT_NE(document, qvl::encodeDatabase(databaseWithContent()));
         const QString path = pathIn(QStringLiteral("Newer.rurozu"));
         writeFile(path, document);
         presenter.questions.clear();
         presenter.answers = {0}; // OK
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_EQ(store.currentPath(), path);
         EXPECT_TRUE(store.isReadOnly());
         ASSERT_EQ(presenter.questions.size(), 1u);
@@ -253,7 +257,7 @@ TEST_F(StoreSaveSafetyTest, TheSecondProgramOnAFileIsToldWhoHasItAndNeverWrites)
     other.setScheduler(&clock);
     other.setPresenter(&otherPresenter);
     otherPresenter.answers = {0}; // Open Read-Only
-    other.openDatabase(path);
+    other.files().openDatabase(path);
     ASSERT_EQ(otherPresenter.questions.size(), 1u);
     EXPECT_TRUE(otherPresenter.questions[0].detail.contains(QSysInfo::machineHostName()));
     ASSERT_EQ(other.currentPath(), path);
@@ -275,15 +279,15 @@ TEST_F(StoreSaveSafetyTest, TheSecondProgramOnAFileIsToldWhoHasItAndNeverWrites)
     ScriptedPresenter thirdPresenter;
     DatabaseStore third;
     third.setPresenter(&thirdPresenter);
-    third.openDatabase(path);
+    third.files().openDatabase(path);
     EXPECT_TRUE(third.currentPath().isEmpty());
 
     // The lock goes with the file: once the first program has moved on, the
     // file opens for writing.
-    store.createNewDatabase();
+    store.files().createNewDatabase();
     EXPECT_FALSE(QFileInfo::exists(DocumentLock::lockFilePath(path)));
     DatabaseStore fourth;
-    fourth.openDatabase(path);
+    fourth.files().openDatabase(path);
     EXPECT_FALSE(fourth.isReadOnly());
     EXPECT_NE(DatabaseStoreTestAccess::documentLock(fourth), nullptr);
 }
@@ -298,7 +302,7 @@ TEST_F(StoreSaveSafetyTest, ALockFileOfAnotherComputerIsHonouredUntilTheUserTake
     const QByteArray before = readFile(path);
 
     presenter.answers = {0}; // Open Read-Only
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_EQ(presenter.questions.size(), 1u);
     EXPECT_TRUE(presenter.questions[0].detail.contains(QStringLiteral("coach on other-laptop")));
     EXPECT_EQ(presenter.questions[0].buttons,
@@ -308,9 +312,9 @@ TEST_F(StoreSaveSafetyTest, ALockFileOfAnotherComputerIsHonouredUntilTheUserTake
     advance(StoreTimings().autosaveMs);
     EXPECT_EQ(readFile(path), before);
 
-    store.createNewDatabase();
+    store.files().createNewDatabase();
     presenter.answers = {1, 1}; // Don't Save, then Open Anyway
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     EXPECT_FALSE(store.isReadOnly());
     ASSERT_NE(DatabaseStoreTestAccess::documentLock(store), nullptr);
     EXPECT_TRUE(readFile(DocumentLock::lockFilePath(path)).contains(QSysInfo::machineHostName().toUtf8()));
@@ -330,7 +334,7 @@ int syncAfterAnotherWrite(int descriptor)
             Athlete a;
             a.lastName = QStringLiteral("Theirs");
             theirs.athletes.append(a);
-            file.write(DatabaseStore::encodeDatabase(theirs));
+            file.write(qvl::encodeDatabase(theirs));
         }
     }
     return ::fsync(descriptor);
@@ -378,7 +382,7 @@ TEST_F(StoreSaveSafetyTest, AFileGoneBetweenAutosavesIsToldAndNotMadeAgain)
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         const QString path = writeDatabase(databaseWithContent(), QStringLiteral("%1/Lions.rurozu").arg(item.name));
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_TRUE(addAthlete(store, QStringLiteral("First")));
         advance(StoreTimings().autosaveMs);
         ASSERT_TRUE(hasAthlete(readFile(path), QStringLiteral("First")));
@@ -442,7 +446,7 @@ TEST_F(StoreSaveSafetyTest, AFailedSyncIsAFailedSave)
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         const QString path = writeDatabase(databaseWithContent(), QStringLiteral("%1/Lions.rurozu").arg(item.failingCall));
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         const QByteArray before = readFile(path);
         ASSERT_TRUE(addAthlete(store, QStringLiteral("Unconfirmed")));
         presenter.warnings.clear();
@@ -500,7 +504,7 @@ TEST_F(StoreSaveSafetyTest, WorkOfAFileThatCannotBeSavedIsKeptForTheNextStart)
     setFileSyncForTests(syncAlwaysFailing);
     EXPECT_FALSE(store.save(store.currentPath(), true));
     setFileSyncForTests(nullptr);
-    ASSERT_TRUE(store.keepUnsavedCopyOfUnsavableFile());
+    ASSERT_TRUE(store.unsavedWork().keepUnsavedCopyOfUnsavableFile());
     const QStringList kept = DatabaseStoreTestAccess::unsavedWorkFiles();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(hasAthlete(readFile(kept[0]), QStringLiteral("Unsaved")));
@@ -534,11 +538,11 @@ TEST_F(StoreSaveSafetyTest, ADamagedFileNamesItsNewestReadableBackupAndRestoring
     setModified(*newer, now.addSecs(-3600));
     const QByteArray document = readFile(path);
     writeFile(path, document.left(document.size() / 2));
-    store.createNewDatabase();
+    store.files().createNewDatabase();
 
     presenter.questions.clear();
     presenter.answers = {0}; // Restore Backup
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     ASSERT_EQ(presenter.questions.size(), 1u);
     const QString detail = presenter.questions[0].detail;
     EXPECT_TRUE(detail.contains(QFileInfo(*older).fileName()));
@@ -549,11 +553,11 @@ TEST_F(StoreSaveSafetyTest, ADamagedFileNamesItsNewestReadableBackupAndRestoring
     EXPECT_EQ(store.currentPath(), path);
     EXPECT_EQ(store.db().databaseID, id);
     ASSERT_TRUE(store.save(path, true));
-    EXPECT_EQ(DatabaseStore::databaseID(path), id);
+    EXPECT_EQ(qvl::readDatabaseID(path), id);
 
     // The damaged backup restored by hand is called damaged.
     presenter.warnings.clear();
-    store.restoreBackup(*newer, true);
+    store.files().restoreBackup(*newer, true);
     ASSERT_EQ(presenter.warnings.size(), 1u);
     EXPECT_TRUE(presenter.warnings[0].title.contains(QStringLiteral("damaged")));
 }

@@ -1,8 +1,8 @@
 // The two schedules the store joins: when the open database is written in
 // the background, and when it gets an automatic backup.
 
-#include "store/auto_backup_schedule.h"
-#include "store/autosave_schedule.h"
+#include "store/backups/auto_backup_schedule.h"
+#include "store/writes/autosave_schedule.h"
 
 #include "common/manual_scheduler.h"
 

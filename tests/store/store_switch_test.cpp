@@ -2,11 +2,15 @@
 // recent-databases list.
 
 #include "store/store_files_support.h"
+#include "store/document/recent_databases.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
-#include "store/load_time_checks.h"
-#include "store/zip_writer.h"
+#include "store/repairs/load_time_checks.h"
+#include "store/backups/zip_writer.h"
 #include "common/database_store_test_access.h"
 
 #include <QDir>
@@ -29,7 +33,7 @@ protected:
     QString openWith(const TeamDatabase& db, const QString& name)
     {
         const QString path = writeDatabase(db, name);
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         return path;
     }
 
@@ -100,7 +104,7 @@ TEST_F(StoreSwitchTest, SaveAsGivesASeparateFileANewDatabaseID)
         } else {
             EXPECT_EQ(id, firstID);
         }
-        EXPECT_EQ(DatabaseStore::databaseID(target), id);
+        EXPECT_EQ(qvl::readDatabaseID(target), id);
         // The class-year check made when the file was opened goes with the
         // new ID: the copy's next open does not advance the classes again.
         EXPECT_EQ(UserDefaults::standard().value(lastClassAdvanceCheckKey(store.db())).toDateTime(),
@@ -112,7 +116,7 @@ TEST_F(StoreSwitchTest, SaveAsGivesASeparateFileANewDatabaseID)
         EXPECT_EQ(store.redoStack()[0].database.databaseID, id);
         store.undo();
         EXPECT_EQ(store.db().databaseID, id);
-        EXPECT_EQ(DatabaseStore::recentDatabases().value(0), QFileInfo(target).absoluteFilePath());
+        EXPECT_EQ(qvl::RecentDatabases::existing().value(0), QFileInfo(target).absoluteFilePath());
     }
 }
 
@@ -182,15 +186,15 @@ TEST_F(StoreSwitchTest, ABackupIsAValidZipWithTwoMembersAndRestoresEqual)
     ASSERT_TRUE(store.db().databaseID);
     TeamDatabase identified = before;
     identified.databaseID = store.db().databaseID;
-    EXPECT_EQ(member(archive, QStringLiteral("database.json")), DatabaseStore::encodeDatabase(identified));
+    EXPECT_EQ(member(archive, QStringLiteral("database.json")), qvl::encodeDatabase(identified));
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.clear(); }));
-    store.restoreBackup(*backup, false);
+    store.files().restoreBackup(*backup, false);
     TeamDatabase restored = store.db();
     TeamDatabase expected = identified;
     // The backup itself is the only thing the backup changed.
     expected.preferences.lastBackup = restored.preferences.lastBackup;
-    EXPECT_EQ(DatabaseStore::encodeDatabase(restored), DatabaseStore::encodeDatabase(expected));
+    EXPECT_EQ(qvl::encodeDatabase(restored), qvl::encodeDatabase(expected));
     EXPECT_EQ(store.currentPath(), open); // same database: its file stays the target
     EXPECT_TRUE(store.isDirty());
     EXPECT_TRUE(store.undoStack().isEmpty());
@@ -229,14 +233,14 @@ TEST_F(StoreSwitchTest, RestoringABackupOfAnotherDatabaseLeavesTheOpenFileAlone)
         TeamDatabase backedUp = theirs;
         backedUp.databaseID = c.backupID;
         ZipWriter zip;
-        zip.add(QStringLiteral("database.json"), DatabaseStore::encodeDatabase(backedUp));
+        zip.add(QStringLiteral("database.json"), qvl::encodeDatabase(backedUp));
         const QString path = pathIn(QStringLiteral("case.qvlbak"));
         writeFile(path, zip.archiveData());
 
         mine.databaseID = c.openID;
         const QString open = openWith(mine, QStringLiteral("Mine.rurozu"));
         const QByteArray onDisk = readFile(open);
-        store.restoreBackup(path, false);
+        store.files().restoreBackup(path, false);
         EXPECT_EQ(store.db().name, QStringLiteral("Theirs"));
         EXPECT_EQ(store.currentPath(), c.keepsFile ? open : QString());
         if (!c.keepsFile) {
@@ -251,7 +255,7 @@ TEST_F(StoreSwitchTest, RestoringABackupOfAnotherDatabaseLeavesTheOpenFileAlone)
 TEST_F(StoreSwitchTest, RestoreFindsTheDocumentOrRefusesTheFile)
 {
     const QString open = openWith(databaseWithContent(QStringLiteral("Open")), QStringLiteral("Open.rurozu"));
-    const QByteArray document = DatabaseStore::encodeDatabase(databaseWithContent(QStringLiteral("Nested")));
+    const QByteArray document = qvl::encodeDatabase(databaseWithContent(QStringLiteral("Nested")));
     auto archiveOf = [](const std::vector<std::pair<QString, QByteArray>>& members) {
         ZipWriter zip;
         for (const auto& [name, data] : members)
@@ -281,8 +285,8 @@ TEST_F(StoreSwitchTest, RestoreFindsTheDocumentOrRefusesTheFile)
         presenter.warnings.clear();
         const QString path = pathIn(c.file);
         writeFile(path, c.bytes);
-        store.openDatabase(open);
-        store.restoreBackup(path, false);
+        store.files().openDatabase(open);
+        store.files().restoreBackup(path, false);
         if (c.warning.isEmpty()) {
             EXPECT_TRUE(presenter.warnings.empty());
             EXPECT_EQ(store.db().name, QStringLiteral("Nested"));
@@ -301,7 +305,7 @@ TEST_F(StoreSwitchTest, RestoreFindsTheDocumentOrRefusesTheFile)
     // A database document chosen in the restore panel is opened as itself.
     const QString plain = writeDatabase(databaseWithContent(QStringLiteral("Plain")), QStringLiteral("Plain.rurozu"));
     presenter.openAnswers = {plain};
-    store.restoreFromBackup();
+    store.files().restoreFromBackup();
     EXPECT_EQ(presenter.openSuffixes.back(),
               (QStringList{QStringLiteral("qvlbak"), QStringLiteral("zip"), QStringLiteral("rurozu")}));
     EXPECT_EQ(store.currentPath(), plain);
@@ -317,7 +321,7 @@ TEST_F(StoreSwitchTest, ARestoredBackupWithUnreadableRecordsIsReported)
     const QString path = pathIn(QStringLiteral("Club.qvlbak"));
     writeFile(path, zip.archiveData());
 
-    store.restoreBackup(path, true);
+    store.files().restoreBackup(path, true);
     EXPECT_EQ(store.lastOpenDroppedItems(), (std::map<QString, qint64>{{QStringLiteral("athletes"), 2}}));
     ASSERT_EQ(presenter.warnings.size(), 1u);
     EXPECT_EQ(presenter.warnings[0].detail,
@@ -341,7 +345,7 @@ TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBa
     int switched = 0;
     QObject::connect(&store, &DatabaseStore::databaseSwitched, [&] { ++switched; });
     presenter.answers = {1}; // Don't Save
-    store.createNewDatabase();
+    store.files().createNewDatabase();
 
     EXPECT_EQ(switched, 1);
     EXPECT_FALSE(QFileInfo::exists(recovery));
@@ -357,7 +361,7 @@ TEST_F(StoreSwitchTest, SwitchingAwayFromNeverSavedWorkFilesItsCopyAsAnUnsavedBa
         << filed[0].toStdString();
     const QByteArray archive = readFile(autoFolder.filePath(filed[0]));
     EXPECT_EQ(memberNames(archive), (QStringList{QStringLiteral("database.json"), QStringLiteral("README.txt")}));
-    EXPECT_EQ(DatabaseStore::decodeDatabase(member(archive, QStringLiteral("database.json"))).athletes.size(), 2);
+    EXPECT_EQ(qvl::decodeDatabase(member(archive, QStringLiteral("database.json"))).athletes.size(), 2);
     EXPECT_TRUE(member(archive, QStringLiteral("README.txt"))
                     .startsWith("Quorvel: a database that was never saved to a file, kept "));
     EXPECT_TRUE(member(archive, QStringLiteral("README.txt")).endsWith(".\nRestore with File > Restore From Backup\u2026\n"));
@@ -373,7 +377,7 @@ TEST_F(StoreSwitchTest, WhenFilingFailsTheCopyStaysAndTheNextWorkGetsItsOwn)
     writeFile(defaultBackupsFolder(), "in the way");
 
     presenter.answers = {1};
-    store.createNewDatabase();
+    store.files().createNewDatabase();
     EXPECT_TRUE(QFileInfo::exists(first));
     EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
 
@@ -382,7 +386,7 @@ TEST_F(StoreSwitchTest, WhenFilingFailsTheCopyStaysAndTheNextWorkGetsItsOwn)
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     EXPECT_NE(DatabaseStoreTestAccess::recoveryPath(store), first);
     EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles().size(), 2);
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(first)).name, QStringLiteral("Lions"));
+    EXPECT_EQ(qvl::decodeDatabase(readFile(first)).name, QStringLiteral("Lions"));
 }
 
 // ----- recent databases ------------------------------------------------------------------------
@@ -395,25 +399,25 @@ TEST_F(StoreSwitchTest, ReopeningAtLaunchOpensTheNewestDatabaseWhenNothingIsOpen
     const QString backup = pathIn(QStringLiteral("Wanted-20240101-101010.qvlbak"));
     writeFile(backup, "zip");
     for (const QString& path : {wanted, backup})
-        store.recordRecentDatabase(path);
+        RecentDatabases::record(path);
 
     // Not while unsaved work is open.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
-    store.reopenLastDatabase();
+    store.files().reopenMostRecentDatabase();
     EXPECT_TRUE(store.currentPath().isEmpty());
 
     DatabaseStore fresh;
-    fresh.reopenLastDatabase();
+    fresh.files().reopenMostRecentDatabase();
     EXPECT_EQ(fresh.currentPath(), wanted);
     EXPECT_EQ(fresh.db().name, QStringLiteral("Wanted"));
     // Not when a file is open already.
-    fresh.recordRecentDatabase(writeDatabase(databaseWithContent(), QStringLiteral("Newest.rurozu")));
-    fresh.reopenLastDatabase();
+    RecentDatabases::record(writeDatabase(databaseWithContent(), QStringLiteral("Newest.rurozu")));
+    fresh.files().reopenMostRecentDatabase();
     EXPECT_EQ(fresh.currentPath(), wanted);
 
     UserDefaults::standard().remove(QStringLiteral("qvl.recentDatabases"));
     DatabaseStore empty;
-    empty.reopenLastDatabase();
+    empty.files().reopenMostRecentDatabase();
     EXPECT_TRUE(empty.currentPath().isEmpty());
 }
 
@@ -422,7 +426,7 @@ TEST_F(StoreSwitchTest, ReopeningAtLaunchOpensTheNewestDatabaseWhenNothingIsOpen
 TEST_F(StoreSwitchTest, TheRestorePanelStartsInTheBackupsFolder)
 {
     openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
-    store.restoreFromBackup();
+    store.files().restoreFromBackup();
     ASSERT_EQ(presenter.openStartFolders.size(), 1u);
     EXPECT_EQ(presenter.openStartFolders[0], defaultBackupsFolder());
 
@@ -432,12 +436,12 @@ TEST_F(StoreSwitchTest, TheRestorePanelStartsInTheBackupsFolder)
     TeamDatabase db = databaseWithContent();
     db.preferences.backupDirectory = own;
     openWith(db, QStringLiteral("Tigers.rurozu"));
-    store.restoreFromBackup();
+    store.files().restoreFromBackup();
     ASSERT_EQ(presenter.openStartFolders.size(), 2u);
     EXPECT_EQ(presenter.openStartFolders[1], own);
 
     // Open… keeps the presenter's usual folder.
-    store.openAnotherDatabase();
+    store.files().openAnotherDatabase();
     ASSERT_EQ(presenter.openStartFolders.size(), 3u);
     EXPECT_EQ(presenter.openStartFolders[2], QString());
 }

@@ -2,6 +2,7 @@
 
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 
 #include <QList>
 #include <QUuid>
@@ -39,7 +40,7 @@ const auto* findByID(const List& list, const QUuid& id)
 inline QByteArray contentOf(TeamDatabase db)
 {
     db.updatedAt = db.createdAt;
-    return DatabaseStore::encodeDatabase(db);
+    return qvl::encodeDatabase(db);
 }
 
 // A store holding the given database as if it had just been opened: empty

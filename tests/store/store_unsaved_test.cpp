@@ -2,6 +2,9 @@
 // damaged copies and copies with unreadable records.
 
 #include "store/store_files_support.h"
+#include "store/document/document_files.h"
+#include "store/writes/unsaved_work.h"
+#include "store/document/document_coding.h"
 
 
 #include "common/test_support.h"
@@ -25,7 +28,7 @@ protected:
     {
         DatabaseStore earlier;
         EXPECT_TRUE(earlier.mutate(QStringLiteral("Edit"), [&](TeamDatabase& d) { d = db; }));
-        earlier.keepUnsavedCopyBeforeQuit();
+        earlier.unsavedWork().prepareToQuitWithoutSaving();
         const QString path = DatabaseStoreTestAccess::recoveryPath(earlier);
         EXPECT_FALSE(path.isEmpty());
         setModified(path, modified);
@@ -50,14 +53,14 @@ TEST_F(StoreUnsavedTest, QuittingWithoutSavingKeepsTheNewestState)
     const QString copy = DatabaseStoreTestAccess::recoveryPath(store);
     // The last edit has not been autosaved yet when the user quits.
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.append(Athlete{}); }));
-    store.keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
 
     EXPECT_EQ(DatabaseStoreTestAccess::recoveryPath(store), copy);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/Unsaved-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.rurozu$"))
                     .match(copy)
                     .hasMatch())
         << copy.toStdString();
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(copy)).athletes.size(), 2);
+    EXPECT_EQ(qvl::decodeDatabase(readFile(copy)).athletes.size(), 2);
     EXPECT_TRUE(isOwnerOnly(unsavedFolder()));
     EXPECT_TRUE(isOwnerOnly(copy));
     EXPECT_EQ(DatabaseStoreTestAccess::unsavedWorkFiles(), QStringList{copy});
@@ -67,13 +70,13 @@ TEST_F(StoreUnsavedTest, QuittingKeepsNothingForAFileOrForAnEmptyDatabase)
 {
     DatabaseStore empty;
     EXPECT_TRUE(empty.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Only a name"); }));
-    empty.keepUnsavedCopyBeforeQuit();
+    empty.unsavedWork().prepareToQuitWithoutSaving();
     EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(empty).isEmpty());
 
     DatabaseStore withFile;
-    withFile.openDatabase(writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu")));
+    withFile.files().openDatabase(writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu")));
     EXPECT_TRUE(withFile.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Changed"); }));
-    withFile.keepUnsavedCopyBeforeQuit();
+    withFile.unsavedWork().prepareToQuitWithoutSaving();
     EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(withFile).isEmpty());
     EXPECT_TRUE(DatabaseStoreTestAccess::unsavedWorkFiles().isEmpty());
 }
@@ -93,7 +96,7 @@ TEST_F(StoreUnsavedTest, TheNextStartOffersTheCopiesNewestFirst)
     presenter.answers = {2, 0};
     int switched = 0;
     QObject::connect(&store, &DatabaseStore::databaseSwitched, [&] { ++switched; });
-    store.offerUnsavedWorkRecovery();
+    store.unsavedWork().offerUnsavedWorkRecovery();
 
     ASSERT_EQ(presenter.questions.size(), 2u);
     EXPECT_EQ(presenter.questions[0].title, QStringLiteral("Recover unsaved work?"));
@@ -134,10 +137,10 @@ TEST_F(StoreUnsavedTest, TheNextStartOffersTheCopiesNewestFirst)
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Older, edited"); }));
     DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(older)).name, QStringLiteral("Older, edited"));
+    EXPECT_EQ(qvl::decodeDatabase(readFile(older)).name, QStringLiteral("Older, edited"));
 
     // The offer is made once.
-    store.offerUnsavedWorkRecovery();
+    store.unsavedWork().offerUnsavedWorkRecovery();
     EXPECT_EQ(presenter.questions.size(), 2u);
 }
 
@@ -150,7 +153,7 @@ TEST_F(StoreUnsavedTest, NotNowEndsTheOfferAndKeepsEveryCopy)
     DatabaseStore store;
     store.setPresenter(&presenter);
     presenter.answers = {1};
-    store.offerUnsavedWorkRecovery();
+    store.unsavedWork().offerUnsavedWorkRecovery();
     EXPECT_EQ(presenter.questions.size(), 1u);
     EXPECT_TRUE(QFileInfo::exists(a));
     EXPECT_TRUE(QFileInfo::exists(b));
@@ -162,7 +165,7 @@ TEST_F(StoreUnsavedTest, ADamagedCopyIsSetAsideNotLost)
     const QDateTime base(QDate(2024, 5, 1), QTime(9, 0), QTimeZone::utc());
     const QString good = leaveCopy(databaseWithContent(QStringLiteral("Good")), base);
     const QString damaged = unsavedFolder() + QStringLiteral("/Unsaved-00000000-0000-0000-0000-000000000001.rurozu");
-    QByteArray bytes = DatabaseStore::encodeDatabase(databaseWithContent(QStringLiteral("Damaged")));
+    QByteArray bytes = qvl::encodeDatabase(databaseWithContent(QStringLiteral("Damaged")));
     bytes.chop(bytes.size() / 2);
     writeFile(damaged, bytes);
     setModified(damaged, base.addDays(1));
@@ -170,7 +173,7 @@ TEST_F(StoreUnsavedTest, ADamagedCopyIsSetAsideNotLost)
     DatabaseStore store;
     store.setPresenter(&presenter);
     presenter.answers = {1};
-    store.offerUnsavedWorkRecovery();
+    store.unsavedWork().offerUnsavedWorkRecovery();
 
     EXPECT_FALSE(QFileInfo::exists(damaged));
     EXPECT_EQ(readFile(damaged + QStringLiteral(".unreadable")), bytes);
@@ -189,7 +192,7 @@ TEST_F(StoreUnsavedTest, RecoveredWorkReportsUnreadableRecordsAndKeepsTheOrigina
     DatabaseStore store;
     store.setPresenter(&presenter);
     presenter.answers = {0};
-    store.offerUnsavedWorkRecovery();
+    store.unsavedWork().offerUnsavedWorkRecovery();
 
     EXPECT_EQ(store.db().athletes.size(), 2);
     EXPECT_EQ(store.lastOpenDroppedItems(), (std::map<QString, qint64>{{QStringLiteral("athletes"), 2}}));
@@ -219,7 +222,7 @@ TEST_F(StoreUnsavedTest, WhenTheOriginalCannotBeKeptTheRecoveredWorkGetsACopyOfI
     DatabaseStore store;
     store.setPresenter(&presenter);
     presenter.answers = {0};
-    store.offerUnsavedWorkRecovery();
+    store.unsavedWork().offerUnsavedWorkRecovery();
 
     ASSERT_EQ(presenter.warnings.size(), 1u);
     EXPECT_TRUE(presenter.warnings[0].detail.endsWith(
@@ -230,9 +233,9 @@ TEST_F(StoreUnsavedTest, WhenTheOriginalCannotBeKeptTheRecoveredWorkGetsACopyOfI
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.name = QStringLiteral("Edited"); }));
     DatabaseStoreTestAccess::autosave(store);
     ASSERT_TRUE(waitUntil([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
-    store.keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
     EXPECT_EQ(readFile(copy), original);
-    EXPECT_EQ(DatabaseStore::decodeDatabase(readFile(DatabaseStoreTestAccess::recoveryPath(store))).name, QStringLiteral("Edited"));
+    EXPECT_EQ(qvl::decodeDatabase(readFile(DatabaseStoreTestAccess::recoveryPath(store))).name, QStringLiteral("Edited"));
 }
 
 TEST_F(StoreUnsavedTest, AFailingCopyIsReportedOncePerRunOfFailures)
@@ -247,21 +250,21 @@ TEST_F(StoreUnsavedTest, AFailingCopyIsReportedOncePerRunOfFailures)
             problems << store.lastMessage()->detail;
     });
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
-    store.keepUnsavedCopy();
-    store.keepUnsavedCopy();
+    store.unsavedWork().keepUnsavedCopy();
+    store.unsavedWork().keepUnsavedCopy();
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].startsWith(QStringLiteral("Save it to a file (File \u25b8 Save) to be safe. ")));
     EXPECT_TRUE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
     EXPECT_TRUE(store.isDirty());
 
     QFile::remove(unsavedFolder());
-    store.keepUnsavedCopy();
+    store.unsavedWork().keepUnsavedCopy();
     EXPECT_FALSE(DatabaseStoreTestAccess::recoveryPath(store).isEmpty());
     EXPECT_EQ(problems.size(), 1);
 
     QDir(unsavedFolder()).removeRecursively();
     writeFile(unsavedFolder(), "in the way");
-    store.keepUnsavedCopy();
+    store.unsavedWork().keepUnsavedCopy();
     EXPECT_EQ(problems.size(), 2);
     QFile::remove(unsavedFolder());
 }
@@ -278,7 +281,7 @@ TEST_F(StoreUnsavedTest, TheUnsavedWorkFolderSitsOneLevelBelowTheDataFolder)
 
     DatabaseStore store;
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d = databaseWithContent(); }));
-    store.keepUnsavedCopyBeforeQuit();
+    store.unsavedWork().prepareToQuitWithoutSaving();
     EXPECT_EQ(QFileInfo(DatabaseStoreTestAccess::recoveryPath(store)).absolutePath(), expected);
 }
 

@@ -3,6 +3,8 @@
 // first edit.
 
 #include "store/store_files_support.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "common/test_support.h"
 #include "common/database_store_test_access.h"
@@ -50,7 +52,7 @@ TEST_F(StoreUpgradeTest, OlderSchemasGetTheirPassesAndAreWrittenOnlyWithTheFirst
         SCOPED_TRACE(c.fixture);
         const QString path = copyFixture(QString::fromLatin1(c.fixture), QStringLiteral("Old.rurozu"));
         const QByteArray before = readFile(path);
-        store.openDatabase(path);
+        store.files().openDatabase(path);
 
         EXPECT_EQ(store.db().schemaVersion, 4);
         // Nothing to save and nothing waiting to: an older program sharing
@@ -70,30 +72,30 @@ TEST_F(StoreUpgradeTest, OlderSchemasGetTheirPassesAndAreWrittenOnlyWithTheFirst
         // The first edit writes the upgraded database with it.
         ASSERT_TRUE(addAthlete(store, QStringLiteral("First")));
         ASSERT_TRUE(waitUntil([&] { return !store.isDirty(); }));
-        const TeamDatabase written = DatabaseStore::decodeDatabase(readFile(path));
+        const TeamDatabase written = qvl::decodeDatabase(readFile(path));
         EXPECT_EQ(written.schemaVersion, 4);
         EXPECT_TRUE(hasAthlete(readFile(path), QStringLiteral("First")));
         const SwimResult* writtenMedley = result(written, medleySwimID);
         ASSERT_TRUE(writtenMedley);
         EXPECT_EQ(writtenMedley->stroke, Stroke::back);
-        store.createNewDatabase();
+        store.files().createNewDatabase();
     }
 }
 
 TEST_F(StoreUpgradeTest, ACurrentDatabaseRunsOnlyTheBlankEventPass)
 {
     const QString path = copyFixture(QStringLiteral("current.rurozu"), QStringLiteral("Club.rurozu"));
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     EXPECT_FALSE(store.isDirty());
 
     // A blank event that nothing refers to is removed even at schema 4.
-    TeamDatabase db = DatabaseStore::decodeDatabase(readFile(path));
+    TeamDatabase db = qvl::decodeDatabase(readFile(path));
     MeetEvent blank;
     blank.number = 0;
     blank.distance = 0;
     db.meets[0].events.push_back(blank);
     const std::size_t events = db.meets[0].events.size();
-    store.openDatabase(writeDatabase(db, QStringLiteral("Blank.rurozu")));
+    store.files().openDatabase(writeDatabase(db, QStringLiteral("Blank.rurozu")));
     EXPECT_FALSE(store.isDirty());
     EXPECT_EQ(store.db().meets[0].events.size(), events - 1);
 }

@@ -1,4 +1,4 @@
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

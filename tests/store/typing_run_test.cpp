@@ -4,7 +4,7 @@
 
 #include "model/meet.h"
 #include "model/time_standard_set.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 
 #include <QSet>
 

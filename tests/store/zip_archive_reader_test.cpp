@@ -1,8 +1,8 @@
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include "common/test_support.h"
 #include "store/zip_test_support.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include <gtest/gtest.h>
 

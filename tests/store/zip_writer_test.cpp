@@ -1,6 +1,6 @@
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 #include "store/zip_test_support.h"
 
 #include <QDate>

@@ -5,6 +5,8 @@
 #include "reports/entries_export/entries_csv_builder.h"
 #include "reports/entries_export/japan_entry_sheet.h"
 #include "store/database_store.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -102,8 +104,8 @@ int run(const QStringList& arguments, bool japan, QByteArray& err)
     }
     TeamDatabase db;
     try {
-        db = DatabaseStore::decodeDatabase(in.readAll());
-        DatabaseStore::applyLoadTimeRepairs(db);
+        db = qvl::decodeDatabase(in.readAll());
+        qvl::upgradeSchemaIfNeeded(db);
     } catch (const Error& e) {
         err += (e.title() + QStringLiteral(": ") + e.detail()).toUtf8() + '\n';
         return 1;

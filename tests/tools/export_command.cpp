@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "views/database/zephane_export.h"
 
@@ -256,7 +257,7 @@ int exportCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
         err += "cannot read " + request->dbPath.toUtf8() + '\n';
         return 2;
     }
-    const TeamDatabase db = DatabaseStore::decodeDatabase(*bytes);
+    const TeamDatabase db = qvl::decodeDatabase(*bytes);
     const DatabaseIndex index(db);
     const QDateTime now = QDateTime::currentDateTime();
 

@@ -6,6 +6,7 @@
 #include "sync/backup/hrn_import.h"
 #include "tools/sibling_commands.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "views/database/import_page_model.h"
 #include "views/database/tm_import_sheet_model.h"
 
@@ -72,7 +73,7 @@ bool saveDatabase(const TeamDatabase& db, const QString& path, QByteArray& err)
         err += "cannot write " + path.toUtf8() + ": " + file.errorString().toUtf8() + '\n';
         return false;
     }
-    const QByteArray bytes = DatabaseStore::encodeDatabase(db);
+    const QByteArray bytes = qvl::encodeDatabase(db);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         err += "cannot write " + path.toUtf8() + ": " + file.errorString().toUtf8() + '\n';
         return false;
@@ -220,7 +221,7 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
         if (!readBounded(into, dbBytes, err))
             return 2;
         try {
-            db = DatabaseStore::decodeDatabase(dbBytes);
+            db = qvl::decodeDatabase(dbBytes);
         } catch (const std::exception& e) {
             err += "cannot open " + into.toUtf8() + ": " + e.what() + '\n';
             return 2;

@@ -73,7 +73,7 @@
 #include "formats/hytek/hytek_records.h"
 #include "formats/hytek/hytek_standards.h"
 #include "formats/sdif/sdif_file.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "tools/cloud_commands.h"
 #include "tools/dsv_commands.h"
 #include "tools/entries_commands.h"

@@ -10,6 +10,8 @@
 #include "reports/builders/attendance_reports.h"
 #include "reports/builders/training_reports.h"
 #include "store/database_store.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 
@@ -306,8 +308,8 @@ TeamDatabase openReportDatabase(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("The database could not be opened."), path + QStringLiteral(": ") + file.errorString());
-    TeamDatabase database = DatabaseStore::decodeDatabase(file.readAll());
-    DatabaseStore::applyLoadTimeRepairs(database);
+    TeamDatabase database = qvl::decodeDatabase(file.readAll());
+    qvl::upgradeSchemaIfNeeded(database);
     return database;
 }
 

@@ -7,6 +7,7 @@
 #include "model/database_index.h"
 #include "platform/serial_queue.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/state/state_file_reading.h"
 
@@ -131,7 +132,7 @@ int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err)
         importZephaneMeet(*meet, QFileInfo(path).fileName(), part, db, ImportOptions{});
     } else {
         try {
-            db = DatabaseStore::decodeDatabase(*bytes);
+            db = qvl::decodeDatabase(*bytes);
         } catch (const std::exception& e) {
             err += "neither a meet document nor a database: " + QByteArray(e.what()) + '\n';
             return 1;
@@ -227,7 +228,7 @@ int hrnExport(const QStringList& arguments, QByteArray& out, QByteArray& err)
     }
     TeamDatabase db;
     try {
-        db = DatabaseStore::decodeDatabase(*bytes);
+        db = qvl::decodeDatabase(*bytes);
     } catch (const std::exception& e) {
         err += "not a database: " + QByteArray(e.what()) + '\n';
         return 1;

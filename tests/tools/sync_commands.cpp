@@ -1,6 +1,8 @@
 #include "tools/sync_commands.h"
 
 #include "store/database_store.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/attendance_codes_sync_mapping.h"
 #include "sync/mappings/attendance_days_sync_mapping.h"
@@ -99,12 +101,12 @@ int syncPayload(const QStringList& arguments, QByteArray& out, QByteArray& err)
     }
     TeamDatabase db;
     try {
-        db = DatabaseStore::decodeDatabase(file.readAll());
+        db = qvl::decodeDatabase(file.readAll());
     } catch (const Error&) {
         err += path.toUtf8() + " is not a database document.\n";
         return 2;
     }
-    DatabaseStore::applyLoadTimeRepairs(db);
+    qvl::upgradeSchemaIfNeeded(db);
     SyncContext context(std::move(db), SyncIDMap(), {}, std::nullopt);
     const auto payload = sync_commands::payloadOf(*dataset, key, context);
     if (!payload) {

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "sync/mappings/sync_counts.h"
 #include "sync/mappings/mapped_adapters.h"
 
@@ -25,7 +26,7 @@ std::optional<TeamDatabase> readDatabase(const QString& path, QByteArray& err)
         return std::nullopt;
     }
     try {
-        return DatabaseStore::decodeDatabase(file.readAll());
+        return qvl::decodeDatabase(file.readAll());
     } catch (const Error& error) {
         err += path.toUtf8() + ": " + QByteArray(error.what()) + '\n';
         return std::nullopt;
@@ -198,7 +199,7 @@ int syncLoopbackCommand(const QStringList& args, QByteArray& out, QByteArray& er
     }
 
     QFile file(args[1]);
-    if (!file.open(QIODevice::WriteOnly) || file.write(DatabaseStore::encodeDatabase(b.store.db())) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(qvl::encodeDatabase(b.store.db())) < 0) {
         err += "cannot write " + args[1].toUtf8() + '\n';
         return 2;
     }

@@ -1,6 +1,6 @@
 #include "update_test_support.h"
 
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 #include "update/bundle_signature.h"
 #include "update/info_plist.h"
 

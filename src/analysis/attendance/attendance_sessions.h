@@ -12,7 +12,7 @@
 // roster: an athlete who left the team or was made inactive keeps the marks
 // of the practices they came to.
 
-#include "store/attendance_engine.h"
+#include "store/edits/attendance_engine.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 // sessions, the weeks of a range and the code a token stands for. Pure
 // functions of the values given; days are days of the shared calendar.
 
-#include "store/attendance_engine.h"
+#include "store/edits/attendance_engine.h"
 
 #include <QSet>
 

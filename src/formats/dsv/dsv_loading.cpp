@@ -1,8 +1,8 @@
 #include "formats/dsv/dsv_loading.h"
 
 #include "formats/dsv/dsv_reader.h"
-#include "store/text_decoding.h"
-#include "store/zip_archive_reader.h"
+#include "store/document/text_decoding.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include "model/round_titles.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include "formats/hytek/hy3_results_writer.h"
 #include "formats/hytek/hy3_roster_writers.h"
 #include "formats/sdif/sdif_results_writer.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include <algorithm>
 

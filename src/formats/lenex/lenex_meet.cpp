@@ -6,7 +6,7 @@
 #include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "platform/error.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QHash>
 #include <QSet>

@@ -2,8 +2,8 @@
 
 #include "formats/sibling/hrn_store_file.h"
 #include "platform/error.h"
-#include "store/backup_file_io.h"
-#include "store/zip_archive_reader.h"
+#include "store/files/backup_file_io.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -7,7 +7,7 @@
 #include "model/json_budget.h"
 #include "model/text_fields.h"
 #include "platform/error.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QJsonDocument>
 #include <QSet>

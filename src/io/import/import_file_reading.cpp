@@ -1,9 +1,9 @@
 #include "io/import/import_file_reading.h"
 
 #include "platform/error.h"
-#include "store/backup_file_io.h"
-#include "store/text_decoding.h"
-#include "store/zip_archive_reader.h"
+#include "store/files/backup_file_io.h"
+#include "store/document/text_decoding.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QFile>
 #include <QFileInfo>

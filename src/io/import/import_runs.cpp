@@ -15,8 +15,8 @@
 #include "io/import/import_file_reading.h"
 #include "io/sdif_import.h"
 #include "model/saturating_arithmetic.h"
-#include "store/text_decoding.h"
-#include "store/zip_archive_reader.h"
+#include "store/document/text_decoding.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QFileInfo>
 

@@ -7,7 +7,7 @@
 #include "io/import/meet_events_file.h"
 #include "model/swim_time.h"
 #include "platform/error.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QFileInfo>
 

@@ -10,8 +10,8 @@
 #include "io/import_adoption.h"
 #include "model/pluralized_count.h"
 #include "platform/error.h"
-#include "store/text_decoding.h"
-#include "store/zip_archive_reader.h"
+#include "store/document/text_decoding.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QFileInfo>
 

@@ -11,7 +11,7 @@
 #include "io/swim_import.h"
 #include "model/text_fields.h"
 #include "platform/error.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 #include "model/round_titles.h"
 #include "model/swim_time.h"
 

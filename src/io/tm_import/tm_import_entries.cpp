@@ -1,7 +1,7 @@
 #include "io/tm_import/tm_import_steps.h"
 
 #include "model/swim_time.h"
-#include "store/schema_repair.h"
+#include "store/repairs/schema_repair.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "model/saturating_arithmetic.h"
 #include "model/text_fields.h"
 #include "reports/catalog/report_catalog.h"
-#include "store/attendance_engine.h"
+#include "store/edits/attendance_engine.h"
 
 #include <QHash>
 #include <QSet>

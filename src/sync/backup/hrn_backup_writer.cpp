@@ -2,7 +2,7 @@
 
 #include "model/event_key.h"
 #include "model/json_coding.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 #include "sync/backup/hrn_backup_meets.h"
 #include "sync/backup/hrn_backup_practice.h"
 #include "sync/backup/hrn_backup_swims.h"

@@ -5,7 +5,7 @@
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_record_file.h"
 #include "platform/lzfse.h"
-#include "store/file_utils.h"
+#include "store/files/file_utils.h"
 #include "sync/engine/status/sync_error_texts.h"
 #include "sync/state/state_file_reading.h"
 #include "sync/wire/payload_packing.h"

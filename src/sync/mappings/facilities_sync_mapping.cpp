@@ -1,6 +1,6 @@
 #include "sync/mappings/facilities_sync_mapping.h"
 
-#include "store/database_operations.h"
+#include "store/edits/database_operations.h"
 #include "sync/wire/item_titles.h"
 
 #include <utility>

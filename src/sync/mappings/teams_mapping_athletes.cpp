@@ -4,7 +4,7 @@
 #include "model/json_coding.h"
 #include "model/text_fields.h"
 #include "platform/async/task.h"
-#include "store/database_operations.h"
+#include "store/edits/database_operations.h"
 #include "sync/mappings/meet_entry_writer.h"
 #include "sync/mappings/teams_mapping_detail.h"
 #include "sync/wire/wire_constants.h"

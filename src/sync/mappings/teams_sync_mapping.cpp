@@ -6,7 +6,7 @@
 #include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "platform/async/task.h"
-#include "store/database_operations.h"
+#include "store/edits/database_operations.h"
 #include "sync/adapter/adapter_support.h"
 #include "sync/mappings/teams_mapping_detail.h"
 #include "sync/wire/item_titles.h"

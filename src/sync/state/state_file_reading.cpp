@@ -1,8 +1,8 @@
 #include "sync/state/state_file_reading.h"
 
 #include "platform/error.h"
-#include "store/backup_file_io.h"
-#include "store/file_utils.h"
+#include "store/files/backup_file_io.h"
+#include "store/files/file_utils.h"
 
 #include <QDir>
 #include <QFileInfo>

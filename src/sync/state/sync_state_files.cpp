@@ -2,8 +2,8 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/error.h"
-#include "store/backup_file_io.h"
-#include "store/file_utils.h"
+#include "store/files/backup_file_io.h"
+#include "store/files/file_utils.h"
 #include "sync/state/sync_diagnostics.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 // The editor never writes the database itself. Main thread only.
 
 #include "model/attendance.h"
-#include "store/attendance_engine.h"
+#include "store/edits/attendance_engine.h"
 
 #include <QString>
 

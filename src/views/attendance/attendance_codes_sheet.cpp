@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "reports/builders/attendance_reports.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/coalesced_call.h"
 #include "ui/form_card.h"

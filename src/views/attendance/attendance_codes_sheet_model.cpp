@@ -3,9 +3,9 @@
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "model/team_database.h"
-#include "store/attendance_engine.h"
+#include "store/edits/attendance_engine.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 namespace qvl {
 

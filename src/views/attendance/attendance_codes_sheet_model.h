@@ -11,7 +11,7 @@
 // through the store's error message with nothing changed. Main thread only.
 
 #include "model/attendance.h"
-#include "store/attendance_engine.h"
+#include "store/edits/attendance_engine.h"
 
 #include <QList>
 #include <QSet>

@@ -3,7 +3,7 @@
 #include "ui/page_navigation.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/data_window_store.h"
 
 #include <algorithm>

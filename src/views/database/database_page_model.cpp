@@ -7,9 +7,11 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "store/store_edits.h"
-#include "store/file_utils.h"
-#include "store/load_time_checks.h"
+#include "store/document/recent_databases.h"
+#include "store/backups/backup_files.h"
+#include "store/edits/store_edits.h"
+#include "store/files/file_utils.h"
+#include "store/repairs/load_time_checks.h"
 #include "ui/alerts.h"
 #include "ui/url_opener.h"
 
@@ -99,7 +101,7 @@ void DatabasePageModel::newDatabase()
 QList<DatabasePageModel::RecentRow> DatabasePageModel::recentRows() const
 {
     QList<RecentRow> rows;
-    for (const QString& path : DatabaseStore::recentDatabases())
+    for (const QString& path : RecentDatabases::existing())
         rows.append({QFileInfo(path).completeBaseName(), path});
     return rows;
 }
@@ -146,12 +148,12 @@ QString DatabasePageModel::quickBackupSentence() const
 
 QString DatabasePageModel::autoBackupSentence() const
 {
-    if (!DatabaseStore::autoBackupEnabled())
+    if (!AutoBackupPreferences::enabled())
         return localized(QStringLiteral("Automatic backups are off (Preferences \u25B8 General \u25B8 Backups)."));
     return localized(QStringLiteral("Automatic backups: on, every %1 min while you work and after every import, "
                                     "newest %2 kept, in the Auto folder there."))
-        .arg(DatabaseStore::autoBackupIntervalMinutes())
-        .arg(DatabaseStore::autoBackupKeep());
+        .arg(AutoBackupPreferences::intervalMinutes())
+        .arg(AutoBackupPreferences::keep());
 }
 
 void DatabasePageModel::backUpNow()

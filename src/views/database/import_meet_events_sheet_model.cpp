@@ -7,7 +7,7 @@
 #include "model/dates.h"
 #include "model/pluralized_count.h"
 #include "store/store_face.h"
-#include "store/import_recording.h"
+#include "store/edits/import_recording.h"
 
 #include <QFileInfo>
 

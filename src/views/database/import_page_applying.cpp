@@ -11,7 +11,7 @@
 #include "model/text_fields.h"
 #include "platform/async/background.h"
 #include "store/store_face.h"
-#include "store/import_recording.h"
+#include "store/edits/import_recording.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/state/sync_state_files.h"
 #include "ui/data_window.h"

@@ -9,7 +9,7 @@
 #include "platform/async/background.h"
 #include "store/store_face.h"
 #include "store/store_presenter.h"
-#include "store/import_recording.h"
+#include "store/edits/import_recording.h"
 #include "sync/backup/hrn_backup_writer.h"
 #include "sync/state/sync_state_files.h"
 #include "ui/data_window.h"

@@ -4,7 +4,7 @@
 #include "io/tm_import_run.h"
 #include "model/dates.h"
 #include "store/store_face.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "store/store_face.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 #include "ui/alerts.h"
 #include "ui/keyboard_flow_coordinator.h"
 #include "views/common/view_lookups.h"

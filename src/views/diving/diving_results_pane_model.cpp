@@ -7,7 +7,7 @@
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
 #include "views/common/view_lookups.h"

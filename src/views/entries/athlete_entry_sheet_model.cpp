@@ -9,7 +9,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/entries_by_event_model.h"
 

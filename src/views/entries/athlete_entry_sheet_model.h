@@ -17,7 +17,7 @@
 #include "model/athlete.h"
 #include "model/meet.h"
 #include "model/meet_entry.h"
-#include "store/record_edits.h"
+#include "store/edits/record_edits.h"
 #include "views/entries/individual_entry_model.h"
 
 #include <QString>

@@ -7,8 +7,8 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
-#include "store/record_edits.h"
+#include "store/edits/store_edits.h"
+#include "store/edits/record_edits.h"
 #include "views/common/entry_team.h"
 #include "views/entries/entries_by_event_model.h"
 

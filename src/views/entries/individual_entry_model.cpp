@@ -9,8 +9,8 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
-#include "store/typing_run.h"
+#include "store/edits/store_edits.h"
+#include "store/history/typing_run.h"
 #include "views/common/view_lookups.h"
 
 #include <QSet>

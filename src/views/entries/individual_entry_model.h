@@ -18,7 +18,7 @@
 #include "model/meet.h"
 #include "model/meet_entry.h"
 #include "model/shared_list.h"
-#include "store/record_edits.h"
+#include "store/edits/record_edits.h"
 #include "ui/athlete_filter.h"
 #include "ui/flow_grid.h"
 

@@ -8,7 +8,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/keyboard_flow_coordinator.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/individual_entry_model.h"

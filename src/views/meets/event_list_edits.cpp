@@ -2,8 +2,8 @@
 
 #include "model/saturating_arithmetic.h"
 #include "model/team_database.h"
-#include "store/database_operations.h"
-#include "store/store_edits.h"
+#include "store/edits/database_operations.h"
+#include "store/edits/store_edits.h"
 
 #include <algorithm>
 #include <limits>

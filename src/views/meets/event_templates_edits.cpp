@@ -5,7 +5,7 @@
 #include "model/saturating_arithmetic.h"
 #include "model/team_database.h"
 #include "views/meets/event_list_edits.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "store/store_face.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 #include "views/meets/event_choices.h"
 #include "views/meets/event_list_edits.h"
 

@@ -5,7 +5,7 @@
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/store_face.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 #include "ui/page_navigation.h"
 
 namespace qvl {

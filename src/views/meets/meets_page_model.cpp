@@ -7,7 +7,7 @@
 #include "platform/user_defaults.h"
 #include "store/store_face.h"
 #include "store/store_presenter.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/data_window.h"
 #include "ui/data_window_store.h"

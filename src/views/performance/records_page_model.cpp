@@ -3,8 +3,8 @@
 #include "model/pluralized_count.h"
 #include "model/localization.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
-#include "store/record_edits.h"
+#include "store/edits/store_edits.h"
+#include "store/edits/record_edits.h"
 
 #include <QKeySequence>
 

@@ -2,7 +2,7 @@
 
 #include "model/localization.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 namespace qvl {
 

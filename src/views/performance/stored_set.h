@@ -7,7 +7,7 @@
 #include "model/standard_events.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 
 #include <QList>
 #include <QString>

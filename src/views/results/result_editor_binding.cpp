@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/field_problem.h"
 #include "ui/keyboard_flow_coordinator.h"

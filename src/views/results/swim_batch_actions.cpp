@@ -2,7 +2,7 @@
 
 #include "model/swim_result.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
 

@@ -7,8 +7,8 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/load_time_checks.h"
-#include "store/typing_run.h"
+#include "store/repairs/load_time_checks.h"
+#include "store/history/typing_run.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "model/meet_event.h"
 #include "model/pluralized_count.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QSet>
 

@@ -8,7 +8,7 @@
 
 #include "merge/merge_records.h"
 #include "model/athlete.h"
-#include "store/merge_summary.h"
+#include "store/edits/merge_summary.h"
 
 #include <QList>
 #include <QString>

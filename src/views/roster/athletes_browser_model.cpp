@@ -11,8 +11,8 @@
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
-#include "store/record_edits.h"
+#include "store/edits/store_edits.h"
+#include "store/edits/record_edits.h"
 #include "ui/alerts.h"
 #include "ui/athlete_filter_bar_choices.h"
 

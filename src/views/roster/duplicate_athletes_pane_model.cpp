@@ -7,7 +7,7 @@
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 namespace qvl {
 

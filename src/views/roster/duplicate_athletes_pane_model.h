@@ -8,7 +8,7 @@
 // listed group with its suggested plan as one undoable edit.
 
 #include "merge/merge_records.h"
-#include "store/merge_summary.h"
+#include "store/edits/merge_summary.h"
 
 #include <QList>
 #include <QSet>

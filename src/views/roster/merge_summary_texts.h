@@ -4,7 +4,7 @@
 // the sentence for a merge that did nothing), the count lines (or the
 // sentence for a merge that moved nothing) and the note on undoing it.
 
-#include "store/merge_summary.h"
+#include "store/edits/merge_summary.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/merge_summary.h"
+#include "store/edits/merge_summary.h"
 
 #include <QWidget>
 

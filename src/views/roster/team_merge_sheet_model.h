@@ -7,7 +7,7 @@
 
 #include "merge/merge_records.h"
 #include "model/team.h"
-#include "store/merge_summary.h"
+#include "store/edits/merge_summary.h"
 
 #include <QHash>
 #include <QList>

@@ -4,8 +4,8 @@
 #include "model/localization.h"
 #include "model/text_fields.h"
 #include "store/store_face.h"
-#include "store/record_edits.h"
-#include "store/typing_run.h"
+#include "store/edits/record_edits.h"
+#include "store/history/typing_run.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
 

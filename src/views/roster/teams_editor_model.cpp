@@ -4,7 +4,7 @@
 #include "model/reference_lists.h"
 #include "model/team_type_names.h"
 #include "store/store_face.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 
 #include <QTextBoundaryFinder>
 

@@ -5,7 +5,7 @@
 #include "model/preferences.h"
 #include "model/team_type_names.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/alerts.h"
 
 #include <QTextBoundaryFinder>

@@ -3,7 +3,7 @@
 #include "model/meet_age_settings.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "views/setup/custom_age_groups_page_model.h"
 
 namespace qvl {

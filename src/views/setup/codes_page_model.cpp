@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/record_edit.h"
+#include "store/edits/record_edit.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
 #include "ui/list_page_model.h"

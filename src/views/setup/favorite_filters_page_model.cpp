@@ -4,7 +4,7 @@
 #include "model/team.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 #include "ui/list_commands.h"
 
 #include <algorithm>

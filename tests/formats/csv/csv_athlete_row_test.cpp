@@ -2,7 +2,7 @@
 
 #include "common/test_support.h"
 #include "model/text_fields.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <QDate>
 

@@ -2,7 +2,7 @@
 
 #include "dsv_test_support.h"
 
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 namespace qvl::dsv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "formats/dsv/dsv_lenex.h"
 #include "formats/dsv/dsv_writer.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include <cmath>
 #include <limits>

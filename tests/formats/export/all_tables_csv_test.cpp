@@ -3,8 +3,8 @@
 #include "export_fixture.h"
 #include "formats/csv/athletes_csv.h"
 #include "model/text_fields.h"
-#include "store/zip_archive_reader.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_archive_reader.h"
+#include "store/backups/zip_writer.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -7,8 +7,8 @@
 #include "formats/hytek/hy3_results_writer.h"
 #include "formats/hytek/hy3_roster_writers.h"
 #include "formats/sdif/sdif_results_writer.h"
-#include "store/zip_archive_reader.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_archive_reader.h"
+#include "store/backups/zip_writer.h"
 
 #include <QFile>
 #include <QLocale>

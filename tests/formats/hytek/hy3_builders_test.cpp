@@ -1,6 +1,6 @@
 #include "formats/hytek/hy3_builders.h"
 #include "formats/hytek/hytek_latin.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "formats/hytek/hy3_writer_support.h"
 
 #include <QDate>

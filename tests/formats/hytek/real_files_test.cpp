@@ -2,7 +2,7 @@
 
 #include "formats/hytek/ev3_meet.h"
 #include "formats/hytek/hy3_file.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "tools/hytek_dump.h"
 
 #include "common/test_support.h"

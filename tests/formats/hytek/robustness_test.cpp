@@ -6,7 +6,7 @@
 #include "formats/hytek/hy3_file.h"
 #include "formats/hytek/hytek_records.h"
 #include "formats/hytek/hytek_standards.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include "common/test_support.h"
 

@@ -8,7 +8,7 @@
 #include "formats/lenex/lenex_xml.h"
 #include "model/dates.h"
 #include "platform/error.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 namespace qvl {
 namespace {

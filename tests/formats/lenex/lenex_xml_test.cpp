@@ -5,7 +5,7 @@
 #include "formats/lenex/lenex_xml.h"
 
 #include "lenex_test_support.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 
 #include "platform/error.h"
 

@@ -4,7 +4,7 @@
 #include "formats/sdif/sdif_file.h"
 #include "common/test_support.h"
 #include "formats/sdif/sdif_test_lines.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "common/test_support.h"
 #include "formats/sdif/sdif_builders.h"
 #include "formats/sdif/sdif_test_lines.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

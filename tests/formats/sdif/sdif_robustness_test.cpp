@@ -3,7 +3,7 @@
 
 #include "formats/sdif/sdif_file.h"
 #include "common/test_support.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "formats/sibling/hrn_backup.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include <gtest/gtest.h>
 

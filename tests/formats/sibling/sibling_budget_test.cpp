@@ -7,7 +7,7 @@
 #include "formats/sibling/hrn_store_file.h"
 #include "formats/sibling/zk_meet.h"
 #include "platform/error.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 #include <QByteArray>
 #include <QString>

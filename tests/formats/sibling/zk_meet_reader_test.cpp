@@ -1,7 +1,8 @@
 #include "formats/sibling/zk_meet.h"
 #include "platform/error.h"
 #include "store/database_store.h"
-#include "store/zip_writer.h"
+#include "store/document/document_coding.h"
+#include "store/backups/zip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -305,7 +306,7 @@ TEST(ZKMeetDocument, TakenOnlyWithTheMembersOfAMeetDocument)
         // as the store writes it: a team database, not a meet without events.
         {R"({"athletes":[],"meets":[],"name":"Club","schemaVersion":3,"teams":[]})", "Not a Zephane meet",
          "team database"},
-        {DatabaseStore::encodeDatabase(TeamDatabase{}), "Not a Zephane meet", "team database"},
+        {qvl::encodeDatabase(TeamDatabase{}), "Not a Zephane meet", "team database"},
         {R"({"app":"Quorvel","createdBy":"Quorvel","entries":[]})", "Not a Zephane meet", "Harnel backup"},
         {backup.archiveData(), "Not a Zephane meet", "Harnel backup"},
         // Not JSON of a meet at all: the reader's own refusal.

@@ -1,4 +1,7 @@
 #include "adapter_test_support.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
 
 #include "sync/adapter/adapter_support.h"
 
@@ -495,8 +498,8 @@ TEST_F(ApplyTest, AFailedWriteLeavesDatabaseShadowsAndLedgerAsTheyWere)
         const QString folder = side.folder.filePath(QStringLiteral("db"));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/Club.rurozu");
-        DatabaseStore::writeFileAtomically(path, DatabaseStore::encodeDatabase(side.store.db()));
-        side.store.openDatabase(path);
+        qvl::writeFileAtomically(path, qvl::encodeDatabase(side.store.db()));
+        side.store.files().openDatabase(path);
         ASSERT_EQ(side.store.currentPath(), path);
         const QByteArray fileBefore = [&] {
             QFile f(path);

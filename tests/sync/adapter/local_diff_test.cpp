@@ -1,10 +1,12 @@
 #include "adapter_test_support.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 
 #include "sync/adapter/adapter_support.h"
 #include "sync/wire/payload_packing.h"
 
 #include "common/qstring_printer.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -391,14 +393,14 @@ TEST_F(LocalDiffTest, AllItemsMatchingTheirEntriesGiveAnEmptyDiff)
 // Opens a database file holding one record of `dropKey` that cannot be read.
 void openWithDroppedRecord(SyncSide& side, const QString& dropKey)
 {
-    QJsonObject root = QJsonDocument::fromJson(DatabaseStore::encodeDatabase(side.store.db())).object();
+    QJsonObject root = QJsonDocument::fromJson(qvl::encodeDatabase(side.store.db())).object();
     root.insert(dropKey, QJsonArray{QJsonObject{{QStringLiteral("bogus"), 1}}});
     const QString path = side.folder.filePath(QStringLiteral("Dropped.rurozu"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
     file.close();
-    side.store.openDatabase(path);
+    side.store.files().openDatabase(path);
     ASSERT_EQ(side.store.currentPath(), path);
     ASSERT_EQ(side.store.lastOpenDroppedItems().at(dropKey), 1);
 }

@@ -1,4 +1,5 @@
 #include "adapter_test_support.h"
+#include "store/document/document_coding.h"
 
 #include "common/qstring_printer.h"
 #include "common/test_support.h"
@@ -306,7 +307,7 @@ TEST(LoopbackTest, TeamsSwimsAndStandardsReachAnEmptyDatabaseAndSettle)
 TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
 {
     ManualScheduler scheduler;
-    TeamDatabase sending = DatabaseStore::decodeDatabase(readFixture(QStringLiteral("sync/meet.rurozu")));
+    TeamDatabase sending = qvl::decodeDatabase(readFixture(QStringLiteral("sync/meet.rurozu")));
     // Events named for boys and girls or for men and women by the file they
     // came from, and some that say nothing: each crosses as it is, a result
     // event's even where it differs from its phone event's.
@@ -443,7 +444,7 @@ TEST(LoopbackTest, SwimsThatComeBeforeTheirMeetEndInItAsTheSenderPlacedThem)
                            Row{"swims filed in holders go into their meet when it arrives", false}}) {
         SCOPED_TRACE(row.name);
         ManualScheduler scheduler;
-        SyncSide a(DatabaseStore::decodeDatabase(readFixture(QStringLiteral("sync/meet.rurozu"))));
+        SyncSide a(qvl::decodeDatabase(readFixture(QStringLiteral("sync/meet.rurozu"))));
         SyncSide b;
         const QDateTime when = QDateTime(QDate(2026, 3, 9), QTime(9, 0), Qt::UTC);
         TeamsSyncMapping teams;

@@ -4,6 +4,8 @@
 // either side has nothing to send.
 
 #include "adapter_test_support.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include "bench/synthetic_database.h"
 
@@ -12,7 +14,7 @@
 #include "sync/adapter/adapter_support.h"
 #include "sync/mappings/sync_counts.h"
 #include "io/sdif_import.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/wire/payload_packing.h"
 
@@ -53,7 +55,7 @@ TeamDatabase imported(const QString& fixture)
         sizes.results = 600;
         sizes.seed = fixture.mid(generatedPrefix.size()).toULongLong();
         TeamDatabase db = bench::syntheticDatabase(sizes);
-        DatabaseStore::applyLoadTimeRepairs(db);
+        qvl::upgradeSchemaIfNeeded(db);
         return db;
     }
     TeamDatabase db = DatabaseStore::newDatabase();
@@ -62,8 +64,8 @@ TeamDatabase imported(const QString& fixture)
     const QString suffix = name.section(QLatin1Char('.'), -1).toLower();
     if (suffix == QLatin1String("rurozu")) {
         // A database of our own, opened as the program opens its file.
-        db = DatabaseStore::decodeDatabase(readFixture(fixture));
-        DatabaseStore::applyLoadTimeRepairs(db);
+        db = qvl::decodeDatabase(readFixture(fixture));
+        qvl::upgradeSchemaIfNeeded(db);
     } else if (suffix == QLatin1String("lef") || suffix == QLatin1String("lxf") || suffix.startsWith(QLatin1String("dsv")))
         prepareLenexImport(name, readFixture(fixture), ImportRunSettings{}, db).apply(db);
     else if (suffix == QLatin1String("cl2"))

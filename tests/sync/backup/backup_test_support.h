@@ -6,7 +6,7 @@
 #include "sync/backup/hrn_backup_writer.h"
 
 #include "platform/serial_queue.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 #include "sync/state/state_file_reading.h"
 
 #include "common/qstring_printer.h"

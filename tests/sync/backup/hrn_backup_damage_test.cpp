@@ -9,7 +9,7 @@
 
 #include "common/test_support.h"
 #include "formats/sibling/hrn_backup.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 
 namespace qvl {
 namespace hrn_backup_damage_test {

@@ -5,6 +5,7 @@
 #include "common/test_support.h"
 #include "formats/sibling/hrn_backup.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -449,7 +450,7 @@ void walkNulls(const QJsonValue& value, const QString& key, const QString& path,
 
 TEST(HRNBackupWriter, TheFixtureDatabaseReadsBackAsWritten)
 {
-    const TeamDatabase db = DatabaseStore::decodeDatabase(test::readFixture(QStringLiteral("document/every_record.json")));
+    const TeamDatabase db = qvl::decodeDatabase(test::readFixture(QStringLiteral("document/every_record.json")));
     std::vector<QUuid> teams;
     for (const Team& t : db.teams)
         teams.push_back(t.id);
@@ -573,7 +574,7 @@ TEST(HRNBackupWriter, SwimsEntriesAndLinksReadBackAsWritten)
 TEST(HRNBackupWriter, TwoExportsWithAFixedClockAreEqual)
 {
     Rig rig;
-    const TeamDatabase db = DatabaseStore::decodeDatabase(test::readFixture(QStringLiteral("document/every_record.json")));
+    const TeamDatabase db = qvl::decodeDatabase(test::readFixture(QStringLiteral("document/every_record.json")));
     std::vector<QUuid> teams;
     for (const Team& t : db.teams)
         teams.push_back(t.id);

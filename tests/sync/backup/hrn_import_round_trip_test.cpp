@@ -8,6 +8,7 @@
 #include "common/test_support.h"
 
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 
 #include <QFile>
 
@@ -513,9 +514,9 @@ TEST(HRNImportRoundTrip, EmptyDatabaseGetsBackWhatWasWritten)
 
     // Again: nothing is added or changed, and no holder or best-times meet
     // appears.
-    const QByteArray once = DatabaseStore::encodeDatabase(db);
+    const QByteArray once = qvl::encodeDatabase(db);
     const ImportReport again = importHRNBackup(*backup, QStringLiteral("Team.zivuravero"), db, {}, {}, clock);
-    EXPECT_EQ(DatabaseStore::encodeDatabase(db), once);
+    EXPECT_EQ(qvl::encodeDatabase(db), once);
     EXPECT_EQ(db.meets.size(), 1);
     EXPECT_EQ(again.teamsAdded + again.athletesAdded + again.meetsAdded + again.eventsAdded + again.entriesAdded
                   + again.resultsAdded + again.relaysAdded,

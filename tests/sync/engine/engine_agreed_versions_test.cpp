@@ -4,9 +4,10 @@
 // last agreed.
 
 #include "sync/engine/two_computers_support.h"
+#include "store/document/document_files.h"
 
 #include "io/hy3_import.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,11 @@ protected:
     // A holding `db`, B an empty database, both on and in step.
     void joinOn(const TeamDatabase& db)
     {
-        a->store.openDatabase(writeDatabase(db, QStringLiteral("A.rurozu")));
+        a->store.files().openDatabase(writeDatabase(db, QStringLiteral("A.rurozu")));
         startEngine(*a);
         turnOn(*a);
         syncBoth();
-        b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+        b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
         startEngine(*b);
         turnOn(*b);
         syncBoth();

@@ -6,6 +6,7 @@
 // be read.
 
 #include "sync/engine/two_computers_support.h"
+#include "store/document/document_files.h"
 
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
@@ -149,7 +150,7 @@ TEST_P(DamagedLogTest, AComputerJoiningGetsEverythingAndAnEditStillArrives)
 {
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     startEngine(*a);
     turnOn(*a);
     syncBoth();
@@ -164,7 +165,7 @@ TEST_P(DamagedLogTest, AComputerJoiningGetsEverythingAndAnEditStillArrives)
     ASSERT_TRUE(damage(log));
     folder_cloud_store::forgetIndexesUnder(cloudFolder);
 
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     nextID = QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
     startEngine(*b);
     turnOn(*b);

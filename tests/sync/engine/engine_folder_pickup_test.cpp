@@ -4,13 +4,14 @@
 // alone.
 
 #include "sync/engine/engine_test_support.h"
+#include "store/document/document_files.h"
 
 #include "common/test_support.h"
 
 #include "sync/mappings/sync_counts.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/meets_sync_mapping.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -121,12 +122,12 @@ TEST_F(FolderPickupTest, AnEditReachesTheOtherComputerByItselfAndAnIdleCopyTouch
 {
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     ASSERT_FALSE(a->store.db().teams.isEmpty());
     const QString firstTeam = a->store.db().teams[0].name;
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startAndTurnOn(*b);
     ASSERT_TRUE(waitFor(60'000, [&] { return hasTeam(b->store, firstTeam); }));
     waitFor(3000, [] { return false; });
@@ -306,7 +307,7 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
     const QString meetName = QStringLiteral("Harbor Invitational");
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     ASSERT_FALSE(a->store.db().results.isEmpty());
     // More swims in the meet, enough for the removal to wait for B's OK.
     QUuid declaration;
@@ -336,7 +337,7 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
 
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startAndTurnOn(*b);
     ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(b->store, meetName) == onWire; }));
     EXPECT_EQ(computerOnlyFieldsOn(b->store, meetName, declaration).join(QStringLiteral(", ")).toStdString(), "")
@@ -453,13 +454,13 @@ TEST_F(FolderPickupTest, AnAthleteWithSwimsLeftOutOfATeamVersionStaysOnEveryComp
     const QString last = QStringLiteral("Reed");
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     const AthleteRecords onA = athleteRecordsOf(a->store, first, last);
     ASSERT_TRUE(onA.athlete && onA.teamName);
     ASSERT_EQ(onA.swims.size(), 2u);
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startAndTurnOn(*b);
     ASSERT_TRUE(waitFor(60'000, [&] { return athleteRecordsOf(b->store, first, last) == onA; }));
 
@@ -483,7 +484,7 @@ TEST_F(FolderPickupTest, AnAthleteWithSwimsLeftOutOfATeamVersionStaysOnEveryComp
 
     // A computer joining now gets her with her swims.
     std::unique_ptr<Computer> c = makeComputer(QStringLiteral("C"));
-    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    c->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
     startAndTurnOn(*c);
     ASSERT_TRUE(waitFor(60'000, [&] {
         return athleteRecordsOf(c->store, first, last) == onA && c->sync->engine()->pendingRecordZoneChanges().isEmpty();
@@ -586,7 +587,7 @@ TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
 {
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     ASSERT_EQ(a->store.db().teams.size(), 1);
     const Team team = a->store.db().teams.first();
     // More swims than Kept Just in Case keeps copies.
@@ -610,7 +611,7 @@ TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
     ASSERT_FALSE(records.entries.empty());
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startAndTurnOn(*b);
     ASSERT_TRUE(waitFor(60'000, [&] {
         const auto onB = teamNamed(b->store, team.name);
@@ -702,12 +703,12 @@ TEST_F(FolderPickupTest, AnAthleteDeletedWithHerSwimsOnTheOtherComputerGoesEvery
     const QString last = QStringLiteral("Reed");
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     const AthleteRecords onA = athleteRecordsOf(a->store, first, last);
     ASSERT_EQ(onA.swims.size(), 2u);
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startAndTurnOn(*b);
     ASSERT_TRUE(waitFor(60'000, [&] { return athleteRecordsOf(b->store, first, last) == onA; }));
 
@@ -752,7 +753,7 @@ TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOt
     const QString meetName = QStringLiteral("Harbor Invitational");
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     QUuid declaration;
     ASSERT_TRUE(a->store.mutate(QStringLiteral("Fields"),
                                 [&](TeamDatabase& db) { declaration = fillComputerOnlyFields(db, meetName); }));
@@ -765,7 +766,7 @@ TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOt
 
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startAndTurnOn(*b);
     ASSERT_TRUE(waitFor(60'000, [&] {
         return recordsOf(b->store, meetName).swims.size() == recordsBefore.swims.size();

@@ -4,6 +4,7 @@
 // with the same data, nothing lost, and each conflict kept.
 
 #include "sync/engine/engine_test_support.h"
+#include "store/document/document_files.h"
 
 #include "common/folder_sync_service.h"
 #include "common/test_support.h"
@@ -14,7 +15,7 @@
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_waiting.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/mapped_adapters.h"
 
@@ -210,11 +211,11 @@ protected:
     {
         const QString fileA = pathIn(QStringLiteral("A.rurozu"));
         writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-        a->store.openDatabase(fileA);
+        a->store.files().openDatabase(fileA);
         startEngine(*a);
         turnOn(*a);
         syncBoth();
-        b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+        b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
         startEngine(*b);
         turnOn(*b);
         syncBoth();
@@ -232,7 +233,7 @@ protected:
     {
         const QString fileA = pathIn(QStringLiteral("A.rurozu"));
         writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-        a->store.openDatabase(fileA);
+        a->store.files().openDatabase(fileA);
         startEngine(*a);
         turnOn(*a);
         if (HasFatalFailure())
@@ -262,7 +263,7 @@ protected:
         b->defaults->setValue(QString::fromLatin1(MacCloudSync::databasePathKey), fileB);
         b->defaults->remove(QString::fromLatin1(MacCloudSync::databaseBookmarkKey));
         service = std::make_unique<FolderSyncService>(a->folder, b->folder, seed);
-        b->store.openDatabase(fileB);
+        b->store.files().openDatabase(fileB);
         startEngine(*a);
         startEngine(*b);
         syncBoth();
@@ -585,7 +586,7 @@ TEST_F(FolderServiceTest, ACopiedDataFolderTakesANewIDAndEditsAtOnceNeverEndApar
     auto c = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
     for (const auto& [name, bytes] : filesUnder(a->folder))
         putFile(c->folder, name, bytes);
-    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    c->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
     startEngine(*c);
     turnOn(*c);
     for (int i = 0; i < 20 && names(c->store) != names(a->store); ++i)
@@ -691,7 +692,7 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
 {
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     ASSERT_EQ(a->store.db().meets.size(), 1);
     ASSERT_FALSE(a->store.db().results.isEmpty());
     const Meet meetBefore = a->store.db().meets.at(0);
@@ -701,7 +702,7 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
     startEngine(*a);
     turnOn(*a);
     syncBoth();
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     turnOn(*b);
     syncBoth();
@@ -836,14 +837,14 @@ TEST_F(FolderServiceTest, AfterAJoinOfAMeetEachWithTheMeetsLateOneSyncSettlesEac
 {
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     TeamDatabase ofB = DatabaseStore::newDatabase();
     const QString fixture =
         QStringLiteral("hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3");
     importHY3File(HY3File::parse(decodeTextFile(readFixture(fixture))), fixture.section(QLatin1Char('/'), -1), ofB,
                   ImportOptions());
     ASSERT_EQ(ofB.meets.size(), 1);
-    b->store.openDatabase(writeDatabase(ofB, QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(ofB, QStringLiteral("B.rurozu")));
     std::set<QString> meetFiles;
     for (const TeamDatabase* db : {&a->store.db(), &b->store.db()}) {
         for (const Meet& meet : db->meets)
@@ -1287,7 +1288,7 @@ TEST_F(FolderServiceTest, RecordsOfARetiredFormerIDLostFromTheFolderAreWrittenAg
     auto c = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
     for (const auto& [name, bytes] : filesUnder(b->folder))
         putFile(c->folder, name, bytes);
-    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    c->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
     startEngine(*c);
     turnOn(*c);
     for (int i = 0; i < 40 && (names(c->store) != names(b->store) || swims(c->store) != swims(b->store)); ++i)
@@ -1367,7 +1368,7 @@ TEST_F(FolderServiceTest, RecordFilesTakenAwayWhileBothRunAreWrittenAgainBeforeU
     auto c = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
     for (const auto& [name, bytes] : filesUnder(b->folder))
         putFile(c->folder, name, bytes);
-    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    c->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
     startEngine(*c);
     turnOn(*c);
     for (int i = 0; i < 40 && (names(c->store) != names(b->store) || swims(c->store) != swims(b->store)); ++i)
@@ -1427,7 +1428,7 @@ TEST_F(FolderServiceTest, AJoiningComputerIsToldWhichRecordsWillNotComeAndWhy)
         ASSERT_TRUE(QFileInfo::exists(formerLog));
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(formerLog).constData(), times, 0), 0);
     }
-    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    c->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
     startEngine(*c);
     turnOn(*c);
     const auto saysC = [&c] { return c->sync->reporting().statusText(); };
@@ -1793,7 +1794,7 @@ TEST_F(FolderServiceTest, AComputerJoiningWhileTheRecordsFolderIsWrittenAgainWai
     b = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
     service = std::make_unique<FolderSyncService>(a->folder, b->folder, seed);
     service->settle();
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
     startEngine(*a);
     startEngine(*b);
     (void)spawn(nullptr, b->sync->switching().turnOn(), scheduler);
@@ -2093,7 +2094,7 @@ TEST_F(FolderServiceTest, TwoAccountsMadeAtOnceBecomeOneWithEveryRecordKept)
     });
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     TeamDatabase dbB = DatabaseStore::newDatabase();
     Team team;
     team.name = QStringLiteral("Otters");
@@ -2104,7 +2105,7 @@ TEST_F(FolderServiceTest, TwoAccountsMadeAtOnceBecomeOneWithEveryRecordKept)
     onlyOnB.firstName = QStringLiteral("Bea");
     onlyOnB.lastName = QStringLiteral("Otter");
     dbB.athletes.append(onlyOnB);
-    b->store.openDatabase(writeDatabase(dbB, QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(dbB, QStringLiteral("B.rurozu")));
     const auto namesOfA = names(a->store);
     const auto swimsOfA = swims(a->store);
     ASSERT_FALSE(swimsOfA.empty());

@@ -1,14 +1,15 @@
 // The answers to a held deletion, and the deferred local diff.
 
 #include "sync/engine/local_changes_support.h"
+#include "store/document/document_files.h"
 #include "sync/engine/two_computers_support.h"
 
 #include "io/hy3_import.h"
 #include "io/import/lenex_import_run.h"
 #include "io/sdif_import.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "sync/mappings/meets_sync_mapping.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 namespace engine_held_deletions_test {
 
@@ -587,7 +588,7 @@ protected:
 
 TEST_P(RealMeetPutBackTest, AMeetPutBackIsWholeOnBothComputers)
 {
-    a->store.openDatabase(writeDatabase(imported(QString::fromUtf8(GetParam())), QStringLiteral("A.rurozu")));
+    a->store.files().openDatabase(writeDatabase(imported(QString::fromUtf8(GetParam())), QStringLiteral("A.rurozu")));
     // The meet with the most swims.
     QString name;
     {
@@ -606,7 +607,7 @@ TEST_P(RealMeetPutBackTest, AMeetPutBackIsWholeOnBothComputers)
     startEngine(*a);
     turnOn(*a);
     syncBoth();
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     turnOn(*b);
     syncBoth();

@@ -4,7 +4,7 @@
 
 #include "sync/engine/local_changes_support.h"
 
-#include "store/backup_file_io.h"
+#include "store/files/backup_file_io.h"
 #include "sync/state/conflict_copy_store.h"
 
 #include <cerrno>

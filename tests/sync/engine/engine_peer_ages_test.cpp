@@ -3,6 +3,7 @@
 // nor passed on, and told truly on the receiving and the joining computer.
 
 #include "sync/engine/two_computers_support.h"
+#include "store/document/document_files.h"
 
 #include "common/test_support.h"
 
@@ -117,7 +118,7 @@ TEST_P(AgeOutOfBoundsTest, IsNeitherTakenNorPassedOn)
 
     // A computer joining now, with nothing of its own, takes no age.
     std::unique_ptr<Computer> joiner = makeComputer(QStringLiteral("C"));
-    joiner->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    joiner->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
     startEngine(*joiner);
     turnOn(*joiner);
     for (int i = 0; i < 40 && !athleteOf(joiner->store, athleteID); ++i)
@@ -176,7 +177,7 @@ TEST_P(AgeOutOfBoundsTest, IsNeitherTakenNorPassedOn)
         EXPECT_EQ(stored->second.valueForKey(u"age") ? stored->second.valueForKey(u"age")->intValue() : std::nullopt,
                   std::optional<qint64>(c.age));
     std::unique_ptr<Computer> late = makeComputer(QStringLiteral("D"));
-    late->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("D.rurozu")));
+    late->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("D.rurozu")));
     startEngine(*late);
     turnOn(*late);
     for (int i = 0; i < 40 && !athleteOf(late->store, athleteID); ++i)

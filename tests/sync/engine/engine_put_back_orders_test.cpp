@@ -4,10 +4,11 @@
 // up while any of its records is not back.
 
 #include "sync/engine/two_computers_support.h"
+#include "store/document/document_files.h"
 
 #include "common/test_support.h"
 
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QDirIterator>
 
@@ -235,7 +236,7 @@ TEST_P(PutBackOrdersTest, EverySwimComesBackOnBothAndOnAThirdComputer)
 
     // A third computer joins and gets all of it.
     std::unique_ptr<Computer> c = makeComputer(QStringLiteral("C"));
-    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    c->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
     startEngine(*c);
     turnOn(*c);
     for (int i = 0; i < 40 && countsOf(c->store) != before; ++i)

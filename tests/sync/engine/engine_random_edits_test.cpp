@@ -4,10 +4,11 @@
 // to send.
 
 #include "sync/engine/two_computers_support.h"
+#include "store/document/document_files.h"
 
 #include "io/hy3_import.h"
-#include "store/database_operations.h"
-#include "store/text_decoding.h"
+#include "store/edits/database_operations.h"
+#include "store/document/text_decoding.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,11 +29,11 @@ protected:
         for (const QString& fixture : fixtures)
             importHY3File(HY3File::parse(decodeTextFile(readFixture(fixture))), fixture.section(QLatin1Char('/'), -1),
                           db, ImportOptions());
-        a->store.openDatabase(writeDatabase(db, QStringLiteral("A.rurozu")));
+        a->store.files().openDatabase(writeDatabase(db, QStringLiteral("A.rurozu")));
         startEngine(*a);
         turnOn(*a);
         syncBoth();
-        b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+        b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
         startEngine(*b);
         turnOn(*b);
         syncBoth();

@@ -7,7 +7,10 @@
 // check, so a restart does not advance the classes again behind the coach.
 
 #include "platform/user_defaults.h"
-#include "store/load_time_checks.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
+#include "store/repairs/load_time_checks.h"
 #include "sync/engine/two_computers_support.h"
 
 #include <QProcess>
@@ -44,7 +47,7 @@ TEST_F(RestartTest, KilledChild)
     if (folder.isEmpty())
         GTEST_SKIP() << "runs only as the child process of the restart test";
     useRoot(folder);
-    a->store.openDatabase(placeOf(QStringLiteral("A.rurozu")));
+    a->store.files().openDatabase(placeOf(QStringLiteral("A.rurozu")));
     startEngine(*a);
     turnOn(*a);
     syncBoth();
@@ -81,7 +84,7 @@ TEST_F(RestartTest, AComputerKilledMidSessionStartsAgainWithoutFalseConflicts)
             x.birthDate = QDateTime(QDate(2010, 4, 1), QTime(0, 0));
             db.athletes.append(x);
         }
-        DatabaseStore::writeFileAtomically(placeOf(QStringLiteral("A.rurozu")), DatabaseStore::encodeDatabase(db));
+        qvl::writeFileAtomically(placeOf(QStringLiteral("A.rurozu")), qvl::encodeDatabase(db));
     }
 
     QProcess child;
@@ -103,13 +106,13 @@ TEST_F(RestartTest, AComputerKilledMidSessionStartsAgainWithoutFalseConflicts)
 
     // A starts again on its saved state and file; B joins.
     a = makeComputer(QStringLiteral("A"));
-    a->store.openDatabase(placeOf(QStringLiteral("A.rurozu")));
+    a->store.files().openDatabase(placeOf(QStringLiteral("A.rurozu")));
     ASSERT_EQ(athleteName(a->store, spaced, &Athlete::schoolYear), QStringLiteral("0 "));
     startEngine(*a);
     for (int i = 0; i < 80 && !(a->sync->engine() && a->sync->meta().firstMergeDone); ++i)
         run(250ms);
     ASSERT_TRUE(a->sync->engine() && a->sync->meta().firstMergeDone);
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     turnOn(*b);
     syncBoth();
@@ -158,7 +161,7 @@ TEST_F(RestartTest, TurningSyncOnKeepsTheSeasonsClassCheckForTheNextStart)
     // no check on record advances the classes.
     UserDefaults::standard().setValue(lastClassAdvanceCheckKey(db), now.addDays(-1));
     const QString path = writeDatabase(db, QStringLiteral("A.rurozu"));
-    a->store.openDatabase(path);
+    a->store.files().openDatabase(path);
     ASSERT_FALSE(a->store.db().databaseID.has_value());
     ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
         d.athletes[0].schoolYear = QStringLiteral("SR");
@@ -176,7 +179,7 @@ TEST_F(RestartTest, TurningSyncOnKeepsTheSeasonsClassCheckForTheNextStart)
     a->sync.reset();
     syncFilesQueue().waitUntilIdle();
     a = makeComputer(QStringLiteral("A"));
-    a->store.openDatabase(path);
+    a->store.files().openDatabase(path);
     EXPECT_FALSE(a->store.isDirty());
     QStringList classes;
     for (const Athlete& x : a->store.db().athletes)

@@ -3,6 +3,7 @@
 // asks for a day's wait.
 
 #include "sync/engine/two_computers_support.h"
+#include "store/document/document_files.h"
 
 #include "support/fake_cloudkit_server.h"
 
@@ -169,7 +170,7 @@ TEST_F(ServerFaultsTest, ATeamOfAnotherShapeIsSetAsideAndTheCoachsEditGoesOverIt
 
     c = makeComputer(QStringLiteral("C"));
     useICloud(*c);
-    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    c->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
     startEngine(*c);
     turnOn(*c);
     run(5s);
@@ -311,7 +312,7 @@ TEST_F(ServerFaultsTest, AJoinOfRecordsAllKeptAsideSaysTheyWereKeptAside)
     for (const auto& save : saved.saves)
         ASSERT_FALSE(save.error) << save.error->description().toStdString();
 
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     turnOn(*b);
     if (HasFatalFailure())

@@ -2,6 +2,7 @@
 // the timer, the decision whether sync runs, and the binding to one file.
 
 #include "sync/engine/engine_test_support.h"
+#include "store/document/document_files.h"
 
 #include "sync/state/conflict_copy_store.h"
 
@@ -240,7 +241,7 @@ TEST_F(EngineStartTest, TheSyncedFileOpenedAgainHoldsItsDeletionsAndIsDiffedEver
     ASSERT_TRUE(s.engine());
     const auto generations = s.generations();
     const QString path = store.currentPath();
-    store.openDatabase(path);
+    store.files().openDatabase(path);
     scheduler.runUntilIdle();
     ASSERT_TRUE(s.engine());
     EXPECT_TRUE(s.isActiveForOpenDatabase());
@@ -347,7 +348,7 @@ TEST_F(EngineStartTest, PauseReasons)
     const QString copy = pathIn(QStringLiteral("Bound copy.rurozu"));
     ASSERT_TRUE(QFile::copy(bound, copy));
     defaults->setValue(QString::fromLatin1(MacCloudSync::databaseIDKey), id.toString());
-    store.openDatabase(copy);
+    store.files().openDatabase(copy);
     pump(50);
     EXPECT_EQ(s.status(), SyncStatus::paused(SyncPauseReason::copyOfSyncedDatabase));
     EXPECT_FALSE(s.isActiveForOpenDatabase());
@@ -384,7 +385,7 @@ TEST_F(EngineStartTest, ARenameInPlaceStaysBoundAndThePathIsRewritten)
     ASSERT_TRUE(QFile::rename(moved, renamed));
     defaults->setValue(QString::fromLatin1(MacCloudSync::enabledKey), true);
     sync.reset();
-    store.openDatabase(renamed);
+    store.files().openDatabase(renamed);
     ScriptedSync& started = makeSync();
     started.start(store);
     ASSERT_TRUE(pumpUntil([&started] { return started.isActiveForOpenDatabase(); }));

@@ -2,6 +2,7 @@
 // Sync Now.
 
 #include "sync/engine/local_changes_support.h"
+#include "store/document/document_files.h"
 
 #include "platform/cloud/cloud_error.h"
 #include "sync/engine/status/sync_error_texts.h"
@@ -326,7 +327,7 @@ TEST_F(EngineSwitchingTest, SyncNowOnACopyOfTheSyncedDatabaseOnlyLooksAgain)
     const QUuid id = *store.db().databaseID;
     const QString copy = pathIn(QStringLiteral("Copy.rurozu"));
     ASSERT_TRUE(QFile::copy(store.currentPath(), copy));
-    store.openDatabase(copy);
+    store.files().openDatabase(copy);
     pump(50);
     ASSERT_EQ(store.db().databaseID, std::optional<QUuid>(id));
     ASSERT_EQ(s.engine(), nullptr);
@@ -361,14 +362,14 @@ TEST_F(EngineSwitchingTest, ACopyGivenTheOldInodeNumberOfTheSyncedFileIsNotTaken
 
     EXPECT_EQ(s.resolveBoundFile(), std::optional<QString>(bound));
     EXPECT_FALSE(s.isBoundFile(copy));
-    store.openDatabase(copy);
+    store.files().openDatabase(copy);
     pump(50);
     EXPECT_EQ(s.engine(), nullptr);
     EXPECT_FALSE(s.isActiveForOpenDatabase());
     EXPECT_EQ(s.status(), SyncStatus::paused(SyncPauseReason::copyOfSyncedDatabase));
 
     // Renamed in its folder, the synced file itself is still followed.
-    store.openDatabase(bound);
+    store.files().openDatabase(bound);
     ASSERT_TRUE(pumpUntil([&s] { return s.isActiveForOpenDatabase(); }));
     ASSERT_TRUE(QFile::remove(copy));
     const QString renamed = pathIn(QStringLiteral("Renamed.rurozu"));

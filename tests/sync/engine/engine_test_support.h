@@ -5,6 +5,7 @@
 // the fault fake, and the clock is the manual scheduler's.
 
 #include "sync/engine/engine_inside.h"
+#include "store/document/document_files.h"
 
 #include "platform/cloud/faulty_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_database.h"
@@ -285,7 +286,7 @@ protected:
         TeamDatabase db = databaseWithContent();
         db.databaseID = id;
         const QString path = writeDatabase(db, name);
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         return id.value_or(QUuid());
     }
 

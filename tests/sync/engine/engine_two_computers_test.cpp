@@ -2,6 +2,7 @@
 // iCloud server.
 
 #include "sync/engine/two_computers_support.h"
+#include "store/document/document_files.h"
 
 #include "sync/engine/large_payloads_support.h"
 
@@ -16,7 +17,7 @@
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/status/sync_error_texts.h"
 #include "sync/wire/payload_packing.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -180,7 +181,7 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
     // A: the fixture database, saved, turned on; it uploads everything.
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     ASSERT_FALSE(a->store.db().teams.isEmpty());
     startEngine(*a);
     turnOn(*a);
@@ -191,7 +192,7 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
 
     // B: an empty saved database joins and ends up with A's data.
     TeamDatabase empty = DatabaseStore::newDatabase();
-    b->store.openDatabase(writeDatabase(empty, QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(empty, QStringLiteral("B.rurozu")));
     startEngine(*b);
     turnOn(*b);
     ASSERT_TRUE(b->sync->recentNotices().size() > 0);
@@ -261,11 +262,11 @@ TEST_F(TwoComputersTest, AHostileWriterLinkingOutOfTheFolderChangesNothingOutsid
 {
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     startEngine(*a);
     turnOn(*a);
     syncBoth();
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     turnOn(*b);
     syncBoth();
@@ -961,7 +962,7 @@ TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
     writeFile(fileA, older);
     setModified(fileA, QDateTime::currentDateTimeUtc().addSecs(-3600));
     a->sync->reporting().setNotice(std::nullopt);
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     ASSERT_EQ(a->store.db().teams[0].name, oldName);
     for (int i = 0; i < 20 && a->store.db().teams[0].name != renamed; ++i)
         run(1000ms);
@@ -985,7 +986,7 @@ TEST_P(TwoComputersFakeLogsTest, EmptyFakeLogsBeforeTheRealWriterDoNotHideItFrom
 {
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     startEngine(*a);
     turnOn(*a);
     syncBoth();
@@ -1007,7 +1008,7 @@ TEST_P(TwoComputersFakeLogsTest, EmptyFakeLogsBeforeTheRealWriterDoNotHideItFrom
 
     // B is another program: what A's read of the folder holds is not B's.
     folder_cloud_store::forgetIndexesUnder(cloudFolder);
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     (void)spawn(nullptr, b->sync->switching().turnOn(), scheduler);
     ASSERT_TRUE(pumpUntil(scheduler, [this] { return b->sync->isEnabled(); }));
@@ -1305,7 +1306,7 @@ TEST_F(TwoComputersOverICloudTest, AnExpiredSignInWaitsForANewOneAndKeepsTheEdit
     using Kind = SyncStatus::Kind;
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     startEngine(*a);
     turnOn(*a);
     syncBoth();
@@ -1362,7 +1363,7 @@ TEST_F(TwoComputersOverICloudTest, AnExpiredSignInWaitsForANewOneAndKeepsTheEdit
     EXPECT_EQ(a->store.db().teams[0].name, edited) << "nothing is reverted";
 
     // Another computer joining now gets the edit from the server.
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     turnOn(*b);
     syncBoth();
@@ -1376,7 +1377,7 @@ TEST_F(TwoComputersOverICloudTest, AMissingProductionSchemaPausesSendsWithTheSet
 {
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
+    a->store.files().openDatabase(fileA);
     startEngine(*a);
     turnOn(*a);
     syncBoth();

@@ -5,6 +5,7 @@
 // one manual clock.
 
 #include "sync/engine/engine_test_support.h"
+#include "store/document/document_files.h"
 
 #include "common/test_support.h"
 
@@ -219,7 +220,7 @@ protected:
     {
         const QString fileA = pathIn(QStringLiteral("A.rurozu"));
         writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-        a->store.openDatabase(fileA);
+        a->store.files().openDatabase(fileA);
         if (extraSwims > 0) {
             // More swims like the fixture's first one, each its own time.
             ASSERT_FALSE(a->store.db().results.isEmpty());
@@ -237,7 +238,7 @@ protected:
         startEngine(*a);
         turnOn(*a);
         syncBoth();
-        b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+        b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
         startEngine(*b);
         turnOn(*b);
         syncBoth();

@@ -10,6 +10,7 @@
 // once more from an optimised build, where the bounds are asserted.
 
 #include "sync/engine/two_computers_support.h"
+#include "store/document/document_files.h"
 
 #include "sync/engine/large_payloads_support.h"
 
@@ -318,7 +319,7 @@ TEST_F(WebArrivalsMemoryTest, APageOfArrivalsStaysWithinItsResidentBoundWhatever
          true, false, QLatin1String(WireJSON::tooManyValuesReason)},
     };
 
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     turnOn(*b);
     if (HasFatalFailure())

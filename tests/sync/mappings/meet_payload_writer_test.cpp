@@ -1,4 +1,6 @@
 #include "store/database_store.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
@@ -527,8 +529,8 @@ namespace meet_payload_writer_test {
 // this computer sends for it, checked by hand.
 TEST(MeetPayloadWriterTest, GoldenMeet)
 {
-    TeamDatabase db = DatabaseStore::decodeDatabase(test::readFixture(QStringLiteral("sync/meet.rurozu")));
-    DatabaseStore::applyLoadTimeRepairs(db);
+    TeamDatabase db = qvl::decodeDatabase(test::readFixture(QStringLiteral("sync/meet.rurozu")));
+    qvl::upgradeSchemaIfNeeded(db);
     SyncContext context(db, {}, {}, std::nullopt);
     const QString key = QStringLiteral("4D2A1C3E-5B6F-4A70-8B91-A2B3C4D5E6F7");
     const auto item = MeetsSyncMapping::item(key, context);

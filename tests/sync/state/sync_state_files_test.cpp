@@ -1,7 +1,7 @@
 #include "sync/state/sync_state_files.h"
 
 #include "platform/user_defaults.h"
-#include "store/file_utils.h"
+#include "store/files/file_utils.h"
 #include "sync/state/sync_diagnostics.h"
 
 #include "common/qstring_printer.h"

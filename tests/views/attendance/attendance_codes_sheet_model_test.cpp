@@ -8,7 +8,7 @@
 
 #include "views/attendance/attendance_code_editor_model.h"
 #include "views/attendance/attendance_codes_sheet_model.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
 #include "views/database/database_page_model.h"
+#include "store/document/recent_databases.h"
+#include "store/document/document_coding.h"
 
 #include "app/web_pages.h"
 #include "database_fixture.h"
 #include "model/dates.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +74,7 @@ TEST_F(DatabasePageModelTest, RecentFilesAreListedWithoutTheirExtension)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    store.recordRecentDatabase(path);
+    RecentDatabases::record(path);
     EXPECT_EQ(model->recentRows(), (QList<DatabasePageModel::RecentRow>{{QStringLiteral("Spring League"), path}}));
 }
 
@@ -249,7 +251,7 @@ TEST_F(DatabasePageModelTest, MergeRunsFromTheOpenPanel)
     const QString path = dir.filePath(QStringLiteral("b.rurozu"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(DatabaseStore::encodeDatabase(other));
+    file.write(qvl::encodeDatabase(other));
     file.close();
 
     presenter.openAnswers = {};

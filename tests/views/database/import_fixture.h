@@ -10,7 +10,7 @@
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
 #include "common/test_store.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 #include "ui/data_window_store.h"
 #include "views/database/import_page_model.h"
 

@@ -5,6 +5,7 @@
 
 #include "database_fixture.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 #include "import_fixture.h"
 
 #include "model/database_index.h"
@@ -147,14 +148,14 @@ TEST_F(ImportPageBackupTest, UndoGivesBackTheDocumentByteForByte)
         if (c.open)
             load(*c.open);
         const TeamDatabase opened = store.db();
-        const QByteArray before = DatabaseStore::encodeDatabase(opened);
+        const QByteArray before = qvl::encodeDatabase(opened);
         const qsizetype steps = store.undoStack().size();
         const qsizetype results = store.db().results.size();
         model->run(ImportCardRun::harnel, write(QStringLiteral("Team.zivuravero"), backupOf(source)));
         ASSERT_TRUE(test::runsFinished(*model));
         ASSERT_EQ(store.undoStack().size(), steps + 1);
         ASSERT_GT(store.db().results.size(), results);
-        EXPECT_NE(DatabaseStore::encodeDatabase(store.db()), before);
+        EXPECT_NE(qvl::encodeDatabase(store.db()), before);
         store.undo();
         // Undo is an edit of its own and stamps the database's modification
         // time, as every edit does; the import's log entry is kept without
@@ -164,7 +165,7 @@ TEST_F(ImportPageBackupTest, UndoGivesBackTheDocumentByteForByte)
         undone.updatedAt = opened.updatedAt;
         ASSERT_EQ(undone.importLog.size(), opened.importLog.size() + 1);
         undone.importLog = opened.importLog;
-        EXPECT_EQ(DatabaseStore::encodeDatabase(undone), before);
+        EXPECT_EQ(qvl::encodeDatabase(undone), before);
     }
 }
 
@@ -297,7 +298,7 @@ TEST_F(ImportPageBackupTest, WorkerFailureChangesNothing)
     part.results.clear();
     part.entries.clear();
     load(part);
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const QByteArray before = qvl::encodeDatabase(store.db());
     const QString path = write(QStringLiteral("Team.zivuravero"), backupOf(source));
     const struct {
         const char* thrown;
@@ -337,7 +338,7 @@ TEST_F(ImportPageBackupTest, WorkerFailureChangesNothing)
         EXPECT_EQ(presenter.warnings, QStringList{QStringLiteral("Couldn't import the backup")});
         EXPECT_EQ(presenter.warningDetails, QStringList{c.detail});
         EXPECT_TRUE(store.undoStack().isEmpty());
-        EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+        EXPECT_EQ(qvl::encodeDatabase(store.db()), before);
         EXPECT_FALSE(model->busy());
     }
 }

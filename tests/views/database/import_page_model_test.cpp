@@ -8,6 +8,7 @@
 #include "views/database/import_page_model.h"
 #include "common/database_store_test_access.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +257,7 @@ TEST_F(ImportPageModelTest, RealFilesImportAsPendingFilesAndFromTheirCards)
         TeamDatabase db = store.db();
         db.importLog.clear();
         db.updatedAt = db.createdAt;
-        return DatabaseStore::encodeDatabase(db);
+        return qvl::encodeDatabase(db);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);

@@ -4,11 +4,12 @@
 
 #include "import_fixture.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 
 #include "common/manual_scheduler.h"
-#include "store/zip_archive_reader.h"
+#include "store/backups/zip_archive_reader.h"
 #include "store/zip_test_support.h"
-#include "store/zip_writer.h"
+#include "store/backups/zip_writer.h"
 #include "views/database/import_page_model.h"
 #include "views/database/import_view.h"
 
@@ -569,7 +570,7 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
         {ImportCardRun::records, write(QStringLiteral("noise.rec"), noise), QStringLiteral("Not a Hy-Tek REC file")},
         {ImportCardRun::roster, write(QStringLiteral("noise-roster.hy3"), noise), QStringLiteral("Not a HY3 file")},
     };
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const QByteArray before = qvl::encodeDatabase(store.db());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         presenter.warnings.clear();
@@ -582,7 +583,7 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
         EXPECT_FALSE(model.tmSheet());
         EXPECT_FALSE(model.report());
         EXPECT_TRUE(store.undoStack().isEmpty());
-        EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+        EXPECT_EQ(qvl::encodeDatabase(store.db()), before);
     }
 
     // The same file twice: the second import finds everything stored and
@@ -620,7 +621,7 @@ TEST_F(ImportPageRunsTest, ArchivesWithEntriesSharingBytesAreRefused)
         {"shared.dsv8z", test::withCentralHeaders(dsv8z, repeated)},
     };
     ImportPageModel model(store);
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const QByteArray before = qvl::encodeDatabase(store.db());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(ZipArchiveReader::entriesSharingBytes(c.bytes), 199);
@@ -635,7 +636,7 @@ TEST_F(ImportPageRunsTest, ArchivesWithEntriesSharingBytesAreRefused)
             << presenter.warningDetails.front().toStdString();
         EXPECT_FALSE(model.report());
         EXPECT_TRUE(store.undoStack().isEmpty());
-        EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+        EXPECT_EQ(qvl::encodeDatabase(store.db()), before);
     }
 
     // Fifty members of 4 MB of zeros before the document are never inflated.
@@ -685,7 +686,7 @@ TEST_F(ImportPageRunsTest, ArchivesInflateOnlyTheMemberTheImportReads)
          QStringLiteral("Not a Hy-Tek STD file")},
     };
     ImportPageModel model(store);
-    const QByteArray before = DatabaseStore::encodeDatabase(store.db());
+    const QByteArray before = qvl::encodeDatabase(store.db());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path =
@@ -705,7 +706,7 @@ TEST_F(ImportPageRunsTest, ArchivesInflateOnlyTheMemberTheImportReads)
         EXPECT_EQ(presenter.warnings, QStringList{c.title});
         EXPECT_FALSE(model.report());
         EXPECT_TRUE(store.undoStack().isEmpty());
-        EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), before);
+        EXPECT_EQ(qvl::encodeDatabase(store.db()), before);
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/user_defaults.h"
 #include "common/test_store.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/search_field.h"
 #include "ui/time_field.h"
 #include "views/entries/athlete_entry_sheet.h"

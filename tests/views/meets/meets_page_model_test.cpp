@@ -5,7 +5,7 @@
 #include "platform/error.h"
 #include "store/store_presenter.h"
 #include "views/meets/meets_page_model.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QCoreApplication>
 #include <QLocale>

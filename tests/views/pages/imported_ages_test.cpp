@@ -11,7 +11,9 @@
 #include "model/dates.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "store/text_decoding.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
+#include "store/document/text_decoding.h"
 #include "ui/athlete_filter.h"
 #include "ui/data_window_store.h"
 #include "views/performance/top_times_page_model.h"
@@ -100,13 +102,13 @@ TEST(ImportedAges, AnAgeReadsTheSameOnThePagesAfterTheDatabaseIsOpenedAgain)
         const QString path = folder.filePath(QStringLiteral("Club.rurozu"));
         TeamDatabase empty;
         empty.preferences.autoAgeUpToToday = ageUpToToday;
-        ASSERT_TRUE(writeFile(path, DatabaseStore::encodeDatabase(empty)));
+        ASSERT_TRUE(writeFile(path, qvl::encodeDatabase(empty)));
 
         QHash<QUuid, qint64> imported;
         ShownAges shown;
         {
             DatabaseStore store;
-            store.openDatabase(path);
+            store.files().openDatabase(path);
             ASSERT_EQ(store.currentPath(), path);
             ASSERT_TRUE(store.mutate(QStringLiteral("Import"),
                                      [&](TeamDatabase& db) { (void)importHY3File(file, name, db, ImportOptions{}); }));

@@ -8,7 +8,7 @@
 #include "common/test_support.h"
 #include "formats/hytek/hy3_file.h"
 #include "store/database_store.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "model/event_key.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "ui/appearance.h"
 #include "ui/fitting_combo_box.h"
 #include "ui/folding_bar_row.h"

@@ -15,7 +15,7 @@
 #include "io/hy3_import.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "store/text_decoding.h"
+#include "store/document/text_decoding.h"
 #include "ui/field_problem.h"
 #include "ui/optional_date_picker.h"
 #include "ui/select_all_fields.h"

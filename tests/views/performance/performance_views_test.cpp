@@ -4,6 +4,8 @@
 // $QVL_SHOTS_DIR/standards/ when that is set).
 
 #include "performance_fixture.h"
+#include "store/document/document_coding.h"
+#include "store/files/backup_file_io.h"
 
 #include "common/gui_test_support.h"
 #include "ui/appearance.h"
@@ -237,8 +239,8 @@ TEST_P(PerformanceShots, PagesEditorsAndTheMatchSheet)
     // The same database as a document, to open in the application by hand.
     const QString folder = qEnvironmentVariable("QVL_SHOTS_DIR");
     if (!folder.isEmpty() && !dark)
-        DatabaseStore::writeFileAtomically(QDir(folder).filePath(QStringLiteral("standards/sample.rurozu")),
-                                           DatabaseStore::encodeDatabase(store.db()));
+        qvl::writeFileAtomically(QDir(folder).filePath(QStringLiteral("standards/sample.rurozu")),
+                                           qvl::encodeDatabase(store.db()));
 
     StandardsView standards(store);
     standards.setPalette(scheme);

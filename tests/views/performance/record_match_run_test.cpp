@@ -11,7 +11,7 @@
 #include "views/performance/record_set_editor.h"
 #include "views/performance/record_set_editor_model.h"
 #include "views/performance/records_page_model.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -6,7 +6,7 @@
 #include "common/gui_test_support.h"
 
 #include "views/performance/record_match_sheet_model.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "views/performance/typed_values.h"
 
 #include "common/store_busy.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QLocale>
 

@@ -5,7 +5,7 @@
 
 #include "views/performance/records_page_model.h"
 #include "views/performance/standards_page_model.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <gtest/gtest.h>
 

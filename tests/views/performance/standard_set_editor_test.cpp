@@ -7,7 +7,7 @@
 #include "views/performance/standard_set_editor.h"
 #include "views/performance/standard_set_editor_model.h"
 #include "views/performance/standards_page_model.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QApplication>
 #include <QLineEdit>

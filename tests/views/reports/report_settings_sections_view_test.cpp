@@ -5,6 +5,8 @@
 // $QVL_SHOTS_DIR/reportsettings/ when that is set).
 
 #include "reports_page_fixture.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include "app/scripted_presenter.h"
 #include "common/gui_test_support.h"
@@ -56,8 +58,8 @@ protected:
     {
         QFile file(test::fixturePath(QStringLiteral("reports/club.rurozu")));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        TeamDatabase db = DatabaseStore::decodeDatabase(file.readAll());
-        DatabaseStore::applyLoadTimeRepairs(db);
+        TeamDatabase db = qvl::decodeDatabase(file.readAll());
+        qvl::upgradeSchemaIfNeeded(db);
         page.store.setDatabaseForTest(db);
         page.now = test::at(2024, 3, 10, 12);
     }

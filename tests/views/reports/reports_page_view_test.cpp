@@ -3,6 +3,8 @@
 // (written to $QVL_SHOTS_DIR/reportspage/ when that is set).
 
 #include "reports_page_fixture.h"
+#include "store/document/document_reading.h"
+#include "store/document/document_coding.h"
 
 #include "common/gui_test_support.h"
 #include "common/test_support.h"
@@ -100,8 +102,8 @@ TEST_F(ReportsPageView, Pictures)
 {
     QFile file(test::fixturePath(QStringLiteral("reports/club.rurozu")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    TeamDatabase db = DatabaseStore::decodeDatabase(file.readAll());
-    DatabaseStore::applyLoadTimeRepairs(db);
+    TeamDatabase db = qvl::decodeDatabase(file.readAll());
+    qvl::upgradeSchemaIfNeeded(db);
     page.store.setDatabaseForTest(db);
     page.now = test::at(2024, 3, 10, 12);
 

@@ -1,7 +1,7 @@
 #include "results_fixture.h"
 
 #include "store/database_store.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "views/results/result_editor_binding.h"
 #include "views/results/result_editor_model.h"
 

@@ -23,7 +23,7 @@
 #include "views/roster/athlete_goal_rows.h"
 #include "views/roster/athlete_results_view.h"
 #include "views/roster/athletes_view.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QAbstractButton>
 #include <QApplication>

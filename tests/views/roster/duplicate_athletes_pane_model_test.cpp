@@ -1,7 +1,7 @@
 #include "roster_fixture.h"
 
 #include "views/roster/duplicate_athletes_pane_model.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/document/document_coding.h"
 
 #include <QDateTime>
 
@@ -76,7 +77,7 @@ inline QByteArray savedContent(const TeamDatabase& database)
 {
     TeamDatabase copy = database;
     copy.updatedAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-    return DatabaseStore::encodeDatabase(copy);
+    return qvl::encodeDatabase(copy);
 }
 
 inline QList<QUuid> idsOf(std::initializer_list<const Athlete*> athletes)

@@ -6,7 +6,7 @@
 
 #include "model/reference_lists.h"
 #include "views/roster/teams_editor_model.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 // schemes go under $QVL_SHOTS_DIR/setup/ when that is set.
 
 #include "setup_fixture.h"
+#include "store/document/document_files.h"
+#include "store/document/document_coding.h"
 #include "common/gui_test_support.h"
 #include "ui/widget_test_support.h"
 
@@ -329,11 +331,11 @@ TEST(PreferencesViewTest, ThisComputersSettingsSurviveOpeningAnotherDatabase)
         const QString path = dir.filePath(name + QStringLiteral(".rurozu"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(DatabaseStore::encodeDatabase(db));
+        file.write(qvl::encodeDatabase(db));
         return path;
     };
     DatabaseStore store;
-    store.openDatabase(databaseFile(QStringLiteral("Lions"), 60));
+    store.files().openDatabase(databaseFile(QStringLiteral("Lions"), 60));
     ASSERT_EQ(store.db().name, QStringLiteral("Lions"));
 
     PreferencesView view(store);
@@ -374,7 +376,7 @@ TEST(PreferencesViewTest, ThisComputersSettingsSurviveOpeningAnotherDatabase)
     EXPECT_FALSE(shown.keep->isEnabled());
     EXPECT_EQ(displaySwimTime(62.34), QStringLiteral("1:02,34"));
 
-    store.openDatabase(databaseFile(QStringLiteral("Tigers"), 120));
+    store.files().openDatabase(databaseFile(QStringLiteral("Tigers"), 120));
     ASSERT_EQ(store.db().name, QStringLiteral("Tigers"));
     EXPECT_EQ(store.db().preferences.practiceDefaultMinutes, 120);
     test::settle(30);

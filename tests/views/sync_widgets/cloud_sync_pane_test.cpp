@@ -3,6 +3,7 @@
 // its pictures.
 
 #include "sync_widgets_fixture.h"
+#include "store/document/document_files.h"
 
 #include "app/navigation_state.h"
 #include "app/page_router.h"
@@ -61,7 +62,7 @@ protected:
         ASSERT_TRUE(store.mutateWithoutUndo([&db](TeamDatabase& d) { d = db; }));
         const QString path = dir.filePath(QStringLiteral("Team.rurozu"));
         ASSERT_TRUE(store.save(path, false));
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         ASSERT_EQ(store.currentPath(), path);
     }
 

@@ -5,7 +5,7 @@
 #include "model/meet.h"
 #include "model/swim_result.h"
 #include "tools_fixture.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

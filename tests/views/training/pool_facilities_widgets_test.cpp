@@ -10,7 +10,7 @@
 #include "common/gui_test_support.h"
 #include "model/team_database.h"
 #include "common/test_store.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "ui/appearance.h"
 #include "ui/field_problem.h"
 #include "ui/inactive_tag.h"

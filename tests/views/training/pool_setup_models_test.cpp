@@ -5,7 +5,7 @@
 #include "views/training/pool/pool_setup_models.h"
 
 #include "store/database_store.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 
 #include <gtest/gtest.h>
 

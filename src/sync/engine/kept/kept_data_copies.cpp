@@ -6,7 +6,7 @@
 #include "sync/engine/kept/kept_data.h"
 #include "sync/engine/kept/kept_copy_titles.h"
 
-#include "store/database_operations.h"
+#include "store/edits/database_operations.h"
 #include "store/store_face.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"

@@ -5,7 +5,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
+#include "store/edits/store_edits.h"
 #include "views/tools/tool_support.h"
 
 #include <algorithm>

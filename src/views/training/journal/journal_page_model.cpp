@@ -3,9 +3,9 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_operations.h"
+#include "store/edits/database_operations.h"
 #include "store/store_face.h"
-#include "store/record_edit.h"
+#include "store/edits/record_edit.h"
 #include "ui/list_commands.h"
 #include "views/training/season/season_setup_form_model.h"
 

@@ -4,9 +4,9 @@
 #include "model/localization.h"
 #include "model/saturating_arithmetic.h"
 #include "store/store_face.h"
-#include "store/store_edits.h"
-#include "store/training_edits.h"
-#include "store/typing_run.h"
+#include "store/edits/store_edits.h"
+#include "store/edits/training_edits.h"
+#include "store/history/typing_run.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include "model/team_database.h"
 #include "reports/builders/training_reports.h"
 #include "store/store_face.h"
-#include "store/record_edit.h"
-#include "store/training_edits.h"
+#include "store/edits/record_edit.h"
+#include "store/edits/training_edits.h"
 #include "ui/athlete_filter.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/store_face.h"
-#include "store/training_edits.h"
+#include "store/edits/training_edits.h"
 
 namespace qvl {
 

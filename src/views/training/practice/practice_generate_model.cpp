@@ -7,7 +7,7 @@
 #include "model/practice_calendar.h"
 #include "model/text_fields.h"
 #include "store/store_face.h"
-#include "store/training_edits.h"
+#include "store/edits/training_edits.h"
 #include "views/training/practice/practice_entry_editor_model.h"
 #include "views/training/practice/practice_set_generation.h"
 

@@ -7,7 +7,7 @@
 #include "model/saturating_arithmetic.h"
 #include "reports/builders/training_reports.h"
 #include "store/store_face.h"
-#include "store/training_edits.h"
+#include "store/edits/training_edits.h"
 #include "ui/alerts.h"
 #include "ui/data_window_store.h"
 

@@ -8,7 +8,7 @@
 #include "model/text_fields.h"
 #include "reports/builders/training_reports.h"
 #include "store/store_face.h"
-#include "store/training_edits.h"
+#include "store/edits/training_edits.h"
 #include "ui/alerts.h"
 #include "views/training/season/season_plan_build_runner.h"
 

@@ -6,7 +6,7 @@
 #include "model/practice_calendar.h"
 #include "model/training_orders.h"
 #include "store/store_face.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/set_template.h"
 #include "store/store_face.h"
-#include "store/typing_run.h"
+#include "store/history/typing_run.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "store/store_face.h"
-#include "store/training_edits.h"
+#include "store/edits/training_edits.h"
 #include "ui/alerts.h"
 
 #include <QCollator>

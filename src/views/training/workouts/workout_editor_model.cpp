@@ -3,9 +3,9 @@
 #include "analysis/attendance/attendance_sessions.h"
 #include "model/dates.h"
 #include "model/localization.h"
-#include "store/attendance_engine.h"
+#include "store/edits/attendance_engine.h"
 #include "store/store_face.h"
-#include "store/record_edit.h"
+#include "store/edits/record_edit.h"
 #include "ui/list_page_model.h"
 #include "views/training/season/season_setup_form_model.h"
 

@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/team_database.h"
-#include "store/database_operations.h"
+#include "store/edits/database_operations.h"
 #include "store/store_face.h"
 #include "ui/list_commands.h"
 

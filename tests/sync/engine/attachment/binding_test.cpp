@@ -14,6 +14,7 @@
 #include "platform/task_runner.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/document/document_files.h"
 #include "store/store_files_support.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/incoming/incoming_changes.h"
@@ -125,7 +126,7 @@ protected:
     }
     void open(const QString& path)
     {
-        store.openDatabase(path);
+        store.files().openDatabase(path);
         EXPECT_TRUE(waitUntil([&] { return store.currentPath() == SyncBinding::standardizedPath(path); }));
     }
 
