@@ -415,6 +415,41 @@ TEST_F(WebArrivalsMemoryTest, APageOfArrivalsStaysWithinItsResidentBoundWhatever
         if (boundsHold)
             EXPECT_LT(after - start, keptBoundMB);
     }
+
+    // The next launch tries again every payload set aside, up to the cap of
+    // each dataset, before its first fetch: unpacked on workers, a group at
+    // a time, as a page is read (all of them unpacked at once on the
+    // interface thread held it for over a second). The quit before it may
+    // wait for the state to be written. What the launch takes of resident
+    // memory is printed: most of it is the reading of the saved state.
+    {
+        SCOPED_TRACE("the next launch");
+        const OptionalDate syncedBefore = b->sync->lastSyncedAt();
+        b->sync->saveStateAndWait();
+        b->sync.reset();
+        syncFilesQueue().waitUntilIdle();
+        ResidentPeak memory;
+        StallWatch stalls;
+        startEngine(*b);
+        const auto fetched = [&] {
+            const OptionalDate synced = b->sync->lastSyncedAt();
+            return synced && (!syncedBefore || *synced > *syncedBefore);
+        };
+        for (int i = 0; i < 480 && !fetched(); ++i)
+            run(250ms);
+        stalls.stop();
+        memory.stop();
+        std::printf("[ measured ] the next launch with %ld MB kept set aside: resident rise %ld MB over %ld MB, %d "
+                    "interface stalls over %lld ms, the longest %lld ms\n",
+                    keptAsideMB(b->sync->ledgers()), memory.rise(), memory.baseline(), stalls.over(), stallBoundMs,
+                    stalls.longest());
+        std::fflush(stdout);
+        EXPECT_TRUE(fetched()) << "the launch's first fetch never ended";
+        EXPECT_TRUE(b->sync->reporting().statusText().contains(QStringLiteral("could not be read; kept aside")))
+            << b->sync->reporting().statusText().toStdString();
+        if (boundsHold)
+            EXPECT_EQ(stalls.over(), 0) << "the longest " << stalls.longest() << " ms";
+    }
 }
 
 } // namespace web_arrivals_memory_test
