@@ -4,8 +4,6 @@
 #include "sync/engine/two_computers_support.h"
 #include "store/document/document_files.h"
 
-#include "sync/engine/large_payloads_support.h"
-
 #include "common/peak_memory.h"
 #include "common/test_support.h"
 #include "support/fake_cloudkit_server.h"
@@ -75,11 +73,8 @@ protected:
     // is taken. Each is set aside on B (a team is no list), none dropped,
     // and B does not say "Up to date" while any is unread. Answers the
     // highest rise of B's resident memory, in MB.
-    // `heapRise`: how far what the process's allocations hold rose at the
-    // peak, in bytes.
     long fetchOnBWithItsPeak(int count, const QByteArray& text,
-                             const std::function<CloudModifyResult(const QList<CloudRecord>&)>& peerSaves,
-                             long long* heapRise = nullptr);
+                             const std::function<CloudModifyResult(const QList<CloudRecord>&)>& peerSaves);
 };
 
 // A team record a peer wrote, with `packed` as its payload.
@@ -122,8 +117,7 @@ QByteArray smallValues(int count, bool texts, quint32 seed)
 }
 
 long TwoComputersTest::fetchOnBWithItsPeak(int count, const QByteArray& text,
-                                            const std::function<CloudModifyResult(const QList<CloudRecord>&)>& peerSaves,
-                                            long long* heapRise)
+                                            const std::function<CloudModifyResult(const QList<CloudRecord>&)>& peerSaves)
 {
     const QByteArray packed = packSyncPayload(text);
     // A payload too large to go inline goes as a file, as a peer sends it.
@@ -157,7 +151,6 @@ long TwoComputersTest::fetchOnBWithItsPeak(int count, const QByteArray& text,
         return count;
     };
     ResidentPeak memory;
-    HeapPeak heap;
     (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
     for (int i = 0; i < 960 && parkedOnB() < keys.size(); ++i) {
         run(500ms);
@@ -167,9 +160,6 @@ long TwoComputersTest::fetchOnBWithItsPeak(int count, const QByteArray& text,
                 << "said with " << keys.size() - parkedOnB() << " unread";
     }
     memory.stop();
-    heap.stop();
-    if (heapRise)
-        *heapRise = heap.riseBytes();
     EXPECT_EQ(parkedOnB(), keys.size()) << "a record dropped";
     EXPECT_TRUE(b->sync->reporting().statusText().contains(QStringLiteral("could not be read; kept aside")))
         << b->sync->reporting().statusText().toStdString();
@@ -327,51 +317,6 @@ TEST_F(TwoComputersTest, APageOfPayloadsOfSmallNumbersIsHeldByWhatTheyTakeRead)
     // 585 MB while a group took records until it had found it held its
     // budget (the sanitizers keep 256 MB of what is freed); 451 MB now.
     EXPECT_LT(rise, 530);
-}
-
-// Long: a suite of its own.
-class TwoComputersLargePayloadsTest : public TwoComputersTest {};
-
-// A peer's pages of the payloads that take the most read while passing
-// every check (two-digit numbers, texts of 40 and of 60 letters, as many
-// as a payload may hold), 32 of each and 128 of the numbers: B reads each
-// one and keeps it aside, and what its allocations hold never rises 512 MB
-// above what they held before, however many records a page brings.
-TEST_F(TwoComputersLargePayloadsTest, PagesOfThePayloadsThatTakeTheMostReadStayWithinTheirBound)
-{
-    joinBoth();
-    if (HasFatalFailure())
-        return;
-    // A is closed: what is measured is B's reading alone.
-    a->sync->saveStateAndWait();
-    a->sync.reset();
-    syncFilesQueue().waitUntilIdle();
-    struct Row {
-        LargePayloadKind kind;
-        int records;
-    };
-    std::vector<Row> rows;
-    for (const LargePayloadKind& kind : largePayloadKinds())
-        rows.push_back({kind, 32});
-    rows.push_back({largePayloadKinds().front(), 128});
-
-    int round = 0;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.kind.name) + ", " + std::to_string(row.records) + " records");
-        const QByteArray text = largePayload(row.kind, mostLargePayloadValues(row.kind), quint32(++round));
-        long long heapRise = 0;
-        const long rise = fetchOnBWithItsPeak(row.records, text, [this](const QList<CloudRecord>& saves) {
-            const FolderCloudStore peer(cloudFolder, QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"),
-                                        pathIn(QStringLiteral("peer-state")));
-            return peer.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
-        }, &heapRise);
-        std::printf("[ measured ] %d payloads of %s through the folder: held at the peak %lld MB, resident rise %ld MB\n",
-                    row.records, row.kind.name, heapRise >> 20, rise);
-        std::fflush(stdout);
-        EXPECT_LT(heapRise, 512LL << 20);
-        if (HasFatalFailure())
-            return;
-    }
 }
 
 TEST_F(TwoComputersTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)

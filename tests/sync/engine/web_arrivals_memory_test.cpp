@@ -1,17 +1,13 @@
 // What a page of arrivals through iCloud costs the computer that takes it:
 // its resident memory (the allocator's arenas and all) and the interface
 // thread's stalls, with the real adapters, store and web backend against
-// the local test server.
-//
-// The bounds hold only for a build without the sanitizers (their allocator
-// keeps what is freed in quarantine, and every step runs several times
-// slower): under them the figures are printed and what arrives, what is set
-// aside and what is told is checked. The test command runs this program
-// once more from an optimised build, where the bounds are asserted.
+// the local test server. The bounds are asserted in an optimised build
+// only (see arrivals_memory_support.h).
 
 #include "sync/engine/two_computers_support.h"
 #include "store/document/document_files.h"
 
+#include "sync/engine/arrivals_memory_support.h"
 #include "sync/engine/large_payloads_support.h"
 
 #include "common/peak_memory.h"
@@ -45,16 +41,14 @@ using namespace std::chrono_literals;
 
 using two_computers_support::Computer;
 
-#if defined(QVL_TEST_HEAP_BY_SANITIZER) || !defined(NDEBUG)
-constexpr bool boundsHold = false;
-#else
-constexpr bool boundsHold = true;
-#endif
+using arrivals_memory_support::boundsHold;
+using arrivals_memory_support::keptAsideMB;
+using arrivals_memory_support::residentBoundMB;
 
-// The most a page of arrivals may raise the program's resident memory.
-constexpr long residentBoundMB = 512;
 // The longest the interface thread may be held at once.
 constexpr qint64 stallBoundMs = 50;
+// The pages set aside into two datasets, teams and facilities.
+constexpr long keptBoundMB = arrivals_memory_support::keptBoundMB(2);
 
 // The interface thread's gaps between ticks of a timer of a few
 // milliseconds: how many passed the bound, and the longest.
@@ -325,6 +319,9 @@ TEST_F(WebArrivalsMemoryTest, APageOfArrivalsStaysWithinItsResidentBoundWhatever
     if (HasFatalFailure())
         return;
     syncBoth();
+    // What the program holds before the first page, the pages' own
+    // payloads made above included.
+    const long start = residentMegabytes();
 
     int round = 0;
     for (const Shape& shape : shapes) {
@@ -401,6 +398,58 @@ TEST_F(WebArrivalsMemoryTest, APageOfArrivalsStaysWithinItsResidentBoundWhatever
             EXPECT_LT(memory.rise(), residentBoundMB);
             EXPECT_EQ(stalls.over(), 0) << "the longest " << stalls.longest() << " ms";
         }
+
+        // A coach's program takes page after page: what stays once a page
+        // is through (its groups let go of on workers) is part of the bound.
+        // Measured once the state the page changed is written: a save runs
+        // on the files queue and holds a copy of what is kept while it runs.
+        long after = -1;
+        for (int i = 0; i < 240 && (after < 0 || after - start >= keptBoundMB); ++i) {
+            run(250ms);
+            syncFilesQueue().waitUntilIdle();
+            after = residentMegabytes();
+        }
+        std::printf("[ measured ] %s: resident after the page %ld MB, %+ld MB over the start, of which %ld MB "
+                    "kept set aside\n",
+                    shape.name, after, after - start, keptAsideMB(b->sync->ledgers()));
+        std::fflush(stdout);
+        if (boundsHold)
+            EXPECT_LT(after - start, keptBoundMB);
+    }
+
+    // The next launch tries again every payload set aside, up to the cap of
+    // each dataset, before its first fetch: unpacked on workers, a group at
+    // a time, as a page is read (all of them unpacked at once on the
+    // interface thread held it for over a second). The quit before it may
+    // wait for the state to be written. What the launch takes of resident
+    // memory is printed: most of it is the reading of the saved state.
+    {
+        SCOPED_TRACE("the next launch");
+        const OptionalDate syncedBefore = b->sync->lastSyncedAt();
+        b->sync->saveStateAndWait();
+        b->sync.reset();
+        syncFilesQueue().waitUntilIdle();
+        ResidentPeak memory;
+        StallWatch stalls;
+        startEngine(*b);
+        const auto fetched = [&] {
+            const OptionalDate synced = b->sync->lastSyncedAt();
+            return synced && (!syncedBefore || *synced > *syncedBefore);
+        };
+        for (int i = 0; i < 480 && !fetched(); ++i)
+            run(250ms);
+        stalls.stop();
+        memory.stop();
+        std::printf("[ measured ] the next launch with %ld MB kept set aside: resident rise %ld MB over %ld MB, %d "
+                    "interface stalls over %lld ms, the longest %lld ms\n",
+                    keptAsideMB(b->sync->ledgers()), memory.rise(), memory.baseline(), stalls.over(), stallBoundMs,
+                    stalls.longest());
+        std::fflush(stdout);
+        EXPECT_TRUE(fetched()) << "the launch's first fetch never ended";
+        EXPECT_TRUE(b->sync->reporting().statusText().contains(QStringLiteral("could not be read; kept aside")))
+            << b->sync->reporting().statusText().toStdString();
+        if (boundsHold)
+            EXPECT_EQ(stalls.over(), 0) << "the longest " << stalls.longest() << " ms";
     }
 }
 

@@ -326,7 +326,12 @@ CloudKitAnswerRecord decodeCloudKitRecord(const QJsonObject& json, const CloudZo
                                                           QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 bad();
-            record.setField(fieldName, *decoded);
+            // Decoded in place, in the buffer its text was converted in (two
+            // bytes for each letter of the base64, nearly three times what
+            // it decodes to): a payload set aside, or kept as the cloud's
+            // copy, would otherwise hold all of that buffer while it is kept.
+            decoded.decoded.squeeze();
+            record.setField(fieldName, std::move(decoded.decoded));
         } else if (fieldType == QLatin1String("ASSETID")) {
             if (!value.isObject())
                 bad();

@@ -4,6 +4,7 @@
 #include "platform/async/files_queue.h"
 #include "platform/cloud/cloud_setup_text.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_unreadable.h"
+#include "platform/memory/freed_memory.h"
 #include "platform/serial_queue.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@ CloudKitWebDatabase::CloudKitWebDatabase(CloudKitWebSettings settings, std::uniq
       m_client(m_settings.containerIdentifier, m_settings.environment, m_settings.apiToken),
       m_tokens(tokens ? std::move(tokens) : std::make_unique<MemoryTokenStore>())
 {
+    // Answers of up to 16 MB are read and decoded on the pool's threads.
+    returnFreedMemoryPromptly();
     // Downloaded files are needed only until the records they came with are
     // applied, in this run: each backend keeps its own folder and removes it
     // when it goes. Folders left by a run that ended without cleaning up are

@@ -4,11 +4,8 @@
 #include "sync/engine/incoming/fetched_page.h"
 
 #include "platform/async/background.h"
+#include "platform/memory/freed_memory.h"
 #include "sync/engine/coach_item_record.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <limits>
@@ -26,9 +23,7 @@ namespace {
 // holds it.
 void returnFreedMemory()
 {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    returnFreedMemoryNow();
 }
 
 // What a group held (as the join buffer counts) past which its memory is
@@ -36,18 +31,23 @@ void returnFreedMemory()
 // behind, and a trim walks every arena.
 constexpr qint64 largeGroupBytes = 16LL * 1024 * 1024;
 
-// Lets go of a group applied, and of what it took.
-void letGoOfGroup(SpentBatches& spent)
+// Lets go of a group applied, and of what it took; at the end of a page,
+// whatever the group held, of what the page's reading left in the arenas
+// of the workers that read it, so that what stays after a page is what the
+// program keeps.
+void letGoOfGroup(SpentBatches& spent, bool pageEnds = false)
 {
     qint64 held = 0;
-    for (const auto& [dataset, batch] : *spent) {
-        for (const IncomingRecord& record : batch.records)
-            held += ArrivingBatch::payloadBytes(record);
-        for (const auto& [key, parked] : batch.parked)
-            held += ArrivingBatch::payloadBytes(parked);
+    if (spent) {
+        for (const auto& [dataset, batch] : *spent) {
+            for (const IncomingRecord& record : batch.records)
+                held += ArrivingBatch::payloadBytes(record);
+            for (const auto& [key, parked] : batch.parked)
+                held += ArrivingBatch::payloadBytes(parked);
+        }
     }
     spent.reset();
-    if (held >= largeGroupBytes)
+    if (held >= largeGroupBytes || pageEnds)
         returnFreedMemory();
 }
 
@@ -122,6 +122,8 @@ std::map<SyncDataset, ArrivingBatch> readBatches(const QList<CloudRecord>& recor
 Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<CloudRecordID> deletions,
                           SpentBatches spent)
 {
+    // Whatever backend brought the page: its records are read on workers.
+    returnFreedMemoryPromptly();
     auto job = [records = std::move(records), from, deletions = std::move(deletions), spent = std::move(spent)]() mutable {
         if (spent)
             fetched_page::letGoOfGroup(spent);
@@ -155,10 +157,11 @@ Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<Clou
 // the optimised build captured `spent` uninitialised and freed memory that
 // was not its own, and the program crashed a second after start whenever a
 // fetched page was applied (debug builds were right).
-void letGoOnAWorker(SpentBatches spent)
+void letGoOnAWorker(SpentBatches spent, bool pageEnds)
 {
-    if (spent)
-        async_detail::startInPool([spent = std::move(spent)]() mutable { fetched_page::letGoOfGroup(spent); });
+    if (spent || pageEnds)
+        async_detail::startInPool(
+            [spent = std::move(spent), pageEnds]() mutable { fetched_page::letGoOfGroup(spent, pageEnds); });
 }
 
 } // namespace qvl::fetched_page

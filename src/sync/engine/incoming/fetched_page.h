@@ -64,7 +64,8 @@ using SpentBatches = std::shared_ptr<std::map<SyncDataset, ArrivingBatch>>;
 Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<CloudRecordID> deletions,
                           SpentBatches spent = {});
 // Gives a group applied back to the system on a worker: freeing what a
-// large group unpacked held the window for tens of milliseconds.
-void letGoOnAWorker(SpentBatches spent);
+// large group unpacked held the window for tens of milliseconds. At the
+// end of a page (`pageEnds`), what the allocator keeps free goes back too.
+void letGoOnAWorker(SpentBatches spent, bool pageEnds = false);
 
 } // namespace qvl::fetched_page

@@ -31,15 +31,6 @@ CloudRecordID recordID(SyncDataset dataset, const QString& key)
     return CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(dataset, key)};
 }
 
-// How much of their payloads the records parked for one dataset keep. Past
-// either bound a record is kept without its payload (its server fields,
-// format and reason stay): a peer sending thousands of records this version
-// cannot take holds no gigabytes here, and the cloud's copy of each stays
-// as it is. Records that wait for another one are placed at the end of the
-// fetch and are not counted.
-constexpr qint64 parkedPayloadBytesPerDataset = 64LL * 1024 * 1024;
-constexpr qsizetype parkedPayloadsPerDataset = 2000;
-
 class ParkedBudget {
 public:
     explicit ParkedBudget(const SyncLedger& ledger)

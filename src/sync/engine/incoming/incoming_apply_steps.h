@@ -25,6 +25,15 @@
 
 namespace qvl::incoming_apply {
 
+// How much of their payloads the records parked for one dataset keep. Past
+// either bound a record is kept without its payload (its server fields,
+// format and reason stay): a peer sending thousands of records this version
+// cannot take holds no gigabytes here, and the cloud's copy of each stays
+// as it is. Records that wait for another one are placed at the end of the
+// fetch and are not counted.
+inline constexpr qint64 parkedPayloadBytesPerDataset = 64LL * 1024 * 1024;
+inline constexpr qsizetype parkedPayloadsPerDataset = 2000;
+
 // An arriving record kept as it came, to be placed again later: its
 // payload and server fields untouched, so that placing it then is placing
 // what arrived.

@@ -10,16 +10,21 @@
 #include "sync/engine/incoming/incoming_changes.h"
 
 #include "platform/async/background.h"
+#include "platform/lzfse.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/adapter_support.h"
+#include "sync/engine/coach_item_record.h"
 #include "sync/engine/engine_context.h"
+#include "sync/engine/incoming/fetched_page.h"
 #include "sync/engine/saved_state.h"
 #include "sync/wire/payload_packing.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -42,6 +47,49 @@ std::optional<IncomingRecord> incomingOf(const QString& key, const ParkedRecord&
     record.modifiedAt = parked.modifiedAt;
     record.serverModifiedAt = parked.serverModifiedAt;
     return record;
+}
+
+// Parked records to be tried again, copied from the ledger (their payloads
+// shared, not copied): the ledger changes while a group is applied.
+using ParkedToRetry = std::shared_ptr<const std::vector<std::pair<QString, ParkedRecord>>>;
+
+// A group of parked records unpacked again, and where the next one starts.
+// Named (not file-local): a coroutine frame holds it.
+struct ParkedGroup {
+    std::vector<IncomingRecord> records;
+    size_t end = 0;
+};
+
+// What a parked payload unpacks to at most, judged before it is unpacked.
+qsizetype unpackedEstimate(const QByteArray& packed)
+{
+    const qsizetype limit = std::min(coachItemUnpackedLimit(packed.size()), lzfseDefaultMaxOutput);
+    const std::optional<qsizetype> declared = lzfseDecodedSize(packed);
+    return declared ? std::min(*declared, limit) : limit;
+}
+
+// The parked records from `from` unpacked, on a worker, as a fetched page's
+// group is read: the first whatever its size, then those after it while
+// what they unpack to stays within the group's budget. A dataset keeps up
+// to 64 MB of packed payloads aside, which can unpack to gigabytes: all of
+// them unpacked at once on the interface thread held it for seconds at the
+// next launch, and the program rose by well over its bound.
+ParkedGroup unpackParkedGroup(ParkedToRetry waiting, size_t from)
+{
+    ParkedGroup group;
+    qsizetype unpacked = 0;
+    size_t end = from;
+    for (; end < waiting->size(); ++end) {
+        const auto& [key, parked] = (*waiting)[end];
+        const qsizetype estimate = unpackedEstimate(*parked.compressedPayload);
+        if (end > from && estimate > fetched_page::groupUnpackedBudget - unpacked)
+            break;
+        unpacked += estimate;
+        if (std::optional<IncomingRecord> record = incomingOf(key, parked))
+            group.records.push_back(std::move(*record));
+    }
+    group.end = end;
+    return group;
 }
 
 // The waiting versions of each dataset whose awaited record is in `names`
@@ -226,11 +274,12 @@ Task<void> IncomingChanges::placeAwaitedWithout(quint64 serial)
 
 Task<void> IncomingChanges::retryParkedRecordsHere()
 {
+    const quint64 serial = m_context.engineSerial();
     for (SyncDataset dataset : allCases<SyncDataset>()) {
         const SyncLedger* stored = m_saved.ledger(dataset);
         if (!stored || stored->parked.empty())
             continue;
-        std::vector<IncomingRecord> records;
+        auto waiting = std::make_shared<std::vector<std::pair<QString, ParkedRecord>>>();
         std::vector<QString> deletions;
         for (const auto& [key, parked] : stored->parked) {
             if (parked.format >= 2)
@@ -239,13 +288,27 @@ Task<void> IncomingChanges::retryParkedRecordsHere()
                 deletions.push_back(key);
                 continue;
             }
-            if (std::optional<IncomingRecord> record = incoming_changes::incomingOf(key, parked))
-                records.push_back(std::move(*record));
+            if (parked.compressedPayload)
+                waiting->emplace_back(key, parked);
         }
-        if (records.empty() && deletions.empty())
+        if (waiting->empty() && deletions.empty())
             continue;
-        co_await m_context.exclusively(std::bind_front(&IncomingChanges::applyArriving, this, std::move(records),
-                                                       std::move(deletions), std::map<QString, ParkedRecord>(), dataset));
+        // A group at a time, each applied in the exclusive section before
+        // the next is unpacked; the removals go with the last.
+        size_t from = 0;
+        do {
+            incoming_changes::ParkedGroup group = co_await runInBackground(
+                std::bind_front(&incoming_changes::unpackParkedGroup, incoming_changes::ParkedToRetry(waiting), from));
+            if (m_context.engineSerial() != serial)
+                co_return;
+            from = group.end;
+            std::vector<QString> removals = from >= waiting->size() ? std::move(deletions) : std::vector<QString>();
+            if (group.records.empty() && removals.empty())
+                continue;
+            co_await m_context.exclusively(std::bind_front(&IncomingChanges::applyArriving, this, std::move(group.records),
+                                                           std::move(removals), std::map<QString, ParkedRecord>(),
+                                                           dataset));
+        } while (from < waiting->size());
     }
     refreshParkedCount();
 }

@@ -107,7 +107,7 @@ Task<void> IncomingChanges::takeFetchedPage(QList<CloudRecord> records, QList<Cl
         }
         from = group.end;
     } while (from < records.size());
-    fetched_page::letGoOnAWorker(std::move(spent));
+    fetched_page::letGoOnAWorker(std::move(spent), true);
 }
 
 Task<bool> IncomingChanges::keepForJoin(const std::map<SyncDataset, ArrivingBatch>& batches, qint64 fetched,
