@@ -31,7 +31,10 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <optional>
 #include <set>
+
+#include <unistd.h>
 
 namespace web_arrivals_memory_test {
 
@@ -50,15 +53,37 @@ constexpr qint64 stallBoundMs = 50;
 // The pages set aside into two datasets, teams and facilities.
 constexpr long keptBoundMB = arrivals_memory_support::keptBoundMB(2);
 
+// How long the calling thread has waited for a core, in nanoseconds, as
+// the kernel counts it (its scheduling statistics); none where the kernel
+// keeps no such count.
+std::optional<qint64> runQueueWaitNs()
+{
+    static const QString path = QStringLiteral("/proc/self/task/%1/schedstat").arg(qint64(::gettid()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    bool ok = false;
+    const qint64 waited = fields.size() >= 2 ? fields[1].toLongLong(&ok) : 0;
+    return ok ? std::optional(waited) : std::nullopt;
+}
+
 // The interface thread's gaps between ticks of a timer of a few
-// milliseconds: how many passed the bound, and the longest.
+// milliseconds, less the time in each that it waited for a core (on a
+// machine whose every core is busy the thread is held by the others, not
+// by the program): how many passed the bound, and the longest.
 class StallWatch {
 public:
     StallWatch()
     {
         m_ticker.setInterval(5);
+        m_waited = runQueueWaitNs();
         QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            const qint64 gap = m_sinceTick.restart();
+            qint64 gap = m_sinceTick.restart();
+            if (const std::optional<qint64> waited = runQueueWaitNs(); waited && m_waited) {
+                gap = std::max<qint64>(0, gap - (*waited - *m_waited) / 1'000'000);
+                m_waited = waited;
+            }
             m_longest = std::max(m_longest, gap);
             m_over += gap > stallBoundMs ? 1 : 0;
         });
@@ -72,6 +97,7 @@ public:
 private:
     QTimer m_ticker;
     QElapsedTimer m_sinceTick;
+    std::optional<qint64> m_waited;
     qint64 m_longest = 0;
     int m_over = 0;
 };

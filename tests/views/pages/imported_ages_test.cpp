@@ -121,7 +121,7 @@ TEST(ImportedAges, AnAgeReadsTheSameOnThePagesAfterTheDatabaseIsOpenedAgain)
         ASSERT_FALSE(shown.topTimes.isEmpty());
 
         DatabaseStore reopened;
-        reopened.openDatabase(path);
+        reopened.files().openDatabase(path);
         ASSERT_EQ(reopened.currentPath(), path);
         EXPECT_EQ(agesOf(reopened.db()), imported);
         // With the setting off some ages are those at the 2019 meet, below
