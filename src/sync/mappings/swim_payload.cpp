@@ -494,6 +494,13 @@ std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload
             item.remoteMeetID = remoteMeet;
             item.remoteEventID = payload.uuidForKey(u"eventID");
             item.eventAsStored = eventAsStored(payload);
+            // Kept in no event by its sender: said again when this computer
+            // writes it back, as it says it of a swim it keeps in none
+            // itself, so that the two computers' versions of it compare the
+            // same (a join of two copies of one database otherwise found
+            // each such swim changed and kept a copy of it).
+            if (!item.eventAsStored && keptInNoEvent(payload))
+                item.eventAsStored = QUuid();
             item.meetName = meet->name;
         }
     }

@@ -296,4 +296,54 @@ INSTANTIATE_TEST_SUITE_P(
             + (std::get<1>(info.param) == Item::athleteName ? "AthleteName" : "SwimTime");
     });
 
+// Two copies of one database (a file copied to a second computer, or a
+// backup opened there) join through the folder: every item is the same in
+// both places, so the second computer keeps no copy of anything, says no
+// item differed, and neither finds anything left to send. Among them swims
+// kept in no event of their meet (lead-offs, a relay's legs, swims an import
+// left out of every event), which a computer writing back what arrived
+// once wrote without saying so.
+TEST_F(AgreedVersionsTest, TwoCopiesOfOneDatabaseJoinWithNoCopyKeptAndNoItemSaidToDiffer)
+{
+    struct Row {
+        const char* what;
+        std::function<QByteArray()> bytes;
+    };
+    const Row rows[] = {
+        {"a diving meet with lead-offs in no event",
+         [this] { return readFile(writeDatabase(divingMeet(), QStringLiteral("diving.rurozu"))); }},
+        {"the sync fixture", [] { return readFixture(QStringLiteral("sync/meet.rurozu")); }},
+        {"a club's season", [] { return readFixture(QStringLiteral("reports/club.rurozu")); }},
+        {"an entries meet", [] { return readFixture(QStringLiteral("entries/entries.rurozu")); }},
+        {"a relay meet of an older schema", [] { return readFixture(QStringLiteral("store/schema-3-medley.rurozu")); }},
+    };
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        useRoot(pathIn(QStringLiteral("copies-%1").arg(++round)));
+        const QByteArray bytes = row.bytes();
+        const QString fileA = placeOf(QStringLiteral("A.rurozu"));
+        const QString fileB = placeOf(QStringLiteral("B.rurozu"));
+        writeFile(fileA, bytes);
+        writeFile(fileB, bytes);
+        a->store.files().openDatabase(fileA);
+        ASSERT_FALSE(a->store.db().results.isEmpty());
+        startEngine(*a);
+        turnOn(*a);
+        syncBoth();
+        b->store.files().openDatabase(fileB);
+        startEngine(*b);
+        turnOn(*b);
+        syncBoth();
+
+        expectNoCopyAndNoConflict();
+        for (const SyncNotice& notice : b->sync->recentNotices())
+            EXPECT_FALSE(notice.message.contains(QStringLiteral("differed"))) << notice.message.toStdString();
+        settleBoth();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(currentPayloads(*b->sync), currentPayloads(*a->sync));
+    }
+}
+
 } // namespace engine_agreed_versions_test
