@@ -394,6 +394,76 @@ TEST_F(DsvEntriesApply, RelayLettersFromTeamNumbers)
     }
 }
 
+// A club that numbers several relays of one event alike (a masters club's
+// relay 1 in each class of summed ages) gets one entry per relay, each with
+// its own swimmers, under letters no other team number of the event names;
+// the list imported again, with or without updating, adds and changes nothing.
+TEST_F(DsvEntriesApply, RelaysOfOneNumberInOneEventEachKeepTheirSwimmers)
+{
+    const struct {
+        const char* name;
+        std::vector<qint64> teamNumbers; // relays 10, 11, ... in event 3, in list order
+        const char* letters;             // the letters they are entered under
+    } cases[] = {
+        {"two relays numbered 1", {1, 1}, "AB"},
+        {"a relay numbered 2 keeps B from a further relay 1", {1, 1, 2}, "ACB"},
+        {"the further relay listed first", {2, 1, 1}, "BAC"},
+        {"relays numbered 26 go round to A", {26, 26}, "ZA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase fresh = db;
+        dsv::Document l = list;
+        l.relayTeams.clear();
+        l.relayStarts.clear();
+        l.relayMembers.clear();
+        l.persons.clear();
+        for (size_t r = 0; r < c.teamNumbers.size(); ++r) {
+            dsv::RelayTeam relay;
+            relay.teamNumber = c.teamNumbers[r];
+            relay.id = 10 + qint64(r);
+            relay.classType = QStringLiteral("AK");
+            relay.minimum = QStringLiteral("%1+").arg(120 + 40 * r);
+            l.relayTeams.push_back(relay);
+            l.relayStarts.push_back({relay.id, 3, 300.0 + double(r)});
+            for (qint64 leg = 1; leg <= 4; ++leg) {
+                const qint64 id = 100 + qint64(r) * 10 + leg;
+                l.persons.push_back(person(id, QStringLiteral("Leg%1, R%2").arg(leg).arg(r).toUtf8().constData(),
+                                           "W", 1960));
+                l.relayMembers.push_back(member(relay.id, 3, id, leg));
+            }
+        }
+        const Outcome out = apply(l, meet.id, team.id, false, fresh);
+        EXPECT_EQ(out.relays, qint64(c.teamNumbers.size()));
+        QString letters;
+        for (const MeetEntry& e : fresh.entries) {
+            if (!e.isRelay)
+                continue;
+            letters += e.relayLetter;
+            // Each relay's own four swimmers, in leg order.
+            ASSERT_EQ(e.relayLegs.size(), 4u);
+            const qsizetype r = qsizetype(letters.size()) - 1;
+            for (qsizetype leg = 0; leg < 4; ++leg) {
+                const auto a = std::find_if(fresh.athletes.cbegin(), fresh.athletes.cend(),
+                                            [&](const Athlete& x) { return x.id == e.relayLegs[size_t(leg)]; });
+                ASSERT_NE(a, fresh.athletes.cend());
+                EXPECT_EQ(a->firstName, QStringLiteral("R%1").arg(r)) << leg;
+                EXPECT_EQ(a->lastName, QStringLiteral("Leg%1").arg(leg + 1));
+            }
+        }
+        EXPECT_EQ(letters, QLatin1String(c.letters));
+        EXPECT_EQ(out.notes.size(), qsizetype(c.teamNumbers.size()) - qsizetype(QSet<qint64>(c.teamNumbers.begin(), c.teamNumbers.end()).size()))
+            << out.notes.join(u'|').toStdString();
+
+        for (const bool update : {false, true}) {
+            const TeamDatabase before = fresh;
+            const Outcome again = apply(l, meet.id, team.id, update, fresh);
+            EXPECT_EQ(again.relays + again.updated + again.swimmersAdded, 0) << update;
+            EXPECT_EQ(fresh.entries, before.entries) << update;
+        }
+    }
+}
+
 TEST_F(DsvEntriesApply, UpdatingRelayLegs)
 {
     Athlete extra[5];
