@@ -247,6 +247,7 @@ TEST(DsvImportRun, RelaysAsTheListRanksThem)
         const char* name;
         std::string body;
         std::map<qint64, dsv_import_run_test::StoredRelay> relays; // by time in hundredths
+        std::map<qint64, qint64> places;                            // by time in hundredths
     } cases[] = {
         {"a relay ranked under the open and the youth rating",
          "WETTKAMPF:5;E;1;4;50;F;GL;W;SW;;;\n"
@@ -270,18 +271,22 @@ TEST(DsvImportRun, RelaysAsTheListRanksThem)
          "STAFFELPERSON:9001;5;E;Sommer, Clara;100003;3;W;2009;;;;;\n"
          "STAFFELPERSON:9001;5;E;Peters, Dora;100004;4;W;2009;;;;;\n",
          {{12500, {"Marquardt,M\xc3\xb6ller,Sommer,Peters", {0, 109}}},
-          {13000, {"Adler,Berg,Conrad,Dorn", {0, 109}}}}},
+          {13000, {"Adler,Berg,Conrad,Dorn", {0, 109}}}},
+         {{12500, 1}, {13000, 2}}},
         {"masters relays ranked in classes of summed ages",
          dsv_import_run_test::mastersRelays,
          {{16817, {"Alt,Bauer,Christ,Dietz", {240, 279}}},
           {13000, {"Eck,Frei,Graf,Horn", {120, 159}}},
-          {12500, {"Iser,Jung,Kurz,Lang", {100, 119}}}}},
+          {12500, {"Iser,Jung,Kurz,Lang", {100, 119}}}},
+         {{16817, 1}, {13000, 1}, {12500, 1}}},
         {"masters relays ranked in the open rating and then in their classes",
          dsv_import_run_test::mastersRelaysAlsoOpen(false),
-         {{12017, {"Alt,Bauer,Christ,Dietz", {160, 199}}}, {13000, {"Eck,Frei,Graf,Horn", {120, 159}}}}},
+         {{12017, {"Alt,Bauer,Christ,Dietz", {160, 199}}}, {13000, {"Eck,Frei,Graf,Horn", {120, 159}}}},
+         {{12017, 1}, {13000, 1}}},
         {"masters relays ranked in their classes and then in the open rating",
          dsv_import_run_test::mastersRelaysAlsoOpen(true),
-         {{12017, {"Alt,Bauer,Christ,Dietz", {160, 199}}}, {13000, {"Eck,Frei,Graf,Horn", {120, 159}}}}},
+         {{12017, {"Alt,Bauer,Christ,Dietz", {160, 199}}}, {13000, {"Eck,Frei,Graf,Horn", {120, 159}}}},
+         {{12017, 1}, {13000, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,6 +294,11 @@ TEST(DsvImportRun, RelaysAsTheListRanksThem)
         TeamDatabase db;
         prepareLenexImport(QStringLiteral("r.dsv7"), bytes, ImportRunSettings{}, db).apply(db);
         EXPECT_EQ(dsv_import_run_test::storedRelays(db), c.relays);
+        // Each relay's place in the rating its ages are those of.
+        std::map<qint64, qint64> places;
+        for (const SwimResult& swim : db.results)
+            places[std::llround(swim.time * 100)] = swim.place;
+        EXPECT_EQ(places, c.places);
         for (const MeetEvent& e : db.meets.front().events)
             EXPECT_LE(e.lowAge, e.highAge) << e.number;
 
