@@ -570,6 +570,44 @@ TEST(DsvEntriesApplyRealList, TwistClubEntries)
 }
 
 
+// A masters club's list entering its relay 1 in two classes of summed ages:
+// two relay entries, each with its own four swimmers in leg order.
+TEST(DsvEntriesApplyRealList, MastersRelaysOfOneNumber)
+{
+    const dsv::Document list = dsv::parseDocument(dsv::decodeText(
+        test::readFixture(QStringLiteral("formats/dsv/masters-relays-of-one-number-entries.dsv7"))));
+    TeamDatabase db;
+    Team team = test::team(QStringLiteral("SVD"), QStringLiteral("SV Dachau"));
+    db.teams = {team};
+    Meet meet;
+    meet.startDate = test::localDay(2025, 6, 1);
+    meet.events = {meetEvent(21, Stroke::free, 200, Gender::mixed, true)};
+    db.meets = {meet};
+    const Outcome first = apply(list, meet.id, team.id, false, db);
+    EXPECT_EQ(first.relays, 2);
+    std::vector<std::pair<QString, QStringList>> relays;
+    for (const MeetEntry& e : db.entries) {
+        if (!e.isRelay)
+            continue;
+        QStringList legs;
+        for (const auto& leg : e.relayLegs) {
+            const auto a = std::find_if(db.athletes.cbegin(), db.athletes.cend(),
+                                        [&](const Athlete& x) { return leg && x.id == *leg; });
+            legs << (a == db.athletes.cend() ? QStringLiteral("?") : a->lastName);
+        }
+        relays.emplace_back(e.relayLetter, legs);
+    }
+    const std::vector<std::pair<QString, QStringList>> expected{
+        {QStringLiteral("A"), {QStringLiteral("Alt"), QStringLiteral("Bauer"), QStringLiteral("Christ"), QStringLiteral("Dietz")}},
+        {QStringLiteral("B"), {QStringLiteral("Eck"), QStringLiteral("Frei"), QStringLiteral("Graf"), QStringLiteral("Horn")}}};
+    EXPECT_EQ(relays, expected);
+    const auto entries = db.entries;
+    const Outcome second = apply(list, meet.id, team.id, true, db);
+    EXPECT_EQ(second.relays + second.updated + second.swimmersAdded, 0);
+    EXPECT_EQ(db.entries, entries);
+}
+
+
 // A damaged club list (events listed three times, rows cut short, two rows
 // of one name whose gender fields differ): a second import finds everything
 // the first one added.
