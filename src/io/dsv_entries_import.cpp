@@ -111,6 +111,60 @@ QString relayLetter(qint64 teamNumber)
     return QString(QChar(char16_t(u'A' + teamNumber - 1)));
 }
 
+// The letter each relay entry of the list is entered under. A club's relay
+// takes the letter of its team number; a club that numbers several relays of
+// one event alike (a masters club's relay 1 in each class of summed ages) has
+// one entry per letter, so each further relay of that number takes the next
+// letter up (from Z round to A) that no team number of the event names,
+// rather than overwriting the first relay's swimmers. The list's order
+// decides, so a second import of it finds every relay under its letter.
+struct RelayLetters {
+    std::vector<QString> letters; // by relay start; empty for a start of no team
+    QStringList notes;
+};
+
+RelayLetters relayLetters(const dsv::Document& document)
+{
+    RelayLetters out;
+    out.letters.resize(document.relayStarts.size());
+    QHash<qint64, QSet<QString>> named; // by event: the letters team numbers give
+    for (const dsv::RelayStart& start : document.relayStarts) {
+        if (const std::optional<dsv::RelayTeam> team = dsv::relayTeam(document, start.relay))
+            named[start.event].insert(relayLetter(team->teamNumber));
+    }
+    QHash<qint64, QSet<QString>> taken;              // by event: the letters given so far
+    QHash<QPair<qint64, qint64>, QString> givenTo; // by (event, relay)
+    for (size_t i = 0; i < document.relayStarts.size(); ++i) {
+        const dsv::RelayStart& start = document.relayStarts[i];
+        const std::optional<dsv::RelayTeam> team = dsv::relayTeam(document, start.relay);
+        if (!team)
+            continue;
+        if (const auto given = givenTo.constFind({start.event, start.relay}); given != givenTo.constEnd()) {
+            out.letters[i] = *given;
+            continue;
+        }
+        QString letter = relayLetter(team->teamNumber);
+        QSet<QString>& inEvent = taken[start.event];
+        if (inEvent.contains(letter)) {
+            const int own = letter.front().unicode() - u'A';
+            for (int step = 1; step < 26; ++step) {
+                const QString free(QChar(char16_t(u'A' + (own + step) % 26)));
+                if (!inEvent.contains(free) && !named.value(start.event).contains(free)) {
+                    out.notes.append(eventCaption(start.event, document) + QStringLiteral(": a further relay numbered ") +
+                                     QString::number(std::max<qint64>(team->teamNumber, 1)) +
+                                     QStringLiteral(" is entered as relay ") + free);
+                    letter = free;
+                    break;
+                }
+            }
+        }
+        inEvent.insert(letter);
+        givenTo.insert({start.event, start.relay}, letter);
+        out.letters[i] = letter;
+    }
+    return out;
+}
+
 bool isTeamCandidate(const Athlete& a, const QUuid& teamID)
 {
     return !a.teamID || a.teamID == teamID || a.team2ID == teamID || a.team3ID == teamID;
@@ -685,11 +739,14 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
     }
 
     // 5. Relay entries.
-    for (const dsv::RelayStart& start : document.relayStarts) {
+    const RelayLetters letters = relayLetters(document);
+    outcome.notes.append(letters.notes);
+    for (size_t i = 0; i < document.relayStarts.size(); ++i) {
+        const dsv::RelayStart& start = document.relayStarts[i];
         const std::optional<dsv::RelayTeam> team = dsv::relayTeam(document, start.relay);
         if (!team)
             continue;
-        const QString letter = relayLetter(team->teamNumber);
+        const QString& letter = letters.letters[i];
         const std::optional<MeetEvent> event =
             matchRelayEvent(dsv::firstRoundEvent(document, start.event), start.event, meet.events);
         if (!event) {

@@ -394,6 +394,76 @@ TEST_F(DsvEntriesApply, RelayLettersFromTeamNumbers)
     }
 }
 
+// A club that numbers several relays of one event alike (a masters club's
+// relay 1 in each class of summed ages) gets one entry per relay, each with
+// its own swimmers, under letters no other team number of the event names;
+// the list imported again, with or without updating, adds and changes nothing.
+TEST_F(DsvEntriesApply, RelaysOfOneNumberInOneEventEachKeepTheirSwimmers)
+{
+    const struct {
+        const char* name;
+        std::vector<qint64> teamNumbers; // relays 10, 11, ... in event 3, in list order
+        const char* letters;             // the letters they are entered under
+    } cases[] = {
+        {"two relays numbered 1", {1, 1}, "AB"},
+        {"a relay numbered 2 keeps B from a further relay 1", {1, 1, 2}, "ACB"},
+        {"the further relay listed first", {2, 1, 1}, "BAC"},
+        {"relays numbered 26 go round to A", {26, 26}, "ZA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase fresh = db;
+        dsv::Document l = list;
+        l.relayTeams.clear();
+        l.relayStarts.clear();
+        l.relayMembers.clear();
+        l.persons.clear();
+        for (size_t r = 0; r < c.teamNumbers.size(); ++r) {
+            dsv::RelayTeam relay;
+            relay.teamNumber = c.teamNumbers[r];
+            relay.id = 10 + qint64(r);
+            relay.classType = QStringLiteral("AK");
+            relay.minimum = QStringLiteral("%1+").arg(120 + 40 * r);
+            l.relayTeams.push_back(relay);
+            l.relayStarts.push_back({relay.id, 3, 300.0 + double(r)});
+            for (qint64 leg = 1; leg <= 4; ++leg) {
+                const qint64 id = 100 + qint64(r) * 10 + leg;
+                l.persons.push_back(person(id, QStringLiteral("Leg%1, R%2").arg(leg).arg(r).toUtf8().constData(),
+                                           "W", 1960));
+                l.relayMembers.push_back(member(relay.id, 3, id, leg));
+            }
+        }
+        const Outcome out = apply(l, meet.id, team.id, false, fresh);
+        EXPECT_EQ(out.relays, qint64(c.teamNumbers.size()));
+        QString letters;
+        for (const MeetEntry& e : fresh.entries) {
+            if (!e.isRelay)
+                continue;
+            letters += e.relayLetter;
+            // Each relay's own four swimmers, in leg order.
+            ASSERT_EQ(e.relayLegs.size(), 4u);
+            const qsizetype r = qsizetype(letters.size()) - 1;
+            for (qsizetype leg = 0; leg < 4; ++leg) {
+                const auto a = std::find_if(fresh.athletes.cbegin(), fresh.athletes.cend(),
+                                            [&](const Athlete& x) { return x.id == e.relayLegs[size_t(leg)]; });
+                ASSERT_NE(a, fresh.athletes.cend());
+                EXPECT_EQ(a->firstName, QStringLiteral("R%1").arg(r)) << leg;
+                EXPECT_EQ(a->lastName, QStringLiteral("Leg%1").arg(leg + 1));
+            }
+        }
+        EXPECT_EQ(letters, QLatin1String(c.letters));
+        EXPECT_EQ(out.notes.size(), qsizetype(c.teamNumbers.size()) - qsizetype(QSet<qint64>(c.teamNumbers.begin(), c.teamNumbers.end()).size()))
+            << out.notes.join(u'|').toStdString();
+
+        for (const bool update : {false, true}) {
+            const TeamDatabase before = fresh;
+            const Outcome again = apply(l, meet.id, team.id, update, fresh);
+            EXPECT_EQ(again.relays + again.updated + again.swimmersAdded, 0) << update;
+            EXPECT_EQ(fresh.entries, before.entries) << update;
+        }
+    }
+}
+
 TEST_F(DsvEntriesApply, UpdatingRelayLegs)
 {
     Athlete extra[5];
@@ -497,6 +567,44 @@ TEST(DsvEntriesApplyRealList, TwistClubEntries)
     EXPECT_EQ(second.individual + second.relays + second.relayOnly + second.swimmersAdded, 0);
     EXPECT_EQ(second.unchanged, first.individual + first.relays + first.relayOnly);
     EXPECT_EQ(second.swimmersMatched, first.swimmersAdded);
+}
+
+
+// A masters club's list entering its relay 1 in two classes of summed ages:
+// two relay entries, each with its own four swimmers in leg order.
+TEST(DsvEntriesApplyRealList, MastersRelaysOfOneNumber)
+{
+    const dsv::Document list = dsv::parseDocument(dsv::decodeText(
+        test::readFixture(QStringLiteral("formats/dsv/masters-relays-of-one-number-entries.dsv7"))));
+    TeamDatabase db;
+    Team team = test::team(QStringLiteral("SVD"), QStringLiteral("SV Dachau"));
+    db.teams = {team};
+    Meet meet;
+    meet.startDate = test::localDay(2025, 6, 1);
+    meet.events = {meetEvent(21, Stroke::free, 200, Gender::mixed, true)};
+    db.meets = {meet};
+    const Outcome first = apply(list, meet.id, team.id, false, db);
+    EXPECT_EQ(first.relays, 2);
+    std::vector<std::pair<QString, QStringList>> relays;
+    for (const MeetEntry& e : db.entries) {
+        if (!e.isRelay)
+            continue;
+        QStringList legs;
+        for (const auto& leg : e.relayLegs) {
+            const auto a = std::find_if(db.athletes.cbegin(), db.athletes.cend(),
+                                        [&](const Athlete& x) { return leg && x.id == *leg; });
+            legs << (a == db.athletes.cend() ? QStringLiteral("?") : a->lastName);
+        }
+        relays.emplace_back(e.relayLetter, legs);
+    }
+    const std::vector<std::pair<QString, QStringList>> expected{
+        {QStringLiteral("A"), {QStringLiteral("Alt"), QStringLiteral("Bauer"), QStringLiteral("Christ"), QStringLiteral("Dietz")}},
+        {QStringLiteral("B"), {QStringLiteral("Eck"), QStringLiteral("Frei"), QStringLiteral("Graf"), QStringLiteral("Horn")}}};
+    EXPECT_EQ(relays, expected);
+    const auto entries = db.entries;
+    const Outcome second = apply(list, meet.id, team.id, true, db);
+    EXPECT_EQ(second.relays + second.updated + second.swimmersAdded, 0);
+    EXPECT_EQ(db.entries, entries);
 }
 
 

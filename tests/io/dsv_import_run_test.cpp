@@ -205,14 +205,49 @@ const char* const mastersRelays =
     "STAFFELPERSON:7003;21;E;Kurz, Kai;300011;3;M;2002;;;;;\n"
     "STAFFELPERSON:7003;21;E;Lang, Lea;300012;4;W;2003;;;;;\n";
 
+// Masters relays ranked in the open rating and in their classes of summed
+// ages; `classFirst` lists each relay's class before its open listing.
+std::string mastersRelaysAlsoOpen(bool classFirst)
+{
+    const std::string open[] = {
+        "STERGEBNIS:21;E;22000000;1;;1;7001;SV Dachau;4321;00:02:00,17;;;;\n",
+        "STERGEBNIS:21;E;22000000;2;;2;7002;SV Dachau;4321;00:02:10,00;;;;\n",
+    };
+    const std::string inClass[] = {
+        "STERGEBNIS:21;E;22016000;1;;1;7001;SV Dachau;4321;00:02:00,17;;;;\n",
+        "STERGEBNIS:21;E;22015000;1;;2;7002;SV Dachau;4321;00:02:10,00;;;;\n",
+    };
+    const std::string legs[] = {
+        "STAFFELPERSON:7001;21;E;Alt, Anton;300001;1;M;1965;;;;;\n"
+        "STAFFELPERSON:7001;21;E;Bauer, Berta;300002;2;W;1968;;;;;\n"
+        "STAFFELPERSON:7001;21;E;Christ, Carl;300003;3;M;1970;;;;;\n"
+        "STAFFELPERSON:7001;21;E;Dietz, Dora;300004;4;W;1972;;;;;\n",
+        "STAFFELPERSON:7002;21;E;Eck, Emil;300005;1;M;1990;;;;;\n"
+        "STAFFELPERSON:7002;21;E;Frei, Frida;300006;2;W;1992;;;;;\n"
+        "STAFFELPERSON:7002;21;E;Graf, Gustav;300007;3;M;1993;;;;;\n"
+        "STAFFELPERSON:7002;21;E;Horn, Hilde;300008;4;W;1994;;;;;\n",
+    };
+    std::string body = "WETTKAMPF:21;E;1;4;50;F;GL;X;SW;;;\n"
+                       "WERTUNG:21;E;22000000;JG;0;9999;X;Offene Wertung;\n"
+                       "WERTUNG:21;E;22015000;AK;120+;\n"
+                       "WERTUNG:21;E;22016000;AK;160+;\n"
+                       "VEREIN:SV Dachau;4321;02;GER;\n";
+    for (const int relay : {0, 1}) {
+        body += (classFirst ? inClass : open)[relay] + legs[relay];
+        body += (classFirst ? open : inClass)[relay] + legs[relay];
+    }
+    return body;
+}
+
 } // namespace dsv_import_run_test
 
 TEST(DsvImportRun, RelaysAsTheListRanksThem)
 {
     const struct {
         const char* name;
-        const char* body;
+        std::string body;
         std::map<qint64, dsv_import_run_test::StoredRelay> relays; // by time in hundredths
+        std::map<qint64, qint64> places;                            // by time in hundredths
     } cases[] = {
         {"a relay ranked under the open and the youth rating",
          "WETTKAMPF:5;E;1;4;50;F;GL;W;SW;;;\n"
@@ -236,19 +271,34 @@ TEST(DsvImportRun, RelaysAsTheListRanksThem)
          "STAFFELPERSON:9001;5;E;Sommer, Clara;100003;3;W;2009;;;;;\n"
          "STAFFELPERSON:9001;5;E;Peters, Dora;100004;4;W;2009;;;;;\n",
          {{12500, {"Marquardt,M\xc3\xb6ller,Sommer,Peters", {0, 109}}},
-          {13000, {"Adler,Berg,Conrad,Dorn", {0, 109}}}}},
+          {13000, {"Adler,Berg,Conrad,Dorn", {0, 109}}}},
+         {{12500, 1}, {13000, 2}}},
         {"masters relays ranked in classes of summed ages",
          dsv_import_run_test::mastersRelays,
          {{16817, {"Alt,Bauer,Christ,Dietz", {240, 279}}},
           {13000, {"Eck,Frei,Graf,Horn", {120, 159}}},
-          {12500, {"Iser,Jung,Kurz,Lang", {100, 119}}}}},
+          {12500, {"Iser,Jung,Kurz,Lang", {100, 119}}}},
+         {{16817, 1}, {13000, 1}, {12500, 1}}},
+        {"masters relays ranked in the open rating and then in their classes",
+         dsv_import_run_test::mastersRelaysAlsoOpen(false),
+         {{12017, {"Alt,Bauer,Christ,Dietz", {160, 199}}}, {13000, {"Eck,Frei,Graf,Horn", {120, 159}}}},
+         {{12017, 1}, {13000, 1}}},
+        {"masters relays ranked in their classes and then in the open rating",
+         dsv_import_run_test::mastersRelaysAlsoOpen(true),
+         {{12017, {"Alt,Bauer,Christ,Dietz", {160, 199}}}, {13000, {"Eck,Frei,Graf,Horn", {120, 159}}}},
+         {{12017, 1}, {13000, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray bytes = dsv_import_run_test::resultsList(c.body);
+        const QByteArray bytes = dsv_import_run_test::resultsList(c.body.c_str());
         TeamDatabase db;
         prepareLenexImport(QStringLiteral("r.dsv7"), bytes, ImportRunSettings{}, db).apply(db);
         EXPECT_EQ(dsv_import_run_test::storedRelays(db), c.relays);
+        // Each relay's place in the rating its ages are those of.
+        std::map<qint64, qint64> places;
+        for (const SwimResult& swim : db.results)
+            places[std::llround(swim.time * 100)] = swim.place;
+        EXPECT_EQ(places, c.places);
         for (const MeetEvent& e : db.meets.front().events)
             EXPECT_LE(e.lowAge, e.highAge) << e.number;
 

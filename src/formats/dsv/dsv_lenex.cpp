@@ -196,6 +196,18 @@ void Converter::writeEvent(const Event& e, qint64 order)
     const std::vector<size_t>& ownRelays = relayResults == relayResultsOf.constEnd() ? none : *relayResults;
     std::vector<std::pair<qint64, qint64>> places;
     QSet<qint64>& written = groupIDsOf[{e.number, e.round}];
+    // A masters relay ranked in its class of summed ages as well as in an
+    // open rating is a relay of that class (as its result says), so it is
+    // placed in its class alone.
+    QSet<qint64> classedRelays;
+    for (const Ranking* g : groups) {
+        if (e.swimmers < 2 || !ageRange(g->classType, g->minimum, g->maximum, year).total)
+            continue;
+        for (size_t i : ownRelays) {
+            if (w.relayResults[i].ranking == g->id)
+                classedRelays.insert(w.relayResults[i].relay);
+        }
+    }
     for (const Ranking* g : groups) {
         written.insert(g->id);
         const AgeRange range = ageRange(g->classType, g->minimum, g->maximum, year);
@@ -209,7 +221,7 @@ void Converter::writeEvent(const Event& e, qint64 order)
         } else {
             for (size_t i : ownRelays) {
                 const RelayResult& r = w.relayResults[i];
-                if (r.ranking == g->id && r.place >= 1)
+                if (r.ranking == g->id && r.place >= 1 && (range.total || !classedRelays.contains(r.relay)))
                     places.emplace_back(r.place, relayResultIDs[i]);
             }
         }

@@ -465,6 +465,24 @@ void Converter::writeRelay(const BridgeRelay& b)
         out.closeElement(QStringLiteral("ENTRIES"));
     }
     if (!b.results.empty()) {
+        // A masters relay listed under an open rating as well as under its
+        // class of summed ages is a relay of that class: every listing of its
+        // race names the class, so the class is kept whichever listing the
+        // file gives first.
+        const auto summedClass = [this](const RelayResult& q) {
+            const auto written = groupIDsOf.constFind({q.event, q.round});
+            if (written == groupIDsOf.constEnd() || !written->contains(q.ranking))
+                return false;
+            return std::any_of(rankings.begin(), rankings.end(), [&](const Ranking& k) {
+                return k.event == q.event && k.round == q.round && k.id == q.ranking &&
+                       ageRange(k.classType, k.minimum, k.maximum, year).total;
+            });
+        };
+        QHash<EventKey, qint64> classOfRace;
+        for (const RelayResult* q : b.results) {
+            if (!classOfRace.contains({q->event, q->round}) && summedClass(*q))
+                classOfRace.insert({q->event, q->round}, q->ranking);
+        }
         out.openElement(QStringLiteral("RESULTS"));
         for (const RelayResult* q : b.results) {
             const qint64 id = relayResultID(*q);
@@ -508,8 +526,10 @@ void Converter::writeRelay(const BridgeRelay& b)
             beginResult(id, q->event, q->round, q->time, q->reason, q->note);
             // The age group the relay is ranked in (a masters relay's class
             // of summed ages), where its event writes that group.
-            if (const auto groups = groupIDsOf.constFind({q->event, q->round});
-                groups != groupIDsOf.constEnd() && groups->contains(q->ranking))
+            if (const auto ownClass = classOfRace.constFind({q->event, q->round}); ownClass != classOfRace.constEnd())
+                out.attribute("agegroupid", *ownClass);
+            else if (const auto groups = groupIDsOf.constFind({q->event, q->round});
+                     groups != groupIDsOf.constEnd() && groups->contains(q->ranking))
                 out.attribute("agegroupid", q->ranking);
             if (splits.empty() && positions.empty()) {
                 out.end();
