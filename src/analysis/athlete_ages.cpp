@@ -1,5 +1,6 @@
 #include "analysis/athlete_ages.h"
 
+#include "model/age_group_system.h"
 #include "model/database_index.h"
 #include "model/dates.h"
 #include "model/team_database.h"
@@ -42,6 +43,40 @@ std::optional<qint64> ageAtBestTime(const Athlete& athlete, const std::optional<
             return ageAtSwim(&athlete, swim, index.meet(swim.meetID));
     }
     return std::nullopt;
+}
+
+bool relaySwumInAges(const SwimResult& relay, qint64 lowAge, qint64 highAge, const DatabaseIndex& index)
+{
+    const bool bounded = lowAge >= 1 || highAge < 99;
+    if (!bounded)
+        return true;
+    const auto inside = [&](qint64 age) { return (lowAge < 1 || age >= lowAge) && (highAge >= 99 || age <= highAge); };
+    const AgeRange band = AgeRange::forEvent(relay.lowAge, relay.highAge);
+    if (band.min || band.max) {
+        // An open end of the relay's group fails a bound on that side: an
+        // open relay is no 9-10 relay.
+        if (lowAge >= 1 && (!band.min || *band.min < lowAge))
+            return false;
+        if (highAge < 99 && (!band.max || *band.max > highAge))
+            return false;
+        return true;
+    }
+    const Meet* meet = index.meet(relay.meetID);
+    bool anySwimmer = false;
+    const size_t legs = std::min<size_t>(relay.relayLegs.size(), 4);
+    for (size_t i = 0; i < legs; ++i) {
+        const Athlete* swimmer = index.athlete(relay.relayLegs[i]);
+        if (!swimmer)
+            return false;
+        SwimResult leg;
+        leg.meetID = relay.meetID;
+        leg.swimDate = relay.swimDate;
+        const std::optional<qint64> age = ageAtSwim(swimmer, leg, meet);
+        if (!age || !inside(*age))
+            return false;
+        anySwimmer = true;
+    }
+    return anySwimmer;
 }
 
 qint64 recomputeAgesAtMeet(TeamDatabase& database, const QUuid& meetID, bool onlyMissing)

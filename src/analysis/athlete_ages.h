@@ -37,6 +37,14 @@ std::optional<qint64> ageAtSwim(const Athlete* athlete, const SwimResult& swim, 
 std::optional<qint64> ageAtBestTime(const Athlete& athlete, const std::optional<QUuid>& resultID,
                                     const DatabaseIndex& index);
 
+// Whether a relay swim belongs in a list of the ages `lowAge` to `highAge`
+// (a low age below 1 and a high age of 99 or more are open): the age group
+// it was swum in, stored with it, must lie inside them; a relay stored
+// without an age group counts by its swimmers, each of whose age at the swim
+// (`ageAtSwim`) must be known and inside them. Without bounds every relay
+// belongs.
+bool relaySwumInAges(const SwimResult& relay, qint64 lowAge, qint64 highAge, const DatabaseIndex& index);
+
 // Writes, into every result of the meet whose athlete has a birth date, the
 // whole years from that birth date to the meet's reference day; with
 // `onlyMissing`, only into results whose stored age is 0 or less. Returns the

@@ -94,6 +94,16 @@ void followAgeUpRule(const Meet& before, Meet& meet)
         meet.ambrelSetup->ageUpDate = meet.ageUpDate;
 }
 
+bool followEventBands(Meet& meet, bool heldBandedEvents)
+{
+    if (heldBandedEvents || !meet.ageSettings || meet.ageSettings->filterEntries)
+        return false;
+    if (AgeGroupSystem::system(meet.ageSettings->systemID).usesAgeGroups || !hasBandedEvents(meet))
+        return false;
+    meet.ageSettings->filterEntries = true;
+    return true;
+}
+
 void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs,
                   std::optional<qint64> lowAge, std::optional<qint64> highAge)
 {

@@ -49,6 +49,15 @@ bool adoptAgeGroupSystem(Meet& meet, const QString& systemID, bool heldBandedEve
 // date" and a meet without settings are left as they are.
 void followAgeUpRule(const Meet& before, Meet& meet);
 
+// Makes a meet whose system has no age groups ("every event is open") go by
+// the bands of its events once banded events arrive that no system comes
+// with (from a file, or copied from such a meet): its lists then offer only
+// athletes of an event's band. A meet that held banded events before
+// (`heldBandedEvents`), already filters, follows a system with age groups or
+// has no age settings (its events' bands count already) is left as it is.
+// Returns whether the settings changed.
+bool followEventBands(Meet& meet, bool heldBandedEvents);
+
 // Sets the age band of the meet's events whose IDs are in the set: an absent
 // lowest age gives 0, an absent highest age 109 (open).
 void setEventAges(TeamDatabase& database, const QUuid& meetID, const QSet<QUuid>& eventIDs,

@@ -1,3 +1,4 @@
+#include "analysis/eligibility_engine.h"
 #include "io/import/meet_events_file.h"
 #include "io/import/meet_events_import.h"
 
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qvl {
 namespace meet_events_test {
@@ -343,6 +346,62 @@ TEST(MeetEventsImportNewMeet, TakesTheFileWithPreferenceDefaults)
         file.courseMode = QString::fromLatin1(c.text);
         MeetEventsImport::apply(file, MeetEventsImport::Destination::newMeet(), false, false, db);
         EXPECT_EQ(db.meets.last().courseMode.raw, QString::fromLatin1(c.code));
+    }
+}
+
+// Where the coach's system leaves every event open, a file's age bands are
+// the meet's age groups: a 17-year-old is no longer offered for its 9-10
+// events. A meet that already held bands, or follows a system of its own,
+// keeps what it was set to.
+TEST(MeetEventsImportApply, AFilesBandsAreTheAgeGroupsOfAMeetWithoutAny)
+{
+    const auto settings = [](const char* system, bool filter) {
+        MeetAgeSettings s;
+        s.systemID = QString::fromLatin1(system);
+        s.filterEntries = filter;
+        return s;
+    };
+    const struct {
+        const char* name;
+        bool newMeet;
+        std::optional<MeetAgeSettings> before; // the existing meet's
+        bool heldBands;
+        qint64 fileLow, fileHigh;
+        bool filters;
+    } cases[] = {
+        {"a new meet of a school club", true, std::nullopt, false, 9, 10, true},
+        {"a new meet of a school club, open events", true, std::nullopt, false, 0, 109, false},
+        {"an open meet", false, settings("school", false), false, 9, 10, true},
+        {"an open meet given open events", false, settings("school", false), false, 0, 109, false},
+        {"an open meet that held bands", false, settings("school", false), true, 9, 10, false},
+        {"a league meet whose filter was turned off", false, settings("summer-league", false), false, 9, 10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase db;
+        db.preferences.defaultAgeGroupSystemID = QStringLiteral("school");
+        Meet meet;
+        meet.ageSettings = c.before;
+        meet.events = {fileEvent(1, Gender::female, c.heldBands ? 11 : 0, c.heldBands ? 12 : 109, 50)};
+        db.meets = {meet};
+        MeetEventsFile file;
+        file.events = {fileEvent(2, Gender::female, c.fileLow, c.fileHigh)};
+        const auto outcome = MeetEventsImport::apply(
+            file, c.newMeet ? MeetEventsImport::Destination::newMeet() : MeetEventsImport::Destination::existing(meet.id),
+            false, false, db);
+        const Meet& stored = c.newMeet ? db.meets.last() : db.meets.first();
+        ASSERT_EQ(stored.id, outcome.meetID);
+        ASSERT_TRUE(stored.ageSettings);
+        EXPECT_EQ(stored.ageSettings->filterEntries, c.filters);
+        if (!c.newMeet)
+            EXPECT_EQ(stored.ageSettings->systemID, c.before->systemID);
+        // What the entry lists offer of the file's event.
+        Athlete seventeen;
+        seventeen.gender = Gender::female;
+        seventeen.age = 17;
+        const MeetEvent& added = *std::find_if(stored.events.cbegin(), stored.events.cend(),
+                                               [](const MeetEvent& e) { return e.number == 2; });
+        EXPECT_EQ(EligibilityEngine::isAgeEligible(seventeen, added, stored, false), c.fileHigh > 17 || !c.filters);
     }
 }
 

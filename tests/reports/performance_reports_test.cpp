@@ -396,6 +396,51 @@ TEST(TopTimesEvent, AnAgeWindowRanksSwimsByTheAgeTheyWereSwumAt)
     }
 }
 
+// An age window lists a relay under the age group it swam in (its own, or
+// the ages its swimmers swam at when it has none), never every relay.
+TEST(TopTimesEvent, AnAgeWindowListsTheRelaysOfThatAgeGroup)
+{
+    // Ann was 10 at the Winter Open and is 12 now; Bea has neither a birth
+    // date nor a file's age.
+    TeamDatabase db = database();
+    db.athletes[0].birthDate = QDateTime(QDate(2014, 6, 1), QTime(0, 0));
+    const auto banded = [](char letter, qint64 low, qint64 high, double time) {
+        SwimResult r = relay(0, {}, time);
+        r.relayLetter = QString(QLatin1Char(letter));
+        r.lowAge = low;
+        r.highAge = high;
+        return r;
+    };
+    SwimResult annAlone = relay(0, {id::ann}, 115);
+    annAlone.relayLetter = QStringLiteral("C");
+    SwimResult withBea = relay(0, {id::ann, id::bea}, 116);
+    withBea.relayLetter = QStringLiteral("D");
+    db.results = {banded('A', 9, 10, 110), banded('B', 11, 12, 105), annAlone, withBea, banded('E', 0, 109, 100)};
+    ReportContext c = contextFor(db);
+    c.strokeFilter = {Stroke::free};
+    c.distanceFilter = {200};
+    c.relayFilter = ReportRelayMode::relay;
+    const struct {
+        const char* name;
+        qint64 low, high;
+        QStringList relays;
+    } cases[] = {
+        {"every age", 0, 109, {"LION 'E'", "LION 'B'", "LION 'A'", "LION 'C'", "LION 'D'"}},
+        {"9-10", 9, 10, {"LION 'A'", "LION 'C'"}},
+        {"11-12, Ann's age today", 11, 12, {"LION 'B'"}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        c.lowAge = cs.low;
+        c.highAge = cs.high;
+        QStringList relays;
+        for (const QString& line : csvLines(topTimesEventReport(c)))
+            if (!line.startsWith(QLatin1Char('#')))
+                relays << line.section(QLatin1Char('|'), 1, 1);
+        EXPECT_EQ(relays, cs.relays);
+    }
+}
+
 TEST(TopTimesEvent, RelaySwimsOfVanishedMeetsCountOnlyWithoutDates)
 {
     TeamDatabase db = database();
@@ -582,10 +627,56 @@ TEST(PowerPoints, WorldAquaticsLines)
     HTMLReport report = powerPointsReport(c);
     EXPECT_EQ(report.title, QStringLiteral("Points System \u2014 FINA / World Aquatics Points"));
     EXPECT_TRUE(report.subtitle.startsWith(QStringLiteral("LC Meters \u00B7 ")));
+    // Without a birth date or a file's age the age at the swim is not known.
     EXPECT_EQ(csvLines(report),
               (QStringList{QStringLiteral("#|Athlete|Age|Team|Event|Time|Points|Meet|Date"),
-                           QStringLiteral("1|Ames, Ann|12|LION|100 Free|55.00L|831|Spring Open|3/10/2025"),
-                           QStringLiteral("2|Cole, Cy|12|LION|50 Free|25.00L|585|Spring Open|3/10/2025")}));
+                           QStringLiteral("1|Ames, Ann||LION|100 Free|55.00L|831|Spring Open|3/10/2025"),
+                           QStringLiteral("2|Cole, Cy||LION|50 Free|25.00L|585|Spring Open|3/10/2025")}));
+}
+
+// Points are a best-times list: an age window takes the swims swum at those
+// ages, each line shows the age its swim was swum at, and the Ambrel age
+// factor is that age's.
+TEST(PowerPoints, EachSwimCountsAtTheAgeItWasSwumAt)
+{
+    // Ann was 10 at the Winter Open and is 12 now; Bea's file gave 11 at the
+    // Spring Open; Cy's age at his swim is not known.
+    TeamDatabase db = database();
+    db.athletes = {athlete(id::ann, "Ann", "Ames", Gender::female), athlete(id::bea, "Bea", "Bell", Gender::female),
+                   athlete(id::cy, "Cy", "Cole", Gender::female)};
+    db.athletes[0].birthDate = QDateTime(QDate(2014, 6, 1), QTime(0, 0));
+    SwimResult bea = swim(id::bea, 1, 70.00);
+    bea.ageAtMeet = 11;
+    db.results = {swim(id::ann, 0, 70.00), bea, swim(id::cy, 1, 70.00)};
+    ReportContext c = contextFor(db);
+    c.strokeFilter = {Stroke::free};
+    c.distanceFilter = {100};
+    c.pointsTable = PowerPointsTable::ambrel;
+    const auto points = [](qint64 age) {
+        return QString::number(qint64(ambrelPoints(70.00, Course::scy, Gender::female, Stroke::free, 100, false, age)));
+    };
+    ASSERT_NE(points(10), points(12));
+    const struct {
+        const char* name;
+        qint64 low, high;
+        QStringList lines; // athlete, age, points
+    } cases[] = {
+        // Ann's 10 & under factor ranks her first; Cy is scored on today's
+        // age, with none shown.
+        {"every age", 0, 109,
+         {"Ames, Ann|10|" + points(10), "Bell, Bea|11|" + points(11), "Cole, Cy||" + points(12)}},
+        {"9-10", 9, 10, {"Ames, Ann|10|" + points(10)}},
+        {"11-12, Ann's age today", 11, 12, {"Bell, Bea|11|" + points(11)}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        c.lowAge = cs.low;
+        c.highAge = cs.high;
+        QStringList lines;
+        for (const QString& line : csvLines(powerPointsReport(c)).mid(1))
+            lines << line.section(QLatin1Char('|'), 1, 2) + QLatin1Char('|') + line.section(QLatin1Char('|'), 6, 6);
+        EXPECT_EQ(lines, cs.lines);
+    }
 }
 
 TEST(PowerPoints, YardsSwimsScoredOnMetreBases)

@@ -1,5 +1,6 @@
 #include "io/import/meet_events_import.h"
 
+#include "analysis/meet_setup_edits.h"
 #include "io/import_adoption.h"
 #include "model/age_group_system.h"
 #include "model/pluralized_count.h"
@@ -89,6 +90,8 @@ MeetEventsImport::Outcome applyAsNewMeet(const MeetEventsFile& file, TeamDatabas
         event.kind = EventKind::entry;
         meet.events.push_back(std::move(event));
     }
+    // The file's bands are the meet's age groups where the coach's system has none.
+    followEventBands(meet, false);
 
     MeetEventsImport::Outcome outcome;
     outcome.meetID = meet.id;
@@ -201,6 +204,7 @@ MeetEventsImport::Outcome MeetEventsImport::apply(const MeetEventsFile& file, co
         meet.eligibility.maxCombinedEntries = file.maxCombined;
 
     mergeSessions(file, updateMatched, meet, outcome);
+    const bool heldBands = hasBandedEvents(meet);
 
     QSet<QUuid> matched;
     for (const MeetEvent& fileEvent : file.events) {
@@ -257,6 +261,7 @@ MeetEventsImport::Outcome MeetEventsImport::apply(const MeetEventsFile& file, co
         }
     }
     sortEventsByNumber(meet.events);
+    followEventBands(meet, heldBands);
     return outcome;
 }
 

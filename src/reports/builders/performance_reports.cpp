@@ -3,6 +3,7 @@
 
 #include "reports/builders/performance_reports.h"
 
+#include "analysis/athlete_ages.h"
 #include "analysis/meet_prediction.h"
 #include "analysis/nisca_table.h"
 #include "analysis/personal_bests.h"
@@ -95,15 +96,17 @@ qint64 metreDistance(Stroke stroke, qint64 distance)
     }
 }
 
+// `age` is the swimmer's age at the swim, which the age factor of the
+// Ambrel table goes by.
 double powerPoints(const ReportContext& context, const Athlete& athlete, const EventKey& key, double time,
-                   Course course)
+                   Course course, qint64 age)
 {
     const Gender gender = athlete.gender;
     // The conversion factors and the NISCA table know men and women only.
     const Gender scored = gender == Gender::mixed ? Gender::male : gender;
     switch (context.pointsTable) {
     case PowerPointsTable::ambrel:
-        return ambrelPoints(time, course, gender, key.stroke, key.distance, false, athlete.age);
+        return ambrelPoints(time, course, gender, key.stroke, key.distance, false, age);
     case PowerPointsTable::fina: {
         double swum = time;
         Course baseCourse = course;
@@ -275,33 +278,40 @@ HTMLReport powerPointsReport(const ReportContext& context)
     HTMLReport report = startReport(context, QStringLiteral("Points System \u2014 ") +
                                                  performance_reports::pointsTableName(context.pointsTable));
     report.subtitle = reportCourseWord(course) + performance_report_helpers::kDot + context.filterDescription();
-    const BestTimeOptions options = context.topTimesOptions();
+    // An age window takes the swims swum at those ages, and each line shows
+    // the age its swim was swum at.
+    const BestTimeOptions options = context.swimAgeOptions();
     struct Line {
         Athlete athlete;
         QString event;
         double points = 0;
         BestTime best;
+        std::optional<qint64> age;
     };
     std::vector<Line> lines;
     const std::vector<EventKey> events = performance_report_helpers::individualEventKeys(context);
-    for (const Athlete& athlete : context.athletes()) {
+    for (const Athlete& athlete : context.athletesOfAnyAge()) {
         const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
         for (const EventKey& key : events) {
             const SwimResult* swim =
                 detail::fastestAcceptedSwim(swims, key.stroke, key.distance, course, context.index, options);
             if (!swim)
                 continue;
-            const double points = performance_reports::powerPoints(context, athlete, key, swim->time, course);
+            const std::optional<qint64> age = ageAtSwim(&athlete, *swim, context.index.meet(swim->meetID));
+            const double points
+                = performance_reports::powerPoints(context, athlete, key, swim->time, course, age.value_or(athlete.age));
             if (!(points > 0))
                 continue;
-            lines.push_back({athlete, key.shortName(), points, detail::unconvertedBestTime(*swim, context.index)});
+            lines.push_back(
+                {athlete, key.shortName(), points, detail::unconvertedBestTime(*swim, context.index), age});
         }
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.points > b.points; });
     std::vector<std::vector<ReportCell>> rows;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        rows.push_back({QString::number(i + 1), line.athlete.displayName(context.db.preferences.nameCase), knownAgeText(line.athlete.age),
+        rows.push_back({QString::number(i + 1), line.athlete.displayName(context.db.preferences.nameCase),
+                        line.age ? knownAgeText(*line.age) : QString(),
                         performance_report_helpers::teamCodeOf(context, line.athlete.teamID), line.event,
                         displaySwimTime(line.best.time) + rawValue(line.best.course),
                         QString::number(qint64(line.points)), line.best.meetName, topTimeDateText(line.best)});

@@ -52,7 +52,10 @@ qsizetype listLimit(qint64 topN)
 std::vector<ReportCell> topTimesNameRow(const ReportContext& context, const Athlete& athlete, const EventKey& key,
                                         const BestTime& best)
 {
-    const QString code = context.topTimeStandardCode(best.time, athlete.gender, key.stroke, key.distance, athlete.age);
+    // The cut of the age group the swim was swum in.
+    const std::optional<qint64> age = ageAtBestTime(athlete, best.resultID, context.index);
+    const QString code
+        = context.topTimeStandardCode(best.time, athlete.gender, key.stroke, key.distance, age.value_or(athlete.age));
     return {
         ReportCell::html(QStringLiteral("<b>") + escapedHtml(key.shortName()) + QStringLiteral("</b>")),
         topTimeText(best),
@@ -90,7 +93,8 @@ std::vector<ReportCell> topTimesEventRow(const ReportContext& context, qsizetype
     };
 }
 
-// The relay swims listed for the event in the section's gender.
+// The relay swims listed for the event in the section's gender and the age
+// window.
 QList<SwimResult> topRelaySwims(const ReportContext& context, Gender gender, const EventKey& key)
 {
     const Course course = performance_report_helpers::reportCourse(context);
@@ -100,6 +104,8 @@ QList<SwimResult> topRelaySwims(const ReportContext& context, Gender gender, con
             || r.course != course || !(r.time > 0) || r.status != ResultStatus::ok)
             continue;
         if (context.teamID && r.teamID != context.teamID)
+            continue;
+        if (!relaySwumInAges(r, context.lowAge, context.highAge, context.index))
             continue;
         // A swim whose meet is gone has no start date: it fails any bound.
         const Meet* meet = context.index.meet(r.meetID);

@@ -39,6 +39,9 @@ void copyEvents(TeamDatabase& database, const std::vector<MeetEvent>& events, Ev
     // Banded events keep the system they were banded by.
     if (copiedBands && source.ageSettings)
         adoptAgeGroupSystem(target, source.ageSettings->systemID, heldBands);
+    // Bands that came without a system still count.
+    if (copiedBands)
+        followEventBands(target, heldBands);
     for (const Session& session : source.sessions) {
         const bool present = std::any_of(target.sessions.begin(), target.sessions.end(),
                                          [&](const Session& other) { return other.number == session.number; });

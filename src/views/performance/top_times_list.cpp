@@ -316,6 +316,10 @@ bool topTimesAcceptsRelaySwim(const SwimResult& swim, const EventKey& event, con
         return false;
     if (state.filter.gender && swim.gender != *state.filter.gender)
         return false;
+    // A relay is listed under the age group it swam in, as a swim is under
+    // the age it was swum at.
+    if (!relaySwumInAges(swim, state.filter.lowAge, state.filter.highAge, index))
+        return false;
     if (since || until) {
         const Meet* meet = index.meet(swim.meetID);
         if (!meet)

@@ -64,8 +64,9 @@ std::optional<QDateTime> topTimesEffectiveSince(const TopTimesState& state, cons
 // None with a Since date, which sets the window aside; else the window's end.
 std::optional<QDateTime> topTimesEffectiveUntil(const TopTimesState& state, const TopTimesWindow& window);
 
-// Whether a swim belongs in the relay list of `event` under the page's course
-// and team/gender filter and the given bounds; a swim whose meet is unknown
+// Whether a swim belongs in the relay list of `event` under the page's course,
+// team/gender filter, ages (the relay's own age group, `relaySwumInAges`)
+// and the given bounds; a swim whose meet is unknown
 // fails as soon as a bound is set.
 bool topTimesAcceptsRelaySwim(const SwimResult& swim, const EventKey& event, const std::optional<QDateTime>& since,
                               const std::optional<QDateTime>& until, const TopTimesState& state,

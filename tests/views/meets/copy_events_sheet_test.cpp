@@ -129,12 +129,15 @@ TEST_F(CopyEventsTest, BandedEventsBringTheSourcesAgeGroupSystemToAnOpenMeet)
         std::optional<MeetAgeSettings> sourceSettings;
         MeetEvent copied;
         QString targetSystem;
+        bool filters;
     };
+    // Bands that come without a system are the open meet's age groups all
+    // the same.
     const Case cases[] = {
-        {"banded from a league meet", league, nineTen, QStringLiteral("summer-league")},
-        {"open events change nothing", league, source.events[0], QStringLiteral("school")},
-        {"a source without age groups changes nothing", open, nineTen, QStringLiteral("school")},
-        {"a source without settings changes nothing", std::nullopt, nineTen, QStringLiteral("school")},
+        {"banded from a league meet", league, nineTen, QStringLiteral("summer-league"), true},
+        {"open events change nothing", league, source.events[0], QStringLiteral("school"), false},
+        {"banded from a source without age groups", open, nineTen, QStringLiteral("school"), true},
+        {"banded from a source without settings", std::nullopt, nineTen, QStringLiteral("school"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +148,7 @@ TEST_F(CopyEventsTest, BandedEventsBringTheSourcesAgeGroupSystemToAnOpenMeet)
         copyEvents(db, {c.copied}, EventKind::entry, true, from, target.id);
         ASSERT_TRUE(db.meets[1].ageSettings.has_value());
         EXPECT_EQ(db.meets[1].ageSettings->systemID, c.targetSystem);
-        EXPECT_EQ(db.meets[1].ageSettings->filterEntries, c.targetSystem != QStringLiteral("school"));
+        EXPECT_EQ(db.meets[1].ageSettings->filterEntries, c.filters);
     }
 }
 

@@ -338,6 +338,72 @@ TEST(TopTimesList, RelayRowsListEachTeamAndLetterOnceWithItsFastestSwim)
     EXPECT_EQ(rowsOf(f.db, state, TopTimesWindow{at(2020, 1, 1), std::nullopt}).size(), 0);
 }
 
+// Last summer's league relays counted ages on 1 June 2026. With an age group
+// chosen, a relay is listed under the age group it swam in; one stored
+// without an age group counts by the ages its swimmers swam at, whatever
+// their ages today.
+TEST(TopTimesList, RelaysAreListedUnderTheAgeGroupTheySwamIn)
+{
+    SwimFixture f = makeSwimFixture();
+    Meet league;
+    league.name = QStringLiteral("League Champs");
+    league.startDate = at(2026, 7, 10);
+    league.ageUpDate = at(2026, 6, 1, 12);
+    f.db.meets.append(league);
+    std::vector<QUuid> girls;
+    // 10, 10, 9 and 9 on the age-up day; 11, 11, 10 and 10 today.
+    for (const QDate birth : {QDate(2015, 9, 1), QDate(2015, 10, 1), QDate(2016, 8, 1), QDate(2016, 9, 1)}) {
+        Athlete a;
+        a.lastName = QStringLiteral("Girl") + QString::number(girls.size() + 1);
+        a.gender = Gender::female;
+        a.teamID = f.team.id;
+        a.age = 10;
+        a.birthDate = QDateTime(birth, QTime(0, 0));
+        f.db.athletes.append(a);
+        girls.push_back(a.id);
+    }
+    const auto relay = [&](const char* letter, qint64 low, qint64 high, double time) {
+        SwimResult r = swimOf(league, f.ada, Stroke::free, 100, time);
+        r.athleteID.reset();
+        r.isRelay = true;
+        r.gender = Gender::female;
+        r.relayLetter = QString::fromLatin1(letter);
+        r.lowAge = low;
+        r.highAge = high;
+        return r;
+    };
+    SwimResult unbanded = relay("C", 0, 0, 70.0);
+    unbanded.relayLegs = {girls[0], girls[1], girls[2], girls[3]};
+    SwimResult unbandedUnknownLeg = relay("D", 0, 0, 71.0);
+    unbandedUnknownLeg.relayLegs = {girls[0], girls[1], girls[2], QUuid::createUuid()};
+    f.db.results = {relay("A", 9, 10, 66.0), relay("B", 0, 8, 80.0), unbanded, unbandedUnknownLeg,
+                    relay("E", 11, 12, 60.0), relay("F", 0, 109, 58.0)};
+
+    TopTimesState state;
+    state.eventKey = EventKey{Stroke::free, 100, true};
+    state.filter.gender = Gender::female;
+    const struct {
+        const char* name;
+        qint64 low, high;
+        QStringList letters;
+    } cases[] = {
+        {"every age", 0, 109, {"F", "E", "A", "C", "D", "B"}},
+        {"9-10", 9, 10, {"A", "C"}},
+        {"8 & Under", 0, 8, {"B"}},
+        {"11-12, where the girls are now", 11, 12, {"E"}},
+        {"11 & Over", 11, 109, {"E"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.filter.lowAge = c.low;
+        state.filter.highAge = c.high;
+        QStringList letters;
+        for (const TopTimesRow& row : rowsOf(f.db, state))
+            letters << row.name.section(QLatin1Char('\''), 1, 1);
+        EXPECT_EQ(letters, c.letters);
+    }
+}
+
 // A roster long enough to be searched in parallel ranks exactly as a short
 // one: every athlete once, the fastest first wherever they stand in the
 // roster, equal times in name order.
