@@ -170,14 +170,14 @@ TEST(MeetFilePair, ATimeTrialTheCL2GivesAsAFinalIsOneSwim)
 // event of its own (801A beside event 20), and in the same event as the
 // final (event 18). Whichever file comes first, and each again, every swim
 // is held once and the trials stay trials; a trial without a final of its
-// race (event 17) too.
+// race (event 17) too. The same lines with the 801A trial swum in a prelims
+// session (its result line "P", the CL2's time in the prelim columns), and
+// with both of Rufus Orth's swims of event 18 marked trials (a meet of time
+// trials, whose CL2 gives two finals).
 TEST(MeetFilePair, ATrialAndAFinalOfOneRaceStayTwoSwims)
 {
-    const QString fixture = QStringLiteral("matching/trial-and-final-of-one-race");
-    const Pair pair{HY3File::parse(decodeTextFile(test::readFixture(fixture + QStringLiteral(".hy3")))),
-                    SDIFFile::parse(decodeTextFile(test::readFixture(fixture + QStringLiteral(".cl2"))))};
-    const auto [hy3First, cl2First] = bothOrders(pair);
-    const std::map<std::pair<QString, qint64>, Round> expected{
+    using Swims = std::map<std::pair<QString, qint64>, Round>;
+    const Swims published{
         {{s("Greenfield 20"), 3784}, Round::final},  {{s("Greenfield 801A"), 3720}, Round::timeTrial},
         {{s("Greenfield 30"), 4004}, Round::final},  {{s("Greenfield 40"), 3000}, Round::final},
         {{s("Orth 17"), 4869}, Round::timeTrial},    {{s("Orth 27"), 4795}, Round::final},
@@ -185,18 +185,39 @@ TEST(MeetFilePair, ATrialAndAFinalOfOneRaceStayTwoSwims)
         {{s("Orth 18"), 4390}, Round::final},        {{s("Orth 28"), 4427}, Round::final},
         {{s("Orth 38"), 3610}, Round::final},
     };
-    for (const TeamDatabase* db : {&hy3First, &cl2First}) {
-        SCOPED_TRACE(db == &hy3First ? "HY3 first" : "CL2 first");
-        std::map<std::pair<QString, qint64>, Round> stored;
-        for (const SwimResult& r : db->results) {
-            const auto a = std::find_if(db->athletes.cbegin(), db->athletes.cend(),
-                                        [&](const Athlete& x) { return r.athleteID && x.id == *r.athleteID; });
-            const MeetEvent* e = findMeetEvent(*db, r.meetID, r.eventID);
-            ASSERT_TRUE(a != db->athletes.cend() && e);
-            stored[{a->lastName + u' ' + QString::number(e->number) + e->letter, std::llround(r.time * 100)}] = r.round;
+    Swims twoTrials = published;
+    twoTrials[{s("Orth 18"), 4390}] = Round::timeTrial;
+    struct Case {
+        const char* hy3;
+        const char* cl2;
+        Swims expected;
+    };
+    const std::vector<Case> cases{
+        {"trial-and-final-of-one-race", "trial-and-final-of-one-race", published},
+        {"trial-in-a-prelims-session", "trial-in-a-prelims-session", published},
+        {"two-trials-of-one-race", "trial-and-final-of-one-race", twoTrials},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hy3);
+        const QString folder = QStringLiteral("matching/");
+        const Pair pair{
+            HY3File::parse(decodeTextFile(test::readFixture(folder + s(c.hy3) + QStringLiteral(".hy3")))),
+            SDIFFile::parse(decodeTextFile(test::readFixture(folder + s(c.cl2) + QStringLiteral(".cl2"))))};
+        const auto [hy3First, cl2First] = bothOrders(pair);
+        for (const TeamDatabase* db : {&hy3First, &cl2First}) {
+            SCOPED_TRACE(db == &hy3First ? "HY3 first" : "CL2 first");
+            Swims stored;
+            for (const SwimResult& r : db->results) {
+                const auto a = std::find_if(db->athletes.cbegin(), db->athletes.cend(),
+                                            [&](const Athlete& x) { return r.athleteID && x.id == *r.athleteID; });
+                const MeetEvent* e = findMeetEvent(*db, r.meetID, r.eventID);
+                ASSERT_TRUE(a != db->athletes.cend() && e);
+                stored[{a->lastName + u' ' + QString::number(e->number) + e->letter, std::llround(r.time * 100)}] =
+                    r.round;
+            }
+            EXPECT_EQ(db->results.size(), qsizetype(c.expected.size()));
+            EXPECT_EQ(stored, c.expected);
         }
-        EXPECT_EQ(db->results.size(), qsizetype(expected.size()));
-        EXPECT_EQ(stored, expected);
     }
 }
 
