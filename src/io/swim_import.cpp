@@ -39,6 +39,20 @@ bool differs(const SwimResult& a, const SwimResult& b)
            std::fabs(a.divePointsTotal - b.divePointsTotal) >= 0.005;
 }
 
+// Whether two swims of one slot, from the two files of a meet, are one
+// swim, told apart only by the round: the same time and status, or no time
+// and no clean status in either (a declared false start that one file can
+// only give as a no-show or a disqualification).
+bool sameRoundless(const SwimResult& stored, const SwimResult& line)
+{
+    if (!differs(stored, line))
+        return true;
+    const auto timeless = [](const SwimResult& r) {
+        return r.stroke != Stroke::diving && r.time <= 0 && r.status != ResultStatus::ok;
+    };
+    return timeless(stored) && timeless(line);
+}
+
 bool meetHoldsEvent(const TeamDatabase& db, const QUuid& meetID, const QUuid& eventID)
 {
     const Meet* meet = findMeet(db, meetID);
@@ -387,7 +401,7 @@ std::optional<Round> finalIsTheTrial(const SwimResult& trial, const QString& tri
             if (!pos)
                 continue;
             SwimResult& stored = db.results[*pos];
-            if (differs(stored, trial) || !(stored.eventID && trial.eventID && *stored.eventID == *trial.eventID))
+            if (!sameRoundless(stored, trial) || !(stored.eventID && trial.eventID && *stored.eventID == *trial.eventID))
                 continue;
             stored.round = Round::timeTrial;
             listed->erase(it);
@@ -479,7 +493,7 @@ bool finalIsStoredTrial(const SwimResult& swim, SwimImportIndex& index, const Te
             const SwimResult& stored = db.results.at(*pos);
             if (!eventsAllowMeeting(stored, asKeyed, db))
                 continue;
-            rank = std::max(rank, differs(stored, asKeyed) ? 1 : 2);
+            rank = std::max(rank, sameRoundless(stored, asKeyed) ? 2 : 1);
         }
         return rank;
     };

@@ -173,7 +173,9 @@ TEST(MeetFilePair, ATimeTrialTheCL2GivesAsAFinalIsOneSwim)
 // race (event 17) too. The same lines with the 801A trial swum in a prelims
 // session (its result line "P", the CL2's time in the prelim columns), and
 // with both of Rufus Orth's swims of event 18 marked trials (a meet of time
-// trials, whose CL2 gives two finals).
+// trials, whose CL2 gives two finals); and with Rufus Orth's trial a
+// declared false start, which the CL2 can only give as a no-show: the HY3's
+// false start stands, as the trial.
 TEST(MeetFilePair, ATrialAndAFinalOfOneRaceStayTwoSwims)
 {
     using Swims = std::map<std::pair<QString, qint64>, Round>;
@@ -187,15 +189,20 @@ TEST(MeetFilePair, ATrialAndAFinalOfOneRaceStayTwoSwims)
     };
     Swims twoTrials = published;
     twoTrials[{s("Orth 18"), 4390}] = Round::timeTrial;
+    Swims falseStart = published;
+    falseStart.erase({s("Orth 18"), 4457});
+    falseStart[{s("Orth 18"), 0}] = Round::timeTrial;
     struct Case {
         const char* hy3;
         const char* cl2;
         Swims expected;
+        qsizetype falseStarts = 0;
     };
     const std::vector<Case> cases{
         {"trial-and-final-of-one-race", "trial-and-final-of-one-race", published},
         {"trial-in-a-prelims-session", "trial-in-a-prelims-session", published},
         {"two-trials-of-one-race", "trial-and-final-of-one-race", twoTrials},
+        {"trial-declared-false-start", "trial-declared-false-start", falseStart, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hy3);
@@ -217,6 +224,9 @@ TEST(MeetFilePair, ATrialAndAFinalOfOneRaceStayTwoSwims)
             }
             EXPECT_EQ(db->results.size(), qsizetype(c.expected.size()));
             EXPECT_EQ(stored, c.expected);
+            EXPECT_EQ(std::count_if(db->results.cbegin(), db->results.cend(),
+                                    [](const SwimResult& r) { return r.status == ResultStatus::dfs; }),
+                      c.falseStarts);
         }
     }
 }
