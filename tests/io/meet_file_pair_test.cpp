@@ -293,6 +293,62 @@ TEST(MeetFilePair, TheHY3sDayStandsAgainstALineOfOneRound)
     EXPECT_EQ(undated.results.front().swimDate->date(), QDate(2019, 5, 10));
 }
 
+// Two HY3 files of one meet, one whose result lines give each swim's day
+// (11 May) and one whose lines leave it blank (a writer that dates no
+// swim): the undated file's meet start moves no day, so Jane Doe's swim and
+// the lead-off her relay's splits give keep 11 May whichever file comes
+// first, and either file imported again changes nothing.
+TEST(MeetFilePair, AnUndatedFileOfTheMeetMovesNoDay)
+{
+    const auto withRelay = [](const QDateTime& day) {
+        HY3File file = hy3(std::nullopt, {round(Round::final, 30.12, day)});
+        if (!day.isValid())
+            file.teams[0].athletes[0].entries[0].results[0].swimDate.reset();
+        HY3Relay relay;
+        relay.gender = Gender::female;
+        relay.distance = 200;
+        relay.eventNumber = 7;
+        relay.lowAge = 11;
+        relay.highAge = 12;
+        HY3RelayLeg leg;
+        leg.order = 1;
+        leg.athleteNumber = 1;
+        leg.gender = Gender::female;
+        relay.legs = {leg};
+        HY3RoundResult swum = round(Round::final, 118.40, day);
+        swum.splits = {29.55, 59.10, 88.90, 118.40};
+        if (!day.isValid())
+            swum.swimDate.reset();
+        relay.results = {swum};
+        file.teams[0].relays = {relay};
+        return file;
+    };
+    const HY3File dated = withRelay(test::localDay(2019, 5, 11));
+    const HY3File undated = withRelay(QDateTime());
+    const auto import = [](const HY3File& file, TeamDatabase& db) {
+        return importHY3File(file, QStringLiteral("meet.hy3"), db, ImportOptions{});
+    };
+    for (const bool datedFirst : {true, false}) {
+        SCOPED_TRACE(datedFirst ? "dated first" : "undated first");
+        TeamDatabase db;
+        import(datedFirst ? dated : undated, db);
+        import(datedFirst ? undated : dated, db);
+        ASSERT_EQ(db.results.size(), 3); // the swim, the relay, its lead-off
+        for (const SwimResult& r : db.results) {
+            SCOPED_TRACE(r.isRelay ? "relay" : rawValue(r.legType).toStdString());
+            ASSERT_TRUE(r.swimDate.has_value());
+            EXPECT_EQ(r.swimDate->date(), QDate(2019, 5, 11));
+        }
+        EXPECT_EQ(std::count_if(db.results.cbegin(), db.results.cend(),
+                                [](const SwimResult& r) { return r.legType == LegType::leadOff; }),
+                  1);
+        for (const HY3File* file : {&dated, &undated}) {
+            const ImportReport again = import(*file, db);
+            EXPECT_TRUE(addsNothing(again)) << told(again);
+        }
+    }
+}
+
 // The HY3 and the CL2 of one meet disagree on a swim of the same time: its
 // place, points, exhibition mark or status. One rule settles each, whatever
 // the order: the HY3's value stands (an SDIF line holds less of a swim: no
