@@ -496,23 +496,31 @@ std::optional<QUuid> writtenNameScan(const ImportedAthlete& file, const AthleteM
     for (auto it = index.byWrittenLastName.cbegin(); it != index.byWrittenLastName.cend(); ++it)
         if (it.key().startsWith(last))
             ids.insert(ids.end(), it.value().begin(), it.value().end());
-    std::optional<QUuid> only;
+    // One of the file's team, else one of another: a swimmer who swam a
+    // relay leg for another club is listed under that club too, with her
+    // birth day, and is the one born that day whatever team she is kept on.
+    std::optional<QUuid> onFileTeam;
+    std::optional<QUuid> elsewhere;
+    bool onFileTeamTwice = false;
+    bool elsewhereTwice = false;
     for (const QUuid& id : ids) {
         const AthleteStub* stub = athlete_matching::stubFor(index, id);
         if (!stub || stub->gender != file.gender || !birthDatesMatch(stub->birthDate, *file.birthDate, false)
             || idsTellApart(*stub, file, index))
             continue;
-        if (file.teamID && !stub->teams.empty() && !onTeam(*stub, *file.teamID))
-            continue;
         const QStringList names = givenNamesOf(writtenStub(*stub));
         if (!given.isEmpty()
             && std::none_of(names.begin(), names.end(), [&](const QString& n) { return givenNamesAgree(given, n); }))
             continue;
+        const bool ours = !file.teamID || stub->teams.empty() || onTeam(*stub, *file.teamID);
+        std::optional<QUuid>& only = ours ? onFileTeam : elsewhere;
         if (only && *only != id)
-            return std::nullopt;
+            (ours ? onFileTeamTwice : elsewhereTwice) = true;
         only = id;
     }
-    return only;
+    if (onFileTeam)
+        return onFileTeamTwice ? std::nullopt : onFileTeam;
+    return elsewhereTwice ? std::nullopt : elsewhere;
 }
 
 } // namespace

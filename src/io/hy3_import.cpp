@@ -239,6 +239,10 @@ void importIndividualResults(HY3Run& run, const HY3Athlete& fileAthlete, const H
                           std::find(finalNumbers.cbegin(), finalNumbers.cend(), entry.eventNumber) == finalNumbers.cend());
         // The file's age is the athlete's (its D1 line), not the swim's.
         carried.ageIsAthletes = true;
+        // A line without its own date gets the meet's start, which fills a
+        // swim without a day and moves none: the meet's other file may know
+        // the day.
+        carried.preciseDate = round.swimDate.has_value();
         if (addImportedSwim(swim, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.resultsAdded += 1;
     }
@@ -352,12 +356,16 @@ void importRelayResults(HY3Run& run, const HY3Relay& relay, const HY3TeamState& 
             swim.seedTime = relay.seedTime;
         ImportedSwimFields carried;
         carried.points = round.points != 0 || round.round == Round::final;
+        carried.preciseDate = round.swimDate.has_value();
         if (addImportedSwim(swim, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
 
-        // A swim-off's lead-off keeps the file's own race number.
+        // A swim-off's lead-off keeps the file's own race number, and the
+        // relay's day as precisely as the relay has it.
+        ImportedSwimFields leadOffCarried;
+        leadOffCarried.preciseDate = carried.preciseDate;
         importRelayLeadOff(swim, relay.eventNumber, meet, run.db, run.options, run.report, run.swims,
-                           run.athletePositions);
+                           run.athletePositions, leadOffCarried);
     }
 }
 

@@ -246,8 +246,9 @@ bool rowUsed(const SDIFRow& row)
     return row.time > 0 || row.status != ResultStatus::ok || row.place >= 1;
 }
 
-// An SDIF swim line has no time-trial round: a final read where the meet
-// holds the athlete's time trial of the event and time and no final is that
+// An SDIF swim line has no time-trial round: a final (or a prelim, for a
+// trial swum in a prelims session) read where the meet holds the athlete's
+// time trial of the event and time and no swim of the line's round is that
 // swim (a swimmer's trial and final of one race are two lines).
 void keepTimeTrialRound(SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db)
 {

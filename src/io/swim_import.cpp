@@ -39,6 +39,20 @@ bool differs(const SwimResult& a, const SwimResult& b)
            std::fabs(a.divePointsTotal - b.divePointsTotal) >= 0.005;
 }
 
+// Whether two swims of one slot, from the two files of a meet, are one
+// swim, told apart only by the round: the same time and status, or no time
+// and no clean status in either (a declared false start that one file can
+// only give as a no-show or a disqualification).
+bool sameRoundless(const SwimResult& stored, const SwimResult& line)
+{
+    if (!differs(stored, line))
+        return true;
+    const auto timeless = [](const SwimResult& r) {
+        return r.stroke != Stroke::diving && r.time <= 0 && r.status != ResultStatus::ok;
+    };
+    return timeless(stored) && timeless(line);
+}
+
 bool meetHoldsEvent(const TeamDatabase& db, const QUuid& meetID, const QUuid& eventID)
 {
     const Meet* meet = findMeet(db, meetID);
@@ -343,37 +357,61 @@ bool legsAgree(const SwimResult& stored, const SwimResult& incoming)
                       stored.relayLegs.cbegin());
 }
 
-// A time trial that a file without a time-trial round (an SDIF line) gave
-// as a final: the stored final of the trial's swimmer, event and time, which
-// no swim of this import met yet. It is made the trial and filed under the
-// trial's key, so that the two files of one meet hold the swim once.
-bool finalIsTheTrial(const SwimResult& trial, const QString& trialKey, TeamDatabase& db, SwimImportIndex& index)
+// Whether a time trial of the file may be a swim stored under another round:
+// no stored trial of its slot is left for it. The slot holds none, or only
+// trials this import already met (a swimmer's second trial of one race, in
+// a meet of time trials), or none of its event.
+bool trialSlotTaken(const SwimResult& trial, const QString& trialKey, SwimImportIndex& index, const TeamDatabase& db)
 {
-    if (trial.round != Round::timeTrial)
+    const auto listed = index.swimIDsByKey.constFind(trialKey);
+    if (listed == index.swimIDsByKey.constEnd())
         return false;
-    SwimResult asFinal = trial;
-    asFinal.round = Round::final;
-    const auto finals = index.swimIDsByKey.find(swimImportKey(asFinal));
-    if (finals == index.swimIDsByKey.end())
-        return false;
-    for (auto it = finals->begin(); it != finals->end(); ++it) {
-        const QUuid id = *it;
+    for (const QUuid& id : listed.value()) {
         if (index.addedSwimIDs.contains(id) || index.foundSwimIDs.contains(id))
             continue;
         const auto pos = positionOf(id, index, db);
-        if (!pos)
-            continue;
-        SwimResult& stored = db.results[*pos];
-        if (differs(stored, trial) || !(stored.eventID && trial.eventID && *stored.eventID == *trial.eventID))
-            continue;
-        stored.round = Round::timeTrial;
-        finals->erase(it);
-        if (finals->empty())
-            index.swimIDsByKey.erase(finals);
-        index.swimIDsByKey[trialKey].push_back(id);
-        return true;
+        if (pos && eventsAllowMeeting(db.results.at(*pos), trial, db))
+            return true;
     }
     return false;
+}
+
+// A time trial that a file without a time-trial round (an SDIF line) gave
+// as a final, or as a prelim where the trial was swum in a prelims session:
+// the stored swim of the trial's swimmer, event and time in that round,
+// which no swim of this import met yet. It is made the trial and filed
+// under the trial's key, so that the two files of one meet hold the swim
+// once.
+std::optional<Round> finalIsTheTrial(const SwimResult& trial, const QString& trialKey, TeamDatabase& db,
+                                     SwimImportIndex& index)
+{
+    if (trial.round != Round::timeTrial)
+        return std::nullopt;
+    for (const Round round : {Round::final, Round::prelim}) {
+        SwimResult asListed = trial;
+        asListed.round = round;
+        const auto listed = index.swimIDsByKey.find(swimImportKey(asListed));
+        if (listed == index.swimIDsByKey.end())
+            continue;
+        for (auto it = listed->begin(); it != listed->end(); ++it) {
+            const QUuid id = *it;
+            if (index.addedSwimIDs.contains(id) || index.foundSwimIDs.contains(id))
+                continue;
+            const auto pos = positionOf(id, index, db);
+            if (!pos)
+                continue;
+            SwimResult& stored = db.results[*pos];
+            if (!sameRoundless(stored, trial) || !(stored.eventID && trial.eventID && *stored.eventID == *trial.eventID))
+                continue;
+            stored.round = Round::timeTrial;
+            listed->erase(it);
+            if (listed->empty())
+                index.swimIDsByKey.erase(listed);
+            index.swimIDsByKey[trialKey].push_back(id);
+            return round;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -436,7 +474,7 @@ bool swimImportIndexHolds(SwimImportIndex& index, const SwimResult& swim, const 
 
 bool finalIsStoredTrial(const SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db)
 {
-    if (swim.round != Round::final || !hasImportOwner(swim))
+    if ((swim.round != Round::final && swim.round != Round::prelim) || !hasImportOwner(swim))
         return false;
     ensureMeetIndexed(index, swim.meetID, db);
     SwimResult trial = swim;
@@ -455,15 +493,17 @@ bool finalIsStoredTrial(const SwimResult& swim, SwimImportIndex& index, const Te
             const SwimResult& stored = db.results.at(*pos);
             if (!eventsAllowMeeting(stored, asKeyed, db))
                 continue;
-            rank = std::max(rank, differs(stored, asKeyed) ? 1 : 2);
+            rank = std::max(rank, sameRoundless(stored, asKeyed) ? 2 : 1);
         }
         return rank;
     };
-    const int asFinal = best(swim);
-    if (asFinal == 2)
+    const int asListed = best(swim);
+    if (asListed == 2)
         return false;
     const int asTrial = best(trial);
-    return asTrial == 2 || (asTrial == 1 && asFinal == 0);
+    // A prelim is the trial only at the trial's own time: a prelim of
+    // another time is the prelim the other file lacks.
+    return asTrial == 2 || (swim.round == Round::final && asTrial == 1 && asListed == 0);
 }
 
 SwimImportOutcome addImportedSwim(const SwimResult& given, TeamDatabase& db, const ImportOptions& options,
@@ -481,8 +521,10 @@ SwimImportOutcome addImportedSwim(const SwimResult& given, TeamDatabase& db, con
     const QString key = swimImportKey(swim);
     if (!options.skipDuplicates)
         return append(swim, key, db, index);
-    const bool trialWasFinal = hasImportOwner(swim) && !index.swimIDsByKey.contains(key)
-        && swim_import::finalIsTheTrial(swim, key, db, index);
+    const std::optional<Round> trialWasListedAs = hasImportOwner(swim) && swim.round == Round::timeTrial
+            && !swim_import::trialSlotTaken(swim, key, index, db)
+        ? swim_import::finalIsTheTrial(swim, key, db, index)
+        : std::nullopt;
     const auto listed = index.swimIDsByKey.constFind(key);
     if (listed == index.swimIDsByKey.constEnd())
         return append(swim, key, db, index);
@@ -539,12 +581,13 @@ SwimImportOutcome addImportedSwim(const SwimResult& given, TeamDatabase& db, con
     SwimResult merged = mergedSwim(existing, swim, db, carried);
     if (settleAgainstStored(existing, swim, merged, carried))
         report.storedValuesKept += 1;
-    if (trialWasFinal) {
-        // Told as the final it was listed as, so that the line says what
+    if (trialWasListedAs) {
+        // Told as the round it was listed as, so that the line says what
         // changed.
         SwimResult asListed = existing;
-        asListed.round = Round::final;
-        report.exceptions.append(correctionLine(asListed, merged, db) + QStringLiteral(", round final \u2192 time trial"));
+        asListed.round = *trialWasListedAs;
+        report.exceptions.append(correctionLine(asListed, merged, db) + QStringLiteral(", round ")
+                                 + roundWord(*trialWasListedAs) + QStringLiteral(" \u2192 time trial"));
         report.correctionLines += 1;
         db.results[*chosen] = std::move(merged);
         report.resultsUpdated += 1;

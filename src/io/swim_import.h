@@ -112,7 +112,9 @@ struct ImportedSwimFields {
 // time makes it that trial; failing both, a stored final of its event (a
 // corrected time) keeps it a final, else a stored trial of its event makes
 // it the trial. So a swimmer's trial and final of one race stay two swims,
-// whichever file came first.
+// whichever file came first. A prelim read from such a line (a trial swum
+// in a prelims session, written in the prelim columns) is the stored trial
+// of its event and time when no stored prelim is that swim.
 bool finalIsStoredTrial(const SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db);
 
 SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,

@@ -310,6 +310,43 @@ TEST(AthleteMatchingFiles, ANameOnlyLegUnderAnotherCodeOfTheSchoolIsTheSwimmerTh
     EXPECT_EQ(db.athletes.size(), 9);
 }
 
+// A published entries file whose writer put the three bytes EF BF BD in
+// place of a letter of the swimmer's last name, padding the field by bytes,
+// beside the meet's other file that spells it whole: with the same ID and
+// birth day she is one swimmer, in either order and whichever file is the
+// damaged one, and her first name and the fields after the name read as
+// written.
+TEST(AthleteMatchingFiles, ANameAWriterDamagedIsTheSwimmerOfItsIDAndBirthDay)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    const std::vector<Case> cases{
+        {"matching/damaged-name-entries.hy3", "matching/whole-name-entries.cl2"},
+        {"matching/whole-name-entries.cl2", "matching/damaged-name-entries.hy3"},
+        {"matching/damaged-name-entries.cl2", "matching/whole-name-entries.hy3"},
+        {"matching/whole-name-entries.hy3", "matching/damaged-name-entries.cl2"},
+    };
+    const auto import = [](const QString& fixture, TeamDatabase& db) {
+        return fixture.endsWith(QLatin1String(".hy3")) ? importHY3(fixture, db) : importSDIF(fixture, db);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        TeamDatabase db;
+        import(QString::fromLatin1(c.first), db);
+        const ImportReport second = import(QString::fromLatin1(c.second), db);
+        EXPECT_EQ(second.athletesAdded, 0) << second.summaryText().toStdString();
+        ASSERT_EQ(db.athletes.size(), 1);
+        const Athlete& athlete = db.athletes.front();
+        EXPECT_EQ(athlete.firstName, QStringLiteral("Paulina"));
+        EXPECT_TRUE(athlete.lastName.startsWith(QStringLiteral("Faulkn"))) << athlete.lastName.toStdString();
+        EXPECT_TRUE(athlete.lastName.endsWith(u'r')) << athlete.lastName.toStdString();
+        ASSERT_TRUE(athlete.birthDate.has_value());
+        EXPECT_EQ(athlete.birthDate->date(), QDate(2001, 5, 22));
+    }
+}
+
 } // namespace
 } // namespace athlete_matching_files_test
 } // namespace qvl

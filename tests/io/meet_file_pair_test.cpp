@@ -170,14 +170,16 @@ TEST(MeetFilePair, ATimeTrialTheCL2GivesAsAFinalIsOneSwim)
 // event of its own (801A beside event 20), and in the same event as the
 // final (event 18). Whichever file comes first, and each again, every swim
 // is held once and the trials stay trials; a trial without a final of its
-// race (event 17) too.
+// race (event 17) too. The same lines with the 801A trial swum in a prelims
+// session (its result line "P", the CL2's time in the prelim columns), and
+// with both of Rufus Orth's swims of event 18 marked trials (a meet of time
+// trials, whose CL2 gives two finals); and with Rufus Orth's trial a
+// declared false start, which the CL2 can only give as a no-show: the HY3's
+// false start stands, as the trial.
 TEST(MeetFilePair, ATrialAndAFinalOfOneRaceStayTwoSwims)
 {
-    const QString fixture = QStringLiteral("matching/trial-and-final-of-one-race");
-    const Pair pair{HY3File::parse(decodeTextFile(test::readFixture(fixture + QStringLiteral(".hy3")))),
-                    SDIFFile::parse(decodeTextFile(test::readFixture(fixture + QStringLiteral(".cl2"))))};
-    const auto [hy3First, cl2First] = bothOrders(pair);
-    const std::map<std::pair<QString, qint64>, Round> expected{
+    using Swims = std::map<std::pair<QString, qint64>, Round>;
+    const Swims published{
         {{s("Greenfield 20"), 3784}, Round::final},  {{s("Greenfield 801A"), 3720}, Round::timeTrial},
         {{s("Greenfield 30"), 4004}, Round::final},  {{s("Greenfield 40"), 3000}, Round::final},
         {{s("Orth 17"), 4869}, Round::timeTrial},    {{s("Orth 27"), 4795}, Round::final},
@@ -185,18 +187,47 @@ TEST(MeetFilePair, ATrialAndAFinalOfOneRaceStayTwoSwims)
         {{s("Orth 18"), 4390}, Round::final},        {{s("Orth 28"), 4427}, Round::final},
         {{s("Orth 38"), 3610}, Round::final},
     };
-    for (const TeamDatabase* db : {&hy3First, &cl2First}) {
-        SCOPED_TRACE(db == &hy3First ? "HY3 first" : "CL2 first");
-        std::map<std::pair<QString, qint64>, Round> stored;
-        for (const SwimResult& r : db->results) {
-            const auto a = std::find_if(db->athletes.cbegin(), db->athletes.cend(),
-                                        [&](const Athlete& x) { return r.athleteID && x.id == *r.athleteID; });
-            const MeetEvent* e = findMeetEvent(*db, r.meetID, r.eventID);
-            ASSERT_TRUE(a != db->athletes.cend() && e);
-            stored[{a->lastName + u' ' + QString::number(e->number) + e->letter, std::llround(r.time * 100)}] = r.round;
+    Swims twoTrials = published;
+    twoTrials[{s("Orth 18"), 4390}] = Round::timeTrial;
+    Swims falseStart = published;
+    falseStart.erase({s("Orth 18"), 4457});
+    falseStart[{s("Orth 18"), 0}] = Round::timeTrial;
+    struct Case {
+        const char* hy3;
+        const char* cl2;
+        Swims expected;
+        qsizetype falseStarts = 0;
+    };
+    const std::vector<Case> cases{
+        {"trial-and-final-of-one-race", "trial-and-final-of-one-race", published},
+        {"trial-in-a-prelims-session", "trial-in-a-prelims-session", published},
+        {"two-trials-of-one-race", "trial-and-final-of-one-race", twoTrials},
+        {"trial-declared-false-start", "trial-declared-false-start", falseStart, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hy3);
+        const QString folder = QStringLiteral("matching/");
+        const Pair pair{
+            HY3File::parse(decodeTextFile(test::readFixture(folder + s(c.hy3) + QStringLiteral(".hy3")))),
+            SDIFFile::parse(decodeTextFile(test::readFixture(folder + s(c.cl2) + QStringLiteral(".cl2"))))};
+        const auto [hy3First, cl2First] = bothOrders(pair);
+        for (const TeamDatabase* db : {&hy3First, &cl2First}) {
+            SCOPED_TRACE(db == &hy3First ? "HY3 first" : "CL2 first");
+            Swims stored;
+            for (const SwimResult& r : db->results) {
+                const auto a = std::find_if(db->athletes.cbegin(), db->athletes.cend(),
+                                            [&](const Athlete& x) { return r.athleteID && x.id == *r.athleteID; });
+                const MeetEvent* e = findMeetEvent(*db, r.meetID, r.eventID);
+                ASSERT_TRUE(a != db->athletes.cend() && e);
+                stored[{a->lastName + u' ' + QString::number(e->number) + e->letter, std::llround(r.time * 100)}] =
+                    r.round;
+            }
+            EXPECT_EQ(db->results.size(), qsizetype(c.expected.size()));
+            EXPECT_EQ(stored, c.expected);
+            EXPECT_EQ(std::count_if(db->results.cbegin(), db->results.cend(),
+                                    [](const SwimResult& r) { return r.status == ResultStatus::dfs; }),
+                      c.falseStarts);
         }
-        EXPECT_EQ(db->results.size(), qsizetype(expected.size()));
-        EXPECT_EQ(stored, expected);
     }
 }
 
@@ -260,6 +291,62 @@ TEST(MeetFilePair, TheHY3sDayStandsAgainstALineOfOneRound)
     ASSERT_EQ(undated.results.size(), 1);
     ASSERT_TRUE(undated.results.front().swimDate);
     EXPECT_EQ(undated.results.front().swimDate->date(), QDate(2019, 5, 10));
+}
+
+// Two HY3 files of one meet, one whose result lines give each swim's day
+// (11 May) and one whose lines leave it blank (a writer that dates no
+// swim): the undated file's meet start moves no day, so Jane Doe's swim and
+// the lead-off her relay's splits give keep 11 May whichever file comes
+// first, and either file imported again changes nothing.
+TEST(MeetFilePair, AnUndatedFileOfTheMeetMovesNoDay)
+{
+    const auto withRelay = [](const QDateTime& day) {
+        HY3File file = hy3(std::nullopt, {round(Round::final, 30.12, day)});
+        if (!day.isValid())
+            file.teams[0].athletes[0].entries[0].results[0].swimDate.reset();
+        HY3Relay relay;
+        relay.gender = Gender::female;
+        relay.distance = 200;
+        relay.eventNumber = 7;
+        relay.lowAge = 11;
+        relay.highAge = 12;
+        HY3RelayLeg leg;
+        leg.order = 1;
+        leg.athleteNumber = 1;
+        leg.gender = Gender::female;
+        relay.legs = {leg};
+        HY3RoundResult swum = round(Round::final, 118.40, day);
+        swum.splits = {29.55, 59.10, 88.90, 118.40};
+        if (!day.isValid())
+            swum.swimDate.reset();
+        relay.results = {swum};
+        file.teams[0].relays = {relay};
+        return file;
+    };
+    const HY3File dated = withRelay(test::localDay(2019, 5, 11));
+    const HY3File undated = withRelay(QDateTime());
+    const auto import = [](const HY3File& file, TeamDatabase& db) {
+        return importHY3File(file, QStringLiteral("meet.hy3"), db, ImportOptions{});
+    };
+    for (const bool datedFirst : {true, false}) {
+        SCOPED_TRACE(datedFirst ? "dated first" : "undated first");
+        TeamDatabase db;
+        import(datedFirst ? dated : undated, db);
+        import(datedFirst ? undated : dated, db);
+        ASSERT_EQ(db.results.size(), 3); // the swim, the relay, its lead-off
+        for (const SwimResult& r : db.results) {
+            SCOPED_TRACE(r.isRelay ? "relay" : rawValue(r.legType).toStdString());
+            ASSERT_TRUE(r.swimDate.has_value());
+            EXPECT_EQ(r.swimDate->date(), QDate(2019, 5, 11));
+        }
+        EXPECT_EQ(std::count_if(db.results.cbegin(), db.results.cend(),
+                                [](const SwimResult& r) { return r.legType == LegType::leadOff; }),
+                  1);
+        for (const HY3File* file : {&dated, &undated}) {
+            const ImportReport again = import(*file, db);
+            EXPECT_TRUE(addsNothing(again)) << told(again);
+        }
+    }
 }
 
 // The HY3 and the CL2 of one meet disagree on a swim of the same time: its

@@ -207,8 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"lenex/cyrillic_relays_without_numbers.lef"},
         Case{"lenex/finals_without_time_or_status.lef"},
         Case{"matching/relay_of_event_number_0.hy3"},
-        // Two clubs' relays, each with a leg swum by a swimmer of the other.
-        Case{"lenex/cyrillic_relay_leg_of_another_club.lef"}));
+        // Two clubs' relays, each with a leg swum by a swimmer of the other;
+        // and the same without licences, so that only the name and birth
+        // day find her under the other club.
+        Case{"lenex/cyrillic_relay_leg_of_another_club.lef"},
+        Case{"lenex/cyrillic_relay_leg_of_another_club_without_licences.lef"}));
 
 // Files of entries meets (no swims): each meet written as a meet document
 // (read by its entries part and by its results part) and as each team's HY3

@@ -19,6 +19,9 @@ namespace {
 using hytek::FixedLine;
 using hytek::fileDecimal;
 
+// Every HY3 record: 128 columns of fields and the two-digit checksum.
+constexpr int kHY3LineLength = 130;
+
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -136,8 +139,9 @@ std::optional<GenderDesignation> Hy3Reader::countEventWord(QStringView code)
 
 HY3File Hy3Reader::read(const QString& input)
 {
-    hytek::readRecordLines(input, tally_,
-                           [this](const QString& code, const FixedLine& line) { return handle(code, line); });
+    hytek::readRecordLines(
+        input, tally_, [this](const QString& code, const FixedLine& line) { return handle(code, line); },
+        kHY3LineLength);
     placeSplits();
     finishTeam();
     file_.boysAndGirls = youthEvents_ > 0 && adultEvents_ == 0;

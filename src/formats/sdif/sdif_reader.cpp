@@ -174,8 +174,10 @@ private:
 
 SDIFFile SdifReader::read(const QString& input)
 {
-    hytek::readRecordLines(input, tally_,
-                           [this](const QString& code, const FixedLine& line) { return handle(code, Columns(line)); });
+    // 160 columns a record.
+    hytek::readRecordLines(
+        input, tally_, [this](const QString& code, const FixedLine& line) { return handle(code, Columns(line)); },
+        160);
     closeTeam();
     return std::move(file_);
 }

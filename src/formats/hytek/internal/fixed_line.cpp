@@ -19,6 +19,24 @@ const QString& oneSpace()
 
 } // namespace
 
+QString withFileColumns(QStringView line, int recordLength)
+{
+    const qsizetype marks = line.count(QChar(0xFFFD));
+    if (marks == 0 || recordLength <= 0)
+        return line.toString();
+    // Columns as FixedLine counts them; the marks are single UTF-16 units.
+    if (FixedLine(line.toString()).length() + 2 * marks != recordLength)
+        return line.toString();
+    QString out;
+    out.reserve(line.size() + 2 * marks);
+    for (const QChar c : line) {
+        out.append(c);
+        if (c == QChar(0xFFFD))
+            out.append(QString(2, QChar(0xFFFD)));
+    }
+    return out;
+}
+
 FixedLine::FixedLine(const QString& line)
     : line_(line)
 {

@@ -69,12 +69,23 @@ void forEachLineView(QStringView text, Line&& line)
     }
 }
 
+// The line with its columns as the file's bytes held them. A writer that
+// could not encode a letter and put the three bytes of U+FFFD (EF BF BD) in
+// its place, padding the field by bytes, wrote a line of `recordLength`
+// bytes that a UTF-8 reading shortens by two columns for each mark: every
+// field after it would start two columns early. Such a line (exactly that
+// much short of `recordLength`) gets each mark three times, one for each
+// byte, so that its fields read as written; any other line is left as it is.
+QString withFileColumns(QStringView line, int recordLength);
+
 // Hands every line of a record file to `handle(code, line)`, where the code
 // is the line's first two characters, and tallies the line as used or
 // ignored by what `handle` returns. CR LF, CR and LF each end a line; a line
 // too short to hold a code is tallied as ignored, and an empty one not at all.
+// `recordLength` (when above 0) is the length of the format's records, for
+// `withFileColumns`.
 template <typename Handle>
-void readRecordLines(const QString& input, HytekTally* tally, Handle&& handle)
+void readRecordLines(const QString& input, HytekTally* tally, Handle&& handle, int recordLength = 0)
 {
     forEachLineView(input, [&](QStringView lineView) {
         if (lineView.size() < 2) {
@@ -82,7 +93,7 @@ void readRecordLines(const QString& input, HytekTally* tally, Handle&& handle)
                 tally->ignore(QString());
             return;
         }
-        const FixedLine line(lineView.toString());
+        const FixedLine line(recordLength > 0 ? withFileColumns(lineView, recordLength) : lineView.toString());
         const QString code = line.raw(0, 2);
         const bool used = handle(code, line);
         if (tally)
