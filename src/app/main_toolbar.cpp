@@ -59,11 +59,11 @@ MainToolbar::MainToolbar(DatabaseStore& store, NavigationState& navigation,
 
     m_dot = addWidget(new UnsavedChangesDot(this));
 
-    m_save = addAction(localized(QStringLiteral("Save")), this, &MainToolbar::saveFromToolbar);
+    m_save = addCommand(localized(QStringLiteral("Save")), [this] { saveFromToolbar(); });
     m_save->setProperty(kSymbolProperty, QStringLiteral("square.and.arrow.down.on.square"));
     m_save->setToolTip(localized(QStringLiteral("Save (%1)")).arg(saveShortcut().toString(QKeySequence::NativeText)));
 
-    m_backup = addAction(localized(QStringLiteral("Backup")), this, &MainToolbar::backUpFromToolbar);
+    m_backup = addCommand(localized(QStringLiteral("Backup")), [this] { backUpFromToolbar(); });
     m_backup->setProperty(kSymbolProperty, QStringLiteral("externaldrive.badge.timemachine"));
     m_backup->setToolTip(localized(QStringLiteral("Quick backup to the backups folder")));
 
@@ -74,8 +74,8 @@ MainToolbar::MainToolbar(DatabaseStore& store, NavigationState& navigation,
     m_reports = addPageButton(localized(QStringLiteral("Reports")), QStringLiteral("doc.text.magnifyingglass"),
                               SidebarItem::reports);
 
-    m_customize = addAction(localized(QStringLiteral("Customize Sidebar")), this,
-                            [open = std::move(openCustomizeSheet)] { open(); });
+    m_customize = addCommand(localized(QStringLiteral("Customize Sidebar")),
+                             [open = std::move(openCustomizeSheet)] { open(); });
     m_customize->setProperty(kSymbolProperty, QStringLiteral("square.grid.2x2"));
     m_customize->setToolTip(localized(QStringLiteral("Choose which programs appear in the sidebar")));
 
@@ -92,7 +92,7 @@ QKeySequence MainToolbar::saveShortcut()
 QAction* MainToolbar::addPageButton(const QString& text, const QString& symbol, SidebarItem page)
 {
     // Navigation only: the router shows the page, hidden in the sidebar or not.
-    QAction* action = addAction(text, this, [this, page] { m_navigation.setSelection(page); });
+    QAction* action = addCommand(text, [this, page] { m_navigation.setSelection(page); });
     action->setProperty(kSymbolProperty, symbol);
     return action;
 }
@@ -107,6 +107,13 @@ void MainToolbar::saveFromToolbar()
 void MainToolbar::backUpFromToolbar()
 {
     DatabaseCommands(m_store, this).backUpNow();
+}
+
+QAction* MainToolbar::addCommand(const QString& text, std::function<void()> command)
+{
+    QAction* action = addAction(text);
+    connectWindowCommand(action, this, std::move(command));
+    return action;
 }
 
 QList<QAction*> MainToolbar::groupActions() const
@@ -129,8 +136,9 @@ void MainToolbar::setCloudSyncButton(QAbstractButton* button)
     if (!button)
         return;
     button->setParent(this);
-    connect(button, &QAbstractButton::clicked, this,
-            [this] { m_navigation.setSelection(SidebarItem::icloudSync); });
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        (void)DatabaseCommands::run(this, [this] { m_navigation.setSelection(SidebarItem::icloudSync); });
+    });
     m_syncAction = addWidget(button);
 }
 

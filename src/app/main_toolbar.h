@@ -56,6 +56,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Every button is added here: it runs through the commit point of the
+    // field being edited (connectWindowCommand).
+    QAction* addCommand(const QString& text, std::function<void()> command);
     QAction* addPageButton(const QString& text, const QString& symbol, SidebarItem page);
     void updateIcons();
     void updateDot();

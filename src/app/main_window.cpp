@@ -17,6 +17,7 @@
 #include "store/database_store.h"
 #include "ui/content_zoom_context_root.h"
 #include "ui/data_window_store.h"
+#include "ui/database_commands.h"
 #include "ui/field_commit.h"
 #include "ui/field_problem.h"
 #include "ui/focus_ring.h"
@@ -146,7 +147,7 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
     m_toggleSidebar = new QAction(this);
     m_toggleSidebar->setShortcut(sidebarToggleShortcut());
     m_toggleSidebar->setShortcutContext(Qt::WindowShortcut);
-    connect(m_toggleSidebar, &QAction::triggered, this, [this] {
+    connectWindowCommand(m_toggleSidebar, this, [this] {
         setColumnVisibility(m_columnVisibility == ColumnVisibility::all ? ColumnVisibility::detailOnly
                                                                          : ColumnVisibility::all,
                             true);

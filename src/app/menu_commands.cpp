@@ -87,7 +87,7 @@ MenuCommands::MenuCommands(QuorvelApp& app, MainWindow& window)
     m_menuBarKey = new QAction(m_mainWindow);
     m_menuBarKey->setShortcut(QKeySequence(Qt::Key_F10));
     m_menuBarKey->setShortcutContext(Qt::WindowShortcut);
-    connect(m_menuBarKey, &QAction::triggered, this, [this] {
+    connectWindowCommand(m_menuBarKey, m_mainWindow, [this] {
         if (m_mainWindow)
             m_mainWindow->menuBar()->setActiveAction(m_file->menuAction());
     });
@@ -148,7 +148,7 @@ void MenuCommands::buildFile()
     // The desktop has no application menu: quitting is the File menu's last
     // item. The quit commits the field itself, before its question.
     m_file->addSeparator();
-    QAction* quit = m_file->addAction(menu_commands::title("Quit"), &m_app, &QuorvelApp::requestQuit);
+    QAction* quit = addCommand(m_file, menu_commands::title("Quit"), [this] { m_app.requestQuit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
 }
@@ -158,9 +158,16 @@ DatabaseCommands MenuCommands::databaseCommands() const
     return DatabaseCommands(m_app.store(), m_mainWindow);
 }
 
+QAction* MenuCommands::addCommand(QMenu* menu, const QString& text, std::function<void()> command)
+{
+    QAction* action = menu->addAction(text);
+    connectWindowCommand(action, m_mainWindow, std::move(command));
+    return action;
+}
+
 QAction* MenuCommands::addDatabaseCommand(QMenu* menu, const char* key, void (DatabaseCommands::*command)() const)
 {
-    return menu->addAction(menu_commands::title(key), this, [this, command] { (databaseCommands().*command)(); });
+    return addCommand(menu, menu_commands::title(key), [this, command] { (databaseCommands().*command)(); });
 }
 
 void MenuCommands::save()
@@ -174,8 +181,8 @@ void MenuCommands::refreshOpenRecent()
     const QStringList paths = RecentDatabases::existing();
     const QStringList titles = homeRecentDatabaseTitles(paths);
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        QAction* open = m_openRecent->addAction(menu_commands::menuText(titles[i]), this,
-                                                [this, path = paths[i]] { databaseCommands().open(path); });
+        QAction* open = addCommand(m_openRecent, menu_commands::menuText(titles[i]),
+                                   [this, path = paths[i]] { databaseCommands().open(path); });
         open->setToolTip(paths[i]);
     }
     m_openRecent->menuAction()->setEnabled(!m_openRecent->isEmpty());
@@ -196,9 +203,11 @@ void MenuCommands::buildEdit()
         refreshRosterMerge();
     });
 
-    m_undo = m_edit->addAction(menu_commands::title("Undo"), &store, &DatabaseStore::undo);
+    // A typo in the field stops an undo: the step before it is not what
+    // the coach means to take back.
+    m_undo = addCommand(m_edit, menu_commands::title("Undo"), [&store] { store.undo(); });
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m_redo = m_edit->addAction(menu_commands::title("Redo"), &store, &DatabaseStore::redo);
+    m_redo = addCommand(m_edit, menu_commands::title("Redo"), [&store] { store.redo(); });
     m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     // A text field takes the undo keys for its own undo, whose change would
     // be stored as a new step: in the main window they are the items'.
@@ -218,17 +227,17 @@ void MenuCommands::buildEdit()
         if (actions && (*actions).*which)
             ((*actions).*which)();
     };
-    m_mergeAthletes = m_edit->addAction(menu_commands::title("Merge Athletes\u2026"), this,
-                                        [runMerge] { runMerge(&RosterMergeActions::mergeAthletes); });
-    m_findDuplicates = m_edit->addAction(menu_commands::title("Find Duplicate Athletes\u2026"), this,
-                                         [runMerge] { runMerge(&RosterMergeActions::findDuplicates); });
-    m_mergeTeams = m_edit->addAction(menu_commands::title("Merge Teams\u2026"), this,
-                                     [runMerge] { runMerge(&RosterMergeActions::mergeTeams); });
+    m_mergeAthletes = addCommand(m_edit, menu_commands::title("Merge Athletes\u2026"),
+                                 [runMerge] { runMerge(&RosterMergeActions::mergeAthletes); });
+    m_findDuplicates = addCommand(m_edit, menu_commands::title("Find Duplicate Athletes\u2026"),
+                                  [runMerge] { runMerge(&RosterMergeActions::findDuplicates); });
+    m_mergeTeams = addCommand(m_edit, menu_commands::title("Merge Teams\u2026"),
+                              [runMerge] { runMerge(&RosterMergeActions::mergeTeams); });
 
     // The desktop has no application menu: the settings window opens from
     // the Edit menu.
     m_edit->addSeparator();
-    QAction* settings = m_edit->addAction(menu_commands::title("Settings\u2026"), &m_app, [this] {
+    QAction* settings = addCommand(m_edit, menu_commands::title("Settings\u2026"), [this] {
         if (m_app.showSettingsWindow)
             m_app.showSettingsWindow();
     });
@@ -257,8 +266,9 @@ bool MenuCommands::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
+    // The items' own road, through the commit point.
     DatabaseStore& store = m_app.store();
-    undo ? store.undo() : store.redo();
+    (void)DatabaseCommands::run(m_mainWindow, [&store, undo] { undo ? store.undo() : store.redo(); });
     return true;
 }
 
@@ -297,14 +307,14 @@ void MenuCommands::buildView()
     m_view->addSeparator();
 
     UIScale& scale = m_app.scale();
-    QAction* zoomIn = m_view->addAction(menu_commands::title("Zoom In"), &scale, &UIScale::zoomIn);
+    QAction* zoomIn = addCommand(m_view, menu_commands::title("Zoom In"), [&scale] { scale.zoomIn(); });
     // Ctrl+= as well: "+" needs Shift on most keyboards.
     QList<QKeySequence> zoomInKeys{QKeySequence(Qt::CTRL | Qt::Key_Plus)};
     zoomInKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Equal));
     zoomIn->setShortcuts(zoomInKeys);
-    QAction* zoomOut = m_view->addAction(menu_commands::title("Zoom Out"), &scale, &UIScale::zoomOut);
+    QAction* zoomOut = addCommand(m_view, menu_commands::title("Zoom Out"), [&scale] { scale.zoomOut(); });
     zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    QAction* actual = m_view->addAction(menu_commands::title("Actual Size"), this, &MenuCommands::actualSize);
+    QAction* actual = addCommand(m_view, menu_commands::title("Actual Size"), [this] { actualSize(); });
     actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 }
 
@@ -325,7 +335,7 @@ void MenuCommands::refreshSyncPageTitle()
 
 QAction* MenuCommands::addPage(QMenu* menu, const QString& text, SidebarItem page)
 {
-    return menu->addAction(menu_commands::menuText(localized(text)), &m_app, [this, page] { m_app.go(page); });
+    return addCommand(menu, menu_commands::menuText(localized(text)), [this, page] { m_app.go(page); });
 }
 
 void MenuCommands::buildGo()
@@ -392,12 +402,12 @@ void MenuCommands::buildTools()
 void MenuCommands::buildWindow()
 {
     m_window = menu_commands::addBarMenu(m_mainWindow->menuBar(), "Window");
-    QAction* minimize = m_window->addAction(menu_commands::title("Minimize"), this, [this] {
+    QAction* minimize = addCommand(m_window, menu_commands::title("Minimize"), [this] {
         if (m_mainWindow)
             m_mainWindow->showMinimized();
     });
     minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    m_window->addAction(menu_commands::title("Maximize"), this, [this] {
+    addCommand(m_window, menu_commands::title("Maximize"), [this] {
         if (!m_mainWindow)
             return;
         if (m_mainWindow->isMaximized())
@@ -410,7 +420,7 @@ void MenuCommands::buildWindow()
 void MenuCommands::buildHelp()
 {
     m_help = menu_commands::addBarMenu(m_mainWindow->menuBar(), "Help");
-    m_help->addAction(menu_commands::title("Quorvel Help"), &m_app, [this] {
+    addCommand(m_help, menu_commands::title("Quorvel Help"), [this] {
         if (m_app.openUserGuide)
             m_app.openUserGuide();
     });
@@ -427,7 +437,7 @@ void MenuCommands::buildHelp()
     };
     for (const auto& page : pages) {
         const QString name = QString::fromUtf8(page.page);
-        m_help->addAction(menu_commands::title(page.title), &m_app, [this, name] {
+        addCommand(m_help, menu_commands::title(page.title), [this, name] {
             if (m_app.openWebsitePage)
                 m_app.openWebsitePage(name);
         });
@@ -435,11 +445,11 @@ void MenuCommands::buildHelp()
     // The desktop has no application menu: About is the Help menu's last
     // item.
     m_help->addSeparator();
-    QAction* about = m_help->addAction(menu_commands::title("About Quorvel"), this, &MenuCommands::showAbout);
+    QAction* about = addCommand(m_help, menu_commands::title("About Quorvel"), [this] { showAbout(); });
     about->setMenuRole(QAction::AboutRole);
     // Only where the self-updater is linked in.
     if (m_app.updater().checkNow) {
-        m_help->addAction(menu_commands::title("Check for Updates…"), &m_app, [this] {
+        addCommand(m_help, menu_commands::title("Check for Updates…"), [this] {
             if (m_app.updater().checkNow)
                 m_app.updater().checkNow();
         });

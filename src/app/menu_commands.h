@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 
@@ -17,7 +19,8 @@ class QuorvelApp;
 // The main window's menu bar: File, Edit, View, Go, Tools, Window and Help,
 // each opened with Alt and its underlined first letter; F10 opens the bar at
 // File. Each item calls one operation of the application's store,
-// navigation state or interface scale; the items hold no state. Every item
+// navigation state or interface scale, once the field being edited is
+// committed (a typo in it stops the item); the items hold no state. Every item
 // is enabled except Undo and Redo with nothing to undo or redo, Open Recent
 // with no recent databases, and the three roster merge items, which follow
 // the merge actions the page on show publishes (RosterMergeActionsKey). The
@@ -78,6 +81,11 @@ private:
     void buildWindow();
     void buildHelp();
     QAction* addPage(QMenu* menu, const QString& title, SidebarItem page);
+    // The one way an item is added: `command` runs through the commit point
+    // of the field being edited (connectWindowCommand), so an item cannot
+    // run past a value still in its field. Only the pasteboard items, which
+    // act on that field itself, are added otherwise.
+    QAction* addCommand(QMenu* menu, const QString& text, std::function<void()> command);
     // The window's database commands, the only road of the items to the
     // store's file operations.
     DatabaseCommands databaseCommands() const;

@@ -5,6 +5,8 @@
 #include "store/backups/database_store_backups.h"
 #include "ui/field_commit.h"
 
+#include <QAction>
+#include <QPointer>
 #include <QWidget>
 
 namespace qvl {
@@ -14,14 +16,41 @@ DatabaseCommands::DatabaseCommands(DatabaseStore& store, QWidget* window)
 {
 }
 
+namespace database_commands {
+namespace {
+
+constexpr const char* kWindowCommandProperty = "_qvl_window_command";
+
+} // namespace
+} // namespace database_commands
+
 bool DatabaseCommands::run(const std::function<void()>& command) const
+{
+    return run(m_window.data(), command);
+}
+
+bool DatabaseCommands::run(QWidget* window, const std::function<void()>& command)
 {
     // Without a window (before it exists, or once it is gone) there is no
     // field to commit.
-    if (!commitFieldBeingEdited(m_window.data()))
+    if (!commitFieldBeingEdited(window))
         return false;
     command();
     return true;
+}
+
+void connectWindowCommand(QAction* action, QWidget* window, std::function<void()> command)
+{
+    action->setProperty(database_commands::kWindowCommandProperty, true);
+    QObject::connect(action, &QAction::triggered, action,
+                     [window = QPointer<QWidget>(window), command = std::move(command)] {
+                         (void)DatabaseCommands::run(window.data(), command);
+                     });
+}
+
+bool isWindowCommand(const QAction* action)
+{
+    return action && action->property(database_commands::kWindowCommandProperty).toBool();
 }
 
 void DatabaseCommands::save() const

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAction;
 class QWidget;
 
 namespace qvl {
@@ -44,10 +45,23 @@ public:
     // does, then runs `command`. False, without running it, when the field
     // held a typo (told, and the field has the focus back).
     bool run(const std::function<void()>& command) const;
+    // The same for a command that does not need the store.
+    static bool run(QWidget* window, const std::function<void()>& command);
 
 private:
     DatabaseStore& m_store;
     QPointer<QWidget> m_window;
 };
+
+// Every command of the window (a menu item and its key, a toolbar button, a
+// key of the window itself) is connected to what it does here, and only
+// here: `command` runs through the one commit point when `action` is
+// triggered, so no command reads, writes, sends or replaces the database, or
+// moves away from the page, while the field being edited still holds what
+// was typed; a typo stops it. `window`: see DatabaseCommands. The action is
+// marked as connected so (isWindowCommand), which lets a walk over the
+// window's actions find one connected past it.
+void connectWindowCommand(QAction* action, QWidget* window, std::function<void()> command);
+bool isWindowCommand(const QAction* action);
 
 } // namespace qvl

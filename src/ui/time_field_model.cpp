@@ -57,8 +57,11 @@ void TimeFieldModel::appear()
 
 void TimeFieldModel::boundValueChanged(bool focusedNow)
 {
-    // Never overwrite what the user is editing.
-    if (focusedNow)
+    // Never overwrite what the user is editing. A field that holds the focus
+    // but nothing typed since its commit (the database replaced by another
+    // one or by a backup, the value changed elsewhere) shows the new value:
+    // the old text would otherwise be written over it as the field is left.
+    if (focusedNow && m_typed)
         return;
     setText(displayText(m_seconds()));
 }

@@ -65,7 +65,8 @@ public:
 
     // The field came on screen.
     void appear();
-    // The bound value changed elsewhere: shown unless the field is focused.
+    // The bound value changed elsewhere: shown unless the field is focused
+    // with text typed since its last commit.
     void boundValueChanged(bool focusedNow);
     // Losing the focus commits. Unreadable text is told (announced too, see
     // announceFieldProblem), then the field shows the time it kept, still

@@ -7,6 +7,7 @@
 #include "app/menu_commands.h"
 #include "model/swim_time.h"
 #include "store/document/document_reading.h"
+#include "ui/database_commands.h"
 #include "ui/select_all_fields.h"
 #include "ui/time_field.h"
 
@@ -22,6 +23,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -473,9 +475,9 @@ TEST_F(FieldBeingEditedTest, TheFieldBeingEditedIsCommittedBeforeEachPath)
     }
 }
 
-// A typo in the field is told as leaving it tells it, and stops a save or a
-// quit with the field shown and focused; the stored value stays. A page
-// switch goes on, having told it.
+// A typo in the field is told as leaving it tells it, and stops a save, a
+// quit or a page switch by its key with the field shown and focused; the
+// stored value stays.
 TEST_F(FieldBeingEditedTest, ATypoIsToldAndStopsTheSaveOrTheQuit)
 {
     const struct {
@@ -528,13 +530,10 @@ TEST_F(FieldBeingEditedTest, ATypoIsToldAndStopsTheSaveOrTheQuit)
                 << a.store().lastMessage()->detail.toStdString();
             EXPECT_TRUE(presenter.questions.isEmpty());
             EXPECT_EQ(terminations, 0);
-            if (p.path == Path::pageSwitch) {
-                EXPECT_EQ(a.mainWindow()->currentPageItem(), SidebarItem::athletes);
-            } else {
-                EXPECT_TRUE(field.focus->isVisible());
-                EXPECT_EQ(QApplication::focusWidget(), field.focus) << "the field is shown for the coach to mend";
-                EXPECT_TRUE(presenter.savePanels.isEmpty());
-            }
+            EXPECT_NE(a.mainWindow()->currentPageItem(), SidebarItem::athletes);
+            EXPECT_TRUE(field.focus->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), field.focus) << "the field is shown for the coach to mend";
+            EXPECT_TRUE(presenter.savePanels.isEmpty());
             finish();
         }
     }
@@ -639,6 +638,200 @@ TEST_F(FieldBeingEditedTest, EveryFileItemAndToolbarButtonStopsOnATypo)
             MainToolbar* toolbar = a.mainWindow()->mainToolbar();
             clickToolbarButton(toolbar, toolbar->actions().value(place));
         });
+    }
+}
+
+// Every command of the window, wherever it sits (a menu item of any menu,
+// its key, a toolbar button, a key of the window itself), waits for the
+// field being edited: with a typo in the field each is stopped there, the
+// typo told and the field kept, and nothing is undone, written, asked,
+// opened, shown, zoomed or moved. Only the pasteboard items act on the field
+// itself and pass. A command connected past the window's commit point fails
+// here, whatever it is called and wherever it is added.
+TEST_F(FieldBeingEditedTest, EveryCommandOfTheWindowWaitsForTheFieldBeingEdited)
+{
+    const QStringList onTheField{QStringLiteral("Edit/Cut"), QStringLiteral("Edit/Copy"),
+                                 QStringLiteral("Edit/Paste"), QStringLiteral("Edit/Select All")};
+    // Every action of the window by a name that finds it again on the next
+    // window: menu items by their path, toolbar buttons and the window's own
+    // actions by their place.
+    struct Found {
+        QString name;
+        std::function<QAction*(QuorvelApp&)> find;
+    };
+    std::vector<Found> commands;
+    QStringList calls;
+    const auto hooked = [&]() -> QuorvelApp& {
+        UpdaterHooks updater;
+        updater.checkNow = [&] { calls.append(QStringLiteral("update check")); };
+        QuorvelApp& a = makeApp({}, std::move(updater));
+        a.showSettingsWindow = [&] { calls.append(QStringLiteral("settings")); };
+        a.openUserGuide = [&] { calls.append(QStringLiteral("guide")); };
+        a.openWebsitePage = [&](const QString& page) { calls.append(page); };
+        return start();
+    };
+    // By places, as titles change (Undo names its step).
+    const std::function<QAction*(QMenu*, const QList<qsizetype>&)> walkTo =
+        [&](QMenu* menu, const QList<qsizetype>& places) -> QAction* {
+        Q_EMIT menu->aboutToShow();
+        QAction* action = menu->actions().value(places.first());
+        if (!action || places.size() == 1)
+            return action;
+        return action->menu() ? walkTo(action->menu(), places.mid(1)) : nullptr;
+    };
+    const auto barItem = [walkTo](QuorvelApp& a, const QList<qsizetype>& places) -> QAction* {
+        QAction* top = a.mainWindow()->menuBar()->actions().value(places.first());
+        return top ? walkTo(top->menu(), places.mid(1)) : nullptr;
+    };
+    {
+        QuorvelApp& a = hooked();
+        const std::function<void(QMenu*, const QStringList&, const QList<qsizetype>&)> collect =
+            [&](QMenu* menu, const QStringList& path, const QList<qsizetype>& places) {
+                Q_EMIT menu->aboutToShow();
+                const QList<QAction*> actions = menu->actions();
+                for (qsizetype i = 0; i < actions.size(); ++i) {
+                    QAction* action = actions[i];
+                    if (action->isSeparator())
+                        continue;
+                    const QStringList here = path + QStringList{action->text()};
+                    const QList<qsizetype> at = places + QList<qsizetype>{i};
+                    if (action->menu()) {
+                        collect(action->menu(), here, at);
+                        continue;
+                    }
+                    const QString name = here.join(QLatin1Char('/'));
+                    // The pasteboard items show their key after a tab.
+                    if (onTheField.contains(name.section(QLatin1Char('\t'), 0, 0)))
+                        continue;
+                    commands.push_back({name, [barItem, at](QuorvelApp& app) { return barItem(app, at); }});
+                }
+            };
+        const QList<QAction*> bar = a.mainWindow()->menuBar()->actions();
+        for (qsizetype i = 0; i < bar.size(); ++i) {
+            QString title = bar[i]->text();
+            collect(bar[i]->menu(), {title.remove(QLatin1Char('&'))}, {i});
+        }
+        MainToolbar* toolbar = a.mainWindow()->mainToolbar();
+        for (qsizetype i = 0; i < toolbar->actions().size(); ++i) {
+            if (!qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->actions()[i])))
+                continue;
+            commands.push_back({QStringLiteral("toolbar button %1 (%2)").arg(i).arg(toolbar->actions()[i]->text()),
+                                [i](QuorvelApp& app) { return app.mainWindow()->mainToolbar()->actions().value(i); }});
+        }
+        for (qsizetype i = 0; i < a.mainWindow()->actions().size(); ++i) {
+            commands.push_back({QStringLiteral("window action %1 (%2)")
+                                    .arg(i)
+                                    .arg(a.mainWindow()->actions()[i]->shortcut().toString()),
+                                [i](QuorvelApp& app) { return app.mainWindow()->actions().value(i); }});
+        }
+        finish();
+    }
+    ASSERT_GT(commands.size(), size_t(50));
+
+    // A dialog a command would open on its own is closed, and counted.
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++dialogs;
+            modal->close();
+        }
+    });
+    closer.start(20);
+
+    for (const Found& command : commands) {
+        SCOPED_TRACE(command.name.toStdString());
+        QuorvelApp& a = hooked();
+        // A step the Undo item would take back.
+        rename(a.store(), QStringLiteral("Team 2"));
+        QAction* action = command.find(a);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(isWindowCommand(action)) << "connected through the commit point";
+        if (!action->isEnabled()) {
+            finish();
+            continue;
+        }
+        Field field = makeField(Kind::time, host, a.store());
+        field.focus->setFocus();
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == field.focus; }));
+        field.type(QStringLiteral("2:1q"));
+        a.store().clearLastMessage();
+        presenter.questions.clear();
+        presenter.savePanels.clear();
+        presenter.openPanels = 0;
+        presenter.saveAnswer = dir.filePath(QStringLiteral("Any.qvlbak"));
+        presenter.openAnswer = other;
+        terminations = 0;
+        calls.clear();
+        dialogs = 0;
+        const SidebarItem page = a.mainWindow()->currentPageItem();
+        const auto columns = a.mainWindow()->columnVisibility();
+        const qsizetype steps = a.store().undoStack().size();
+        const double zoom = scale->contentFactor();
+        qsizetype windows = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            windows += top->isVisible();
+
+        if (auto* button = qobject_cast<QToolButton*>(a.mainWindow()->mainToolbar()->widgetForAction(action)))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            action->trigger();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(a.store().lastMessage().value_or(StoreMessage{}).title, QStringLiteral("Change not made"))
+            << "the typo is told";
+        EXPECT_EQ(QApplication::focusWidget(), field.focus);
+        EXPECT_EQ(a.store().db().name, QStringLiteral("Team 2"));
+        EXPECT_EQ(a.store().undoStack().size(), steps);
+        EXPECT_EQ(a.store().currentPath(), path);
+        EXPECT_EQ(nameInFile(path), QStringLiteral("Team"));
+        EXPECT_TRUE(QDir(backups).entryList({QStringLiteral("*.qvlbak")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(presenter.questions.isEmpty());
+        EXPECT_TRUE(presenter.savePanels.isEmpty());
+        EXPECT_EQ(presenter.openPanels, 0);
+        EXPECT_EQ(terminations, 0);
+        EXPECT_TRUE(calls.isEmpty()) << calls.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(a.mainWindow()->currentPageItem(), page);
+        EXPECT_EQ(a.mainWindow()->columnVisibility(), columns);
+        EXPECT_DOUBLE_EQ(scale->contentFactor(), zoom);
+        EXPECT_FALSE(a.mainWindow()->isMinimized());
+        EXPECT_FALSE(a.mainWindow()->isMaximized());
+        qsizetype windowsAfter = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            windowsAfter += top->isVisible();
+        EXPECT_EQ(windowsAfter, windows) << "no window, sheet or menu opened";
+        presenter.saveAnswer.reset();
+        presenter.openAnswer.reset();
+        finish();
+    }
+}
+
+// Ctrl+Z typed in a field is the Undo item's: with a typo in the field it
+// is stopped there too, so the step before the typing is not taken back.
+TEST_F(FieldBeingEditedTest, UndoKeysInAFieldWithATypoUndoNothing)
+{
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        QuorvelApp& a = start();
+        rename(a.store(), QStringLiteral("Team 2"));
+        rename(a.store(), QStringLiteral("Team 3"));
+        if (redo)
+            a.store().undo();
+        const QString name = a.store().db().name;
+        Field field = makeField(Kind::time, host, a.store());
+        field.focus->setFocus();
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == field.focus; }));
+        field.type(QStringLiteral("1:02.4x"));
+        a.store().clearLastMessage();
+
+        QTest::keyClick(field.focus, Qt::Key_Z, redo ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+
+        EXPECT_EQ(a.store().lastMessage().value_or(StoreMessage{}).title, QStringLiteral("Change not made"))
+            << "the typo is told";
+        EXPECT_EQ(a.store().db().name, name) << "no step taken back or again";
+        EXPECT_EQ(QApplication::focusWidget(), field.focus);
+        finish();
     }
 }
 

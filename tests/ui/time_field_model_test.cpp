@@ -238,6 +238,21 @@ TEST(TimeFieldModel, TheBoundValueNeverOverwritesTextBeingEdited)
     bound.model.boundValueChanged(false);
     EXPECT_EQ(bound.model.text(), QStringLiteral("45.00"));
 
+    // Focused with nothing typed since its commit (another database opened
+    // over it): the field shows the new value, and leaving it writes nothing.
+    BoundTime committed;
+    committed.seconds = 30;
+    committed.model.appear();
+    committed.model.textChanged(QStringLiteral("31"), true);
+    committed.model.commit();
+    ASSERT_EQ(committed.writes, 1);
+    committed.seconds = 16.92;
+    committed.model.boundValueChanged(true);
+    EXPECT_EQ(committed.model.text(), QStringLiteral("16.92"));
+    committed.model.focusChanged(false);
+    EXPECT_EQ(committed.writes, 1);
+    EXPECT_DOUBLE_EQ(committed.seconds, 16.92);
+
     // Text set while the field is not focused never counts as typing.
     BoundTime unfocused;
     unfocused.model.appear();

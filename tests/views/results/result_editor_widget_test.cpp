@@ -193,6 +193,41 @@ TEST_F(ResultEditorKeys, ATimeTypedWithItsCourseIsOneUndoStep)
     }
 }
 
+// A database put in place under the time field (another file opened, a
+// backup restored, each once the field was committed) shows its own time in
+// the field, which still has the focus; leaving the field then writes
+// nothing, not the time typed into the database before.
+TEST_F(ResultEditorKeys, ADatabaseReplacedUnderTheFocusedTimeIsShownNotWrittenBack)
+{
+    auto view = startKeying();
+    ResultEditorWidget* editor = editorOf(*view);
+    ASSERT_TRUE(editor);
+    const QUuid id = editor->resultID();
+    QLineEdit* time = editor->timeField()->lineEdit();
+    ASSERT_EQ(QApplication::focusWidget(), time);
+    time->selectAll();
+    test::typeText(QStringLiteral("1:02.11"));
+    editor->timeField()->commit();
+    ASSERT_DOUBLE_EQ(stored(id).time, 62.11);
+
+    TeamDatabase restored = f.db;
+    for (qsizetype i = 0; i < restored.results.size(); ++i) {
+        if (restored.results.at(i).id == id) {
+            SwimResult swim = restored.results.at(i);
+            swim.time = 58.4;
+            restored.results.replace(i, swim);
+        }
+    }
+    test::loadInto(store, restored);
+    test::settle(50);
+    ASSERT_EQ(QApplication::focusWidget(), time);
+    EXPECT_EQ(time->text(), QStringLiteral("58.40"));
+
+    test::press(Qt::Key_Tab);
+    test::settle(50);
+    EXPECT_DOUBLE_EQ(stored(id).time, 58.4) << "the time typed into the other database is not written here";
+}
+
 TEST_F(ResultEditorKeys, LeavingStoresWhatTheRowsHold)
 {
     auto view = startKeying();
