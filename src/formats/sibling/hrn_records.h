@@ -106,6 +106,8 @@ struct HRNEvent {
     std::optional<QString> course;
     std::optional<QStringList> rawImportFields;
     std::optional<std::vector<HRNEntry>> entries;
+    // Our own backups carry a diving event's board; the phone app's none.
+    std::optional<qint64> diveBoard;
 
     QVL_HRN_RECORD_CODING(HRNEvent)
 };

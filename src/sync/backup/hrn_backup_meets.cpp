@@ -161,6 +161,10 @@ QJsonObject eventObject(const MeetEvent& event, const QUuid& exportedID, const M
                          : HRNInterop::ageGroupText(event.lowAge, event.highAge));
     object.insert(QStringLiteral("course"), qvl::courseCode(meet.course()));
     object.insert(QStringLiteral("distance"), diving ? nullValue() : QJsonValue(event.distance));
+    // The phone app reads no board; this program reads it back, so that an
+    // event of diving on a board comes back on it.
+    if (diving && event.diveBoard)
+        object.insert(QStringLiteral("diveBoard"), *event.diveBoard);
     if (event.session >= 1)
         object.insert(QStringLiteral("sessionNumber"), event.session);
     if (event.isRelay) {
@@ -616,7 +620,8 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
                 boarded.append(QString::number(outEvent.event.number) + outEvent.event.letter);
         if (!boarded.isEmpty())
             context.leftOut.append(QStringLiteral("Diving boards of meet %1 (%2): the phone app's events have no "
-                                                  "board; each dive's swim carries it.")
+                                                  "board; only this program reads back the board the backup "
+                                                  "gives each event and each dive.")
                                        .arg(meet.name, boarded.join(QStringLiteral(", "))));
         QHash<QUuid, QUuid> exportedEvent; // carrier's local ID -> exported ID
         for (const OutEvent& outEvent : events) {
@@ -636,6 +641,23 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
         // Both are named where that loses one.
         QStringList swumEntries;
         QStringList foldedEntryEvents;
+        // A phone entry's seed is in the meet's course: one entered in
+        // another course travels converted.
+        QStringList convertedSeeds;
+        for (const OutEvent& outEvent : events)
+            for (const MeetEntry& entry : outEvent.entries)
+                if (entry.customTime && *entry.customTime > 0 && entry.customCourse
+                    && *entry.customCourse != meet.course())
+                    convertedSeeds.append((entry.isRelay ? QStringLiteral("relay ")
+                                                               + context.index.teamCode(entry.teamID)
+                                                               + relayLetterText(entry.relayLetter)
+                                                         : athleteDisplayName(entry.athleteID, context))
+                                          + QStringLiteral(" #") + QString::number(outEvent.event.number)
+                                          + outEvent.event.letter);
+        if (!convertedSeeds.isEmpty())
+            context.leftOut.append(QStringLiteral("Seed times of meet %1 entered in another course (%2): the backup "
+                                                  "holds each converted to the meet's course.")
+                                       .arg(meet.name, hrn_backup_meets::namesWithCount(convertedSeeds)));
         QJsonArray eventArray;
         for (const OutEvent& outEvent : events) {
             const QUuid eventID = exportedEvent.value(outEvent.event.id);

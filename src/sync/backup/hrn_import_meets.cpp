@@ -178,7 +178,12 @@ private:
         imported.rounds = event.round.value_or(QString()).toUpper().startsWith(QLatin1Char('P'))
             ? QStringLiteral("PF")
             : QStringLiteral("F");
-        imported.diveBoard = std::nullopt;
+        // Our own backups give a diving event its board; the phone app's
+        // none, and then the board the event's swims give is taken later.
+        imported.diveBoard = state.shape.stroke == Stroke::diving && event.diveBoard && *event.diveBoard >= 1
+                && *event.diveBoard <= 10
+            ? event.diveBoard
+            : std::nullopt;
         // The meet's own event the backup names (ours wrote it under its ID
         // or the sync map's), else one found or made by number and race:
         // the backup has no event letters, so a lettered event found by
