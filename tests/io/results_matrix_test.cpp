@@ -71,17 +71,10 @@ const std::vector<Allowed>& allowedInto(const QString& writer)
         {"reaction", "reaction"},
         {"age", "age-or-class"},
     };
+    // The .zkx and the phone backup hold every field the matrix compares
+    // (the backup's event letters and boards for this program alone).
     static const std::vector<Allowed> zkx = {};
-    // The phone backup: events without letters, so lettered events of one
-    // number come back as one (its event, and the ages it widens to).
-    static const std::vector<Allowed> backup = {
-        {"event", "Event letters"},
-        {"ages", "Event letters"},
-    };
-    return writer.startsWith(u"HY3") ? hy3
-        : writer.startsWith(u"SD3")  ? sd3
-        : writer.startsWith(u"phone backup") ? backup
-                                             : zkx;
+    return writer.startsWith(u"HY3") ? hy3 : writer.startsWith(u"SD3") ? sd3 : zkx;
 }
 
 struct Case {
@@ -151,12 +144,12 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
         // and the phone backup carry each team's whole roster.
         const bool rosters = cell.name.startsWith(u".zkx") || cell.name.startsWith(u"phone backup");
         EXPECT_EQ(cell.athletesAfter, rosters ? cell.athletesBefore : run.athletesWithSwims) << text(cell);
-        // The phone backup keeps one event per number and race: lettered
-        // events of one number come back as one, which its notes say.
-        if (cell.name.startsWith(u"phone backup") && notesSay(cell, "Event letters"))
-            EXPECT_LE(cell.eventsAfter, cell.eventsBefore) << text(cell);
-        else
-            EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
+        EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
+        // The phone backup and the .zkx hold every event as it was, its
+        // letter and board included.
+        if (cell.name.startsWith(u"phone backup")) {
+            EXPECT_TRUE(cell.sameEvents()) << text(cell);
+        }
         EXPECT_EQ(cell.added, 0) << text(cell);
         if (cell.name.startsWith(u".zkx")) {
             EXPECT_EQ(cell.lost, GetParam().zkxNamesakeSwims) << text(cell);
@@ -243,16 +236,11 @@ TEST_P(EntriesMatrix, EveryImportIntoItsOwnDatabaseAddsAndChangesNothing)
                 << text(cell);
             continue;
         }
-        // Into an empty database: the meet, its events (lettered ones of
-        // one number as one, which the notes say), every entry and every
-        // athlete as they were.
+        // Into an empty database: the meet, its events with their letters
+        // and boards, every entry and every athlete as they were.
         EXPECT_EQ(cell.meetsAfter, 1) << text(cell);
         EXPECT_EQ(cell.athletesAfter, cell.athletesBefore) << text(cell);
-        if (notesSay(cell, "Event letters")) {
-            EXPECT_LE(cell.eventsAfter, cell.eventsBefore) << text(cell);
-        } else {
-            EXPECT_TRUE(cell.sameEvents()) << text(cell);
-        }
+        EXPECT_TRUE(cell.sameEvents()) << text(cell);
         // A seed entered in another course than the meet's comes back
         // converted to the meet's, which the notes say.
         if (notesSay(cell, "converted to the meet's course")) {
@@ -274,6 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Events only: lettered events of one number, and a
                       // meet of diving events on three boards.
                       "hytek/meet.hyv",
+                      "hytek/tenn-entries-lettered.hy3",
                       "hytek/Meet Events-2026 Tennessee Invitational-17Nov2026-002.ev3"));
 
 // The HY3 and the CL2 a meet manager published of one meet, imported one

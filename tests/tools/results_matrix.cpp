@@ -574,6 +574,8 @@ QString writerName(MatrixWriter writer)
         return QStringLiteral(".zkx");
     case MatrixWriter::backup:
         return QStringLiteral("phone backup");
+    case MatrixWriter::phoneBackup:
+        return QStringLiteral("phone backup as the phone keeps it");
     }
     return {};
 }
@@ -585,14 +587,24 @@ ImportReport writtenAndImported(MatrixWriter writer, const TeamDatabase& db, con
                                 QByteArray* hy3Text)
 {
     const DatabaseIndex index(db);
-    if (writer == MatrixWriter::backup) {
+    if (writer == MatrixWriter::backup || writer == MatrixWriter::phoneBackup) {
         // Every team's backup, as the Export page's backup card writes it,
         // and its import as the Import page runs it.
         const HRNInterop::HRNBackupPackage package = HRNInterop::backupPackage(db, index, std::nullopt, kWritten);
         notes = package.leftOut;
-        const std::optional<HRNBackup> backup = HRNBackup::read(package.package.data, package.package.fileName);
+        std::optional<HRNBackup> backup = HRNBackup::read(package.package.data, package.package.fileName);
         if (!backup)
             throw Error(QStringLiteral("The backup could not be read back"), package.package.fileName);
+        if (writer == MatrixWriter::phoneBackup) {
+            for (HRNMeet& meet : backup->meets)
+                if (meet.events)
+                    for (HRNEvent& event : *meet.events) {
+                        event.letter.reset();
+                        event.diveBoard.reset();
+                    }
+            for (HRNSwimRecord& swim : backup->results)
+                swim.diveBoard.reset();
+        }
         const QDateTime clock = kWritten;
         return importHRNBackup(*backup, package.package.fileName, into, settings.options, {}, [clock] { return clock; });
     }
@@ -669,23 +681,25 @@ void addEntriesCells(MatrixRun& run, const TeamDatabase& first, const Meet& meet
     add(MatrixWriter::zkx, nullptr, ZephaneImportPart::results);
     // The phone backup holds the meet's events and entries too: into the
     // database it came from, twice, and into an empty one.
-    for (const bool own : {true, false}) {
+    for (const auto& [writer, own] : {std::pair{MatrixWriter::backup, true}, std::pair{MatrixWriter::backup, false},
+                                      std::pair{MatrixWriter::phoneBackup, true}}) {
+        const QString written = writerName(writer) + QStringLiteral(" entries");
         MatrixCell cell;
-        cell.name = QStringLiteral("phone backup entries") + (own ? QStringLiteral(" into own") : QStringLiteral(" into empty"));
+        cell.name = written + (own ? QStringLiteral(" into own") : QStringLiteral(" into empty"));
         if (first.meets.size() > 1)
             cell.name += QStringLiteral(" (") + meet.name + QLatin1Char(')');
         TeamDatabase into = own ? first : TeamDatabase();
-        cell.report = writtenAndImported(MatrixWriter::backup, first, meet, settings, into, cell.notes, nullptr);
+        cell.report = writtenAndImported(writer, first, meet, settings, into, cell.notes, nullptr);
         compare(first, into, false, cell);
         run.cells.push_back(std::move(cell));
         if (!own)
             continue;
         MatrixCell again;
-        again.name = QStringLiteral("phone backup entries into own again");
+        again.name = written + QStringLiteral(" into own again");
         if (first.meets.size() > 1)
             again.name += QStringLiteral(" (") + meet.name + QLatin1Char(')');
         TeamDatabase twice = into;
-        again.report = writtenAndImported(MatrixWriter::backup, first, meet, settings, twice, again.notes, nullptr);
+        again.report = writtenAndImported(writer, first, meet, settings, twice, again.notes, nullptr);
         compare(into, twice, false, again);
         run.cells.push_back(std::move(again));
     }
@@ -779,10 +793,14 @@ MatrixRun runResultsMatrix(const QString& path, MatrixSource source, const Matri
             }
             // The meet's own swims and what they name, as the written file
             // holds them.
-            for (const MatrixWriter writer :
-                 {MatrixWriter::hy3, MatrixWriter::sd3, MatrixWriter::zkx, MatrixWriter::backup}) {
+            for (const MatrixWriter writer : {MatrixWriter::hy3, MatrixWriter::sd3, MatrixWriter::zkx,
+                                              MatrixWriter::backup, MatrixWriter::phoneBackup}) {
                 const bool latin = writer == MatrixWriter::hy3 || writer == MatrixWriter::sd3;
                 for (const bool own : {false, true}) {
+                    // What the phone keeps is short of letters and boards
+                    // by design: only into the database it came from.
+                    if (writer == MatrixWriter::phoneBackup && !own)
+                        continue;
                     MatrixCell cell;
                     cell.name = writerName(writer) + (own ? QStringLiteral(" into own") : QStringLiteral(" into empty"));
                     if (first.meets.size() > 1)

@@ -22,7 +22,10 @@
 namespace qvl::tools {
 
 enum class MatrixSource { meetFile, lenex };
-enum class MatrixWriter { hy3, sd3, zkx, backup };
+// `phoneBackup`: our backup as the phone app holds it once it has restored
+// and backed it up again, without what only this program reads back (event
+// letters, boards).
+enum class MatrixWriter { hy3, sd3, zkx, backup, phoneBackup };
 
 // One import of the matrix and what it changed against the first.
 struct MatrixCell {
