@@ -46,6 +46,8 @@ ImportReport importEV3Events(const EV3Meet& file, const QString& fileName, TeamD
             continue;
         }
         meet.events.push_back(event);
+        // Stored in order and told, as every import stores an age group.
+        orderImportedAgeGroup(meet.events.back().lowAge, meet.events.back().highAge, report);
         report.eventsAdded += 1;
     }
     sortEventsByNumber(meet.events);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qvl {
 namespace {
 
@@ -119,9 +121,10 @@ TEST_F(ExportActionsTest, EntriesFilesNoteEverySwimmerOutsideTheEventsBand)
 }
 
 // A team's real entries file (diving entries, heats and lanes from its
-// seeding lines) exported as the entries zip: what its CL2 leaves out is
-// what its notes say, counted; the CL2 imported into an empty database
-// shows those entries gone and no heat or lane.
+// seeding lines) exported as the entries zip: its CL2 holds every entry, the
+// diving ones on their boards; what it leaves out (the heats and lanes) is
+// what its notes say, counted, and the CL2 imported into an empty database
+// shows every entry and no heat or lane.
 TEST(ExportEntriesCL2, WhatTheCL2LeavesOutIsTold)
 {
     const QString fixture = QStringLiteral("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3");
@@ -152,9 +155,8 @@ TEST(ExportEntriesCL2, WhatTheCL2LeavesOutIsTold)
     choices.teamID = db.teams.front().id;
     const std::optional<ExportPackage> zip = ExportActions(db, index, choices, test::exportedAt()).entriesZip();
     ASSERT_TRUE(zip);
-    EXPECT_TRUE(zip->notes.contains(
-        QStringLiteral("%1 diving entries are in the HY3 file only: the CL2 entries file leaves diving out.").arg(diving)))
-        << zip->notes.join(u'\n').toStdString();
+    for (const QString& note : zip->notes)
+        EXPECT_FALSE(note.contains(QLatin1String("diving"))) << note.toStdString();
     EXPECT_TRUE(zip->notes.contains(QStringLiteral("The heat and lane of %1 entries are in the HY3 file only: the CL2 "
                                                    "entries file gives no seeding.")
                                         .arg(seeded)))
@@ -165,9 +167,21 @@ TEST(ExportEntriesCL2, WhatTheCL2LeavesOutIsTold)
     ASSERT_EQ(members.size(), 2u);
     TeamDatabase fromCL2;
     importSDIFFile(SDIFFile::parse(decodeTextFile(members[1].data)), members[1].name, fromCL2, ImportOptions{});
-    EXPECT_EQ(fromCL2.entries.size(), db.entries.size() - diving);
+    EXPECT_EQ(fromCL2.entries.size(), db.entries.size());
     for (const MeetEntry& entry : fromCL2.entries)
         EXPECT_EQ(entry.heat + entry.lane, 0);
+    // Each diving entry on its event's board.
+    const auto boards = [](const TeamDatabase& database) {
+        std::multiset<std::pair<qint64, qint64>> out;
+        for (const MeetEntry& entry : database.entries)
+            for (const Meet& m : database.meets)
+                for (const MeetEvent& e : m.events)
+                    if (entry.eventID == e.id && e.isDiving())
+                        out.emplace(e.number, e.diveBoard.value_or(0));
+        return out;
+    };
+    EXPECT_EQ(boards(fromCL2), boards(db));
+    EXPECT_EQ(boards(fromCL2).size(), size_t(diving));
 
     // Nothing to tell for entries without either.
     TeamDatabase plain = db;

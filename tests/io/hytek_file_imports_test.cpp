@@ -124,6 +124,30 @@ TEST(EV3Import, SameFileTwiceAddsNothing)
     EXPECT_EQ(second.summaryText(), QStringLiteral("3 duplicates skipped"));
 }
 
+// No event is stored with its lowest age above its highest: a swimmer's
+// group takes the open top, a relay's summed ages theirs, and the report
+// names each.
+TEST(EV3Import, AnAgeGroupWithItsLowestAgeAboveItsHighestIsStoredInOrder)
+{
+    TeamDatabase db;
+    EV3Meet file = eventsFile(QStringLiteral("Fall Classic"), localDay(2025, 10, 4));
+    file.events[0].lowAge = 12;
+    file.events[0].highAge = 10;
+    file.events[1].isRelay = true;
+    file.events[1].lowAge = 120;
+    file.events[1].highAge = 109;
+    const ImportReport report = importEV3Events(reread(file), QStringLiteral("fall.ev3"), db, {});
+    ASSERT_EQ(db.meets.size(), 1);
+    for (const MeetEvent& e : db.meets.front().events)
+        EXPECT_LE(e.lowAge, e.highAge) << e.number;
+    EXPECT_TRUE(report.exceptions.contains(
+        QStringLiteral("The age group 12-10 has its lowest age above its highest: stored as 12-109.")))
+        << report.exceptions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(report.exceptions.contains(
+        QStringLiteral("The age group 120-109 has its lowest age above its highest: stored as 120-999.")))
+        << report.exceptions.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(EV3Import, TargetMeetKeepsItsOwnFields)
 {
     TeamDatabase db;

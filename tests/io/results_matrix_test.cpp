@@ -71,17 +71,10 @@ const std::vector<Allowed>& allowedInto(const QString& writer)
         {"reaction", "reaction"},
         {"age", "age-or-class"},
     };
+    // The .zkx and the phone backup hold every field the matrix compares
+    // (the backup's event letters and boards for this program alone).
     static const std::vector<Allowed> zkx = {};
-    // The phone backup: events without letters, so lettered events of one
-    // number come back as one (its event, and the ages it widens to).
-    static const std::vector<Allowed> backup = {
-        {"event", "Event letters"},
-        {"ages", "Event letters"},
-    };
-    return writer.startsWith(u"HY3") ? hy3
-        : writer.startsWith(u"SD3")  ? sd3
-        : writer.startsWith(u"phone backup") ? backup
-                                             : zkx;
+    return writer.startsWith(u"HY3") ? hy3 : writer.startsWith(u"SD3") ? sd3 : zkx;
 }
 
 struct Case {
@@ -120,6 +113,8 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
                                          : 0)
             << text(cell);
         EXPECT_EQ(cell.leadOffsAfter - cell.leadOffsBefore, cell.leadOffsGained - cell.leadOffsLost) << text(cell);
+        EXPECT_EQ(cell.invertedAges, 0) << text(cell);
+        EXPECT_EQ(cell.boardsLost, 0) << text(cell);
         const bool own = cell.name == u"again" || cell.name.contains(QLatin1String("into own"));
         if (own) {
             // Nothing added, nothing changed, the lead-offs of a LENEX or
@@ -130,6 +125,8 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
             // imported once more (the "again" cells add nothing).
             EXPECT_TRUE(cell.sameSwims()) << text(cell);
             EXPECT_TRUE(cell.sameEntries()) << text(cell);
+            EXPECT_TRUE(cell.sameEvents()) << text(cell);
+            EXPECT_EQ(cell.athletesChanged, 0) << text(cell);
             EXPECT_EQ(cell.teamsAfter, cell.teamsBefore) << text(cell);
             EXPECT_EQ(cell.athletesAfter, cell.athletesBefore) << text(cell);
             EXPECT_EQ(cell.meetsAfter, cell.meetsBefore) << text(cell);
@@ -147,12 +144,12 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
         // and the phone backup carry each team's whole roster.
         const bool rosters = cell.name.startsWith(u".zkx") || cell.name.startsWith(u"phone backup");
         EXPECT_EQ(cell.athletesAfter, rosters ? cell.athletesBefore : run.athletesWithSwims) << text(cell);
-        // The phone backup keeps one event per number and race: lettered
-        // events of one number come back as one, which its notes say.
-        if (cell.name.startsWith(u"phone backup") && notesSay(cell, "Event letters"))
-            EXPECT_LE(cell.eventsAfter, cell.eventsBefore) << text(cell);
-        else
-            EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
+        EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
+        // The phone backup and the .zkx hold every event as it was, its
+        // letter and board included.
+        if (cell.name.startsWith(u"phone backup")) {
+            EXPECT_TRUE(cell.sameEvents()) << text(cell);
+        }
         EXPECT_EQ(cell.added, 0) << text(cell);
         if (cell.name.startsWith(u".zkx")) {
             EXPECT_EQ(cell.lost, GetParam().zkxNamesakeSwims) << text(cell);
@@ -234,8 +231,29 @@ TEST_P(EntriesMatrix, EveryImportIntoItsOwnDatabaseAddsAndChangesNothing)
         if (cell.name == u"once")
             continue;
         SCOPED_TRACE(cell.name.toStdString());
-        EXPECT_FALSE(tools::cellFails(cell)) << text(cell);
-        EXPECT_EQ(cell.report.eventsAdded + cell.report.entriesAdded + cell.report.athletesAdded, 0) << text(cell);
+        EXPECT_EQ(cell.invertedAges, 0) << text(cell);
+        EXPECT_EQ(cell.boardsLost, 0) << text(cell);
+        if (!cell.name.contains(QLatin1String("into empty"))) {
+            EXPECT_FALSE(tools::cellFails(cell)) << text(cell);
+            EXPECT_EQ(cell.report.eventsAdded + cell.report.entriesAdded + cell.report.athletesAdded, 0)
+                << text(cell);
+            continue;
+        }
+        // Into an empty database: the meet, its events with their letters
+        // and boards, every entry and every athlete as they were.
+        EXPECT_EQ(cell.meetsAfter, 1) << text(cell);
+        EXPECT_EQ(cell.athletesAfter, cell.athletesBefore) << text(cell);
+        EXPECT_TRUE(cell.sameEvents()) << text(cell);
+        // A seed entered in another course than the meet's comes back
+        // converted to the meet's, which the notes say.
+        if (notesSay(cell, "converted to the meet's course")) {
+            EXPECT_EQ(cell.entriesLost, cell.entriesGained) << text(cell);
+        } else {
+            EXPECT_TRUE(cell.sameEntries()) << text(cell);
+        }
+        EXPECT_EQ(cell.entriesAfter, cell.entriesBefore) << text(cell);
+        if (cell.athletesChanged > 0)
+            EXPECT_TRUE(notesSay(cell, "manual age")) << text(cell);
     }
 }
 
@@ -243,7 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
     RealFiles, EntriesMatrix,
     ::testing::Values("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3",
                       "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2",
-                      "hytek/written/entries.hy3"));
+                      "hytek/written/entries.hy3",
+                      // Events only: lettered events of one number, and a
+                      // meet of diving events on three boards.
+                      "hytek/meet.hyv",
+                      "hytek/tenn-entries-lettered.hy3",
+                      "hytek/Meet Events-2026 Tennessee Invitational-17Nov2026-002.ev3"));
 
 // The HY3 and the CL2 a meet manager published of one meet, imported one
 // after the other in both orders: the second adds no athlete, team, meet,

@@ -6,14 +6,16 @@ if(NOT status EQUAL 0)
 endif()
 # Preferred names and event letters have no place in the backup, a swum
 # entry is held as its swims, an entry event folds into its race's one
-# event, a diving event's board travels on its dives and an age without a
-# birth date as a manual age: these are named; anything else named was left
+# event, a seed of another course travels converted, event letters and
+# boards only this program reads back, and an age without a birth date
+# travels as a manual age: these are named; anything else named was left
 # out.
 string(REGEX REPLACE "Preferred names of [^\n]*: the backup has no place for them[.]\n" "" leftOut "${err}")
-string(REGEX REPLACE "Event letters of meet [^\n]*: the backup keeps only the event numbers[.]\n" "" leftOut "${leftOut}")
+string(REGEX REPLACE "Event letters of meet [^\n]*: the phone app keeps only the event numbers; only this program reads back the letter the backup gives each event[.]\n" "" leftOut "${leftOut}")
 string(REGEX REPLACE "Swum entries of meet [^\n]*: the backup holds an entry that has a result as its swims, so they come back as swims only[.]\n" "" leftOut "${leftOut}")
 string(REGEX REPLACE "Entry events of meet [^\n]*: the backup keeps one event per race, so they come back as the races' result events[.]\n" "" leftOut "${leftOut}")
-string(REGEX REPLACE "Diving boards of meet [^\n]*: the phone app's events have no board; each dive's swim carries it[.]\n" "" leftOut "${leftOut}")
+string(REGEX REPLACE "Diving boards of meet [^\n]*: the phone app's events have no board; only this program reads back the board the backup gives each event and each dive[.]\n" "" leftOut "${leftOut}")
+string(REGEX REPLACE "Seed times of meet [^\n]* entered in another course [^\n]*: the backup holds each converted to the meet's course[.]\n" "" leftOut "${leftOut}")
 string(REGEX REPLACE "Ages of [^\n]* without a birth date [^\n]*: the backup holds each as the phone app's manual age[.]\n" "" leftOut "${leftOut}")
 if(NOT leftOut STREQUAL "")
   message(FATAL_ERROR "hrn-export left something out:\n${err}")

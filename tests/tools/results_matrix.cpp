@@ -25,6 +25,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <map>
 
 namespace qvl::tools {
 
@@ -48,6 +49,11 @@ std::optional<QByteArray> readFile(const QString& path)
 QString dayText(const std::optional<QDateTime>& day)
 {
     return day ? day->date().toString(Qt::ISODate) : QStringLiteral("-");
+}
+
+QString boardText(const std::optional<qint64>& board)
+{
+    return board ? QString::number(*board) : QStringLiteral("-");
 }
 
 QString hundredths(double value)
@@ -129,6 +135,11 @@ public:
                                                             .arg(swim.highAge)
                                                             .arg(e ? e->lowAge : -1)
                                                             .arg(e ? e->highAge : -1));
+        // A dive's board is its own, else its event's.
+        out.fields.emplace_back(QStringLiteral("board"),
+                                swim.isDiving() ? boardText(swim.diveBoard ? swim.diveBoard
+                                                                           : (e ? e->diveBoard : std::nullopt))
+                                                : QString());
         out.fields.emplace_back(QStringLiteral("round"), rawValue(swim.round));
         out.fields.emplace_back(QStringLiteral("course"), rawValue(swim.course));
         out.fields.emplace_back(QStringLiteral("date"), dayText(swim.swimDate));
@@ -188,6 +199,115 @@ private:
     bool latin_;
     QHash<QUuid, const MeetEvent*> events_;
 };
+
+// One event told in its race, without the IDs each import makes anew (its
+// board aside: see below).
+QString eventText(const MeetEvent& e)
+{
+    return QStringLiteral("%1%2 %3 %4 %5%6 %7 %8-%9")
+        .arg(e.number)
+        .arg(e.letter, rawValue(e.kind), rawValue(e.gender), e.isRelay ? QStringLiteral("relay ") : QString(),
+             rawValue(e.stroke))
+        .arg(e.isDiving() ? 0 : e.distance)
+        .arg(e.lowAge)
+        .arg(e.highAge);
+}
+
+// An athlete's stored fields that no format cuts, keyed by name and sex.
+std::pair<QString, QString> athleteText(const Athlete& a, bool latin)
+{
+    const auto name = [&](const QString& text) { return latin ? hy3LatinText(text) : text; };
+    return {name(a.lastName).left(12).toLower() + QLatin1Char(',') + name(a.firstName).left(8).toLower()
+                + QLatin1Char('/') + rawValue(a.gender),
+            QStringLiteral("born %1 age %2 manual %3 id %4")
+                .arg(dayText(a.birthDate))
+                .arg(a.age)
+                .arg(a.manualAge ? QString::number(*a.manualAge) : QStringLiteral("-"), a.registrationID)};
+}
+
+qsizetype invertedAges(const TeamDatabase& db)
+{
+    qsizetype n = 0;
+    for (const Meet& meet : db.meets)
+        for (const MeetEvent& e : meet.events)
+            n += e.lowAge > e.highAge;
+    for (const SwimResult& swim : db.results)
+        n += swim.lowAge > swim.highAge;
+    return n;
+}
+
+// The events and athletes of one side only, or changed.
+void compareEventsAndAthletes(const TeamDatabase& before, const TeamDatabase& after, bool latin, MatrixCell& cell)
+{
+    const auto events = [](const TeamDatabase& db) {
+        QStringList out;
+        for (const Meet& meet : db.meets)
+            for (const MeetEvent& e : meet.events)
+                out << eventText(e);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const QStringList a = events(before), b = events(after);
+    QStringList only;
+    std::set_difference(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(only));
+    cell.eventsLost = only.size();
+    for (const QString& n : std::as_const(only).mid(0, 4))
+        cell.examples << QStringLiteral("- event ") + n;
+    only.clear();
+    std::set_difference(b.cbegin(), b.cend(), a.cbegin(), a.cend(), std::back_inserter(only));
+    cell.eventsGained = only.size();
+    for (const QString& n : std::as_const(only).mid(0, 4))
+        cell.examples << QStringLiteral("+ event ") + n;
+
+    // A diving event's board, where the first import gave it one, is kept:
+    // an event of the same race and number on the other side without that
+    // board is a board lost. A board a later file gives
+    // an event that had none is no loss.
+    std::multimap<QString, std::optional<qint64>> boards;
+    for (const Meet& meet : after.meets)
+        for (const MeetEvent& e : meet.events)
+            if (e.isDiving())
+                boards.emplace(eventText(e), e.diveBoard);
+    for (const Meet& meet : before.meets) {
+        for (const MeetEvent& e : meet.events) {
+            if (!e.isDiving() || !e.diveBoard)
+                continue;
+            const auto [from, to] = boards.equal_range(eventText(e));
+            if (from == to)
+                continue; // lost as an event
+            const auto same = std::find_if(from, to, [&](const auto& kv) { return kv.second == e.diveBoard; });
+            if (same != to) {
+                boards.erase(same);
+                continue;
+            }
+            ++cell.boardsLost;
+            cell.examples << QStringLiteral("~ event ") + eventText(e) + QStringLiteral(": board ")
+                    + boardText(e.diveBoard) + QStringLiteral(" -> ") + boardText(from->second);
+            boards.erase(from);
+        }
+    }
+
+    std::multimap<QString, QString> left;
+    for (const Athlete& athlete : before.athletes)
+        left.insert(athleteText(athlete, latin));
+    qsizetype shown = 0;
+    for (const Athlete& athlete : after.athletes) {
+        const auto [key, fields] = athleteText(athlete, latin);
+        const auto [from, to] = left.equal_range(key);
+        if (from == to)
+            continue; // an athlete of one side only, counted as such
+        auto same = std::find_if(from, to, [&](const auto& kv) { return kv.second == fields; });
+        if (same == to) {
+            ++cell.athletesChanged;
+            if (shown++ < 4)
+                cell.examples << QStringLiteral("~ athlete ") + key + QStringLiteral(": ") + from->second
+                        + QStringLiteral(" -> ") + fields;
+            same = from;
+        }
+        left.erase(same);
+    }
+    cell.invertedAges = invertedAges(after);
+}
 
 qsizetype eventCount(const TeamDatabase& db)
 {
@@ -319,6 +439,7 @@ void compare(const TeamDatabase& before, const TeamDatabase& after, bool latinNa
     cell.entriesBefore = before.entries.size();
     cell.entriesAfter = after.entries.size();
     compareEntries(before, after, latinNames, cell);
+    compareEventsAndAthletes(before, after, latinNames, cell);
     cell.leadOffsBefore = std::count_if(before.results.cbegin(), before.results.cend(), isLeadOff);
     cell.leadOffsAfter = std::count_if(after.results.cbegin(), after.results.cend(), isLeadOff);
     cell.untrueLeadOffs = untrueLeadOffs(after);
@@ -433,7 +554,10 @@ bool writeTemporary(const QTemporaryDir& dir, const QString& name, const QByteAr
 // The file imported as the Import page's run does, into `db`.
 ImportReport importSource(const QString& path, MatrixSource source, const ImportRunSettings& settings, TeamDatabase& db)
 {
-    const PreparedImport prepared = source == MatrixSource::meetFile
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool events = suffix == u"ev3" || suffix == u"hyv";
+    const PreparedImport prepared = events ? prepareEventsFileImport(path, settings)
+        : source == MatrixSource::meetFile
         ? prepareMeetFileImport(path, settings)
         : prepareLenexImport(QFileInfo(path).fileName(), readFile(path), settings, db);
     return prepared.apply(db);
@@ -450,6 +574,8 @@ QString writerName(MatrixWriter writer)
         return QStringLiteral(".zkx");
     case MatrixWriter::backup:
         return QStringLiteral("phone backup");
+    case MatrixWriter::phoneBackup:
+        return QStringLiteral("phone backup as the phone keeps it");
     }
     return {};
 }
@@ -461,14 +587,24 @@ ImportReport writtenAndImported(MatrixWriter writer, const TeamDatabase& db, con
                                 QByteArray* hy3Text)
 {
     const DatabaseIndex index(db);
-    if (writer == MatrixWriter::backup) {
+    if (writer == MatrixWriter::backup || writer == MatrixWriter::phoneBackup) {
         // Every team's backup, as the Export page's backup card writes it,
         // and its import as the Import page runs it.
         const HRNInterop::HRNBackupPackage package = HRNInterop::backupPackage(db, index, std::nullopt, kWritten);
         notes = package.leftOut;
-        const std::optional<HRNBackup> backup = HRNBackup::read(package.package.data, package.package.fileName);
+        std::optional<HRNBackup> backup = HRNBackup::read(package.package.data, package.package.fileName);
         if (!backup)
             throw Error(QStringLiteral("The backup could not be read back"), package.package.fileName);
+        if (writer == MatrixWriter::phoneBackup) {
+            for (HRNMeet& meet : backup->meets)
+                if (meet.events)
+                    for (HRNEvent& event : *meet.events) {
+                        event.letter.reset();
+                        event.diveBoard.reset();
+                    }
+            for (HRNSwimRecord& swim : backup->results)
+                swim.diveBoard.reset();
+        }
         const QDateTime clock = kWritten;
         return importHRNBackup(*backup, package.package.fileName, into, settings.options, {}, [clock] { return clock; });
     }
@@ -543,6 +679,30 @@ void addEntriesCells(MatrixRun& run, const TeamDatabase& first, const Meet& meet
     };
     add(MatrixWriter::zkx, nullptr);
     add(MatrixWriter::zkx, nullptr, ZephaneImportPart::results);
+    // The phone backup holds the meet's events and entries too: into the
+    // database it came from, twice, and into an empty one.
+    for (const auto& [writer, own] : {std::pair{MatrixWriter::backup, true}, std::pair{MatrixWriter::backup, false},
+                                      std::pair{MatrixWriter::phoneBackup, true}}) {
+        const QString written = writerName(writer) + QStringLiteral(" entries");
+        MatrixCell cell;
+        cell.name = written + (own ? QStringLiteral(" into own") : QStringLiteral(" into empty"));
+        if (first.meets.size() > 1)
+            cell.name += QStringLiteral(" (") + meet.name + QLatin1Char(')');
+        TeamDatabase into = own ? first : TeamDatabase();
+        cell.report = writtenAndImported(writer, first, meet, settings, into, cell.notes, nullptr);
+        compare(first, into, false, cell);
+        run.cells.push_back(std::move(cell));
+        if (!own)
+            continue;
+        MatrixCell again;
+        again.name = written + QStringLiteral(" into own again");
+        if (first.meets.size() > 1)
+            again.name += QStringLiteral(" (") + meet.name + QLatin1Char(')');
+        TeamDatabase twice = into;
+        again.report = writtenAndImported(writer, first, meet, settings, twice, again.notes, nullptr);
+        compare(into, twice, false, again);
+        run.cells.push_back(std::move(again));
+    }
     QSet<QUuid> teams;
     for (const MeetEntry& entry : first.entries)
         if (entry.meetID == meet.id && entry.teamID)
@@ -570,7 +730,8 @@ bool MatrixCell::failsOwn() const
     // (those imports make one of a relay's splits, the first did not): no
     // copy of any swim, and found again by the next import.
     const qsizetype leadOffsMade = leadOffsAfter - leadOffsBefore;
-    return !sameSwims() || !sameEntries() || teamsAfter != teamsBefore || athletesAfter != athletesBefore
+    return !sameSwims() || !sameEntries() || !sameEvents() || boardsLost != 0 || athletesChanged != 0 || invertedAges != 0
+        || teamsAfter != teamsBefore || athletesAfter != athletesBefore
         || meetsAfter != meetsBefore || eventsAfter != eventsBefore || entriesAfter != entriesBefore
         || swimsAfter - swimsBefore != leadOffsMade || leadOffsLost != 0 || untrueLeadOffs != 0
         || report.resultsUpdated + report.entriesUpdated != 0;
@@ -632,10 +793,14 @@ MatrixRun runResultsMatrix(const QString& path, MatrixSource source, const Matri
             }
             // The meet's own swims and what they name, as the written file
             // holds them.
-            for (const MatrixWriter writer :
-                 {MatrixWriter::hy3, MatrixWriter::sd3, MatrixWriter::zkx, MatrixWriter::backup}) {
+            for (const MatrixWriter writer : {MatrixWriter::hy3, MatrixWriter::sd3, MatrixWriter::zkx,
+                                              MatrixWriter::backup, MatrixWriter::phoneBackup}) {
                 const bool latin = writer == MatrixWriter::hy3 || writer == MatrixWriter::sd3;
                 for (const bool own : {false, true}) {
+                    // What the phone keeps is short of letters and boards
+                    // by design: only into the database it came from.
+                    if (writer == MatrixWriter::phoneBackup && !own)
+                        continue;
                     MatrixCell cell;
                     cell.name = writerName(writer) + (own ? QStringLiteral(" into own") : QStringLiteral(" into empty"));
                     if (first.meets.size() > 1)
@@ -755,6 +920,16 @@ QStringList matrixLines(const MatrixRun& run)
             parts << QStringLiteral("lead-offs lost %1").arg(cell.leadOffsLost);
         if (cell.leadOffsGained && cell.name != u"once")
             parts << QStringLiteral("lead-offs made %1").arg(cell.leadOffsGained);
+        if (cell.name != u"once" && cell.eventsLost)
+            parts << QStringLiteral("events lost %1").arg(cell.eventsLost);
+        if (cell.name != u"once" && cell.eventsGained)
+            parts << QStringLiteral("events gained %1").arg(cell.eventsGained);
+        if (cell.boardsLost)
+            parts << QStringLiteral("boards lost %1").arg(cell.boardsLost);
+        if (cell.name != u"once" && cell.athletesChanged)
+            parts << QStringLiteral("athletes changed %1").arg(cell.athletesChanged);
+        if (cell.invertedAges)
+            parts << QStringLiteral("%1 age groups with their lowest age above their highest").arg(cell.invertedAges);
         if (cell.untrueLeadOffs)
             parts << QStringLiteral("%1 lead-offs of no relay's split").arg(cell.untrueLeadOffs);
         if (cell.name != u"once") {

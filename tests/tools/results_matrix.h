@@ -22,7 +22,10 @@
 namespace qvl::tools {
 
 enum class MatrixSource { meetFile, lenex };
-enum class MatrixWriter { hy3, sd3, zkx, backup };
+// `phoneBackup`: our backup as the phone app holds it once it has restored
+// and backed it up again, without what only this program reads back (event
+// letters, boards).
+enum class MatrixWriter { hy3, sd3, zkx, backup, phoneBackup };
 
 // One import of the matrix and what it changed against the first.
 struct MatrixCell {
@@ -54,12 +57,25 @@ struct MatrixCell {
     // Lead-offs, compared as the other swims are, of one side only.
     qsizetype leadOffsLost = 0;
     qsizetype leadOffsGained = 0;
+    // Events (meet, number and letter, kind, race, ages, board) of one side
+    // only; athletes of both sides whose stored fields (birth date, ages,
+    // registration, team) differ.
+    qsizetype eventsLost = 0;
+    qsizetype eventsGained = 0;
+    qsizetype athletesChanged = 0;
+    // Diving events of the first import whose board the import cleared or
+    // changed.
+    qsizetype boardsLost = 0;
+    // Events, swims and entries after the import whose lowest age lies
+    // above their highest: no import may store one.
+    qsizetype invertedAges = 0;
     // A few swims of each kind of difference, as text.
     QStringList examples;
 
     bool addsNothing() const;
     bool sameSwims() const { return lost == 0 && added == 0 && changed.empty(); }
     bool sameEntries() const { return entriesLost == 0 && entriesGained == 0; }
+    bool sameEvents() const { return eventsLost == 0 && eventsGained == 0; }
     // A cell whose import must add and change nothing ("again", "… into
     // own", "… into own again", the second file of a pair that holds
     // nothing the first lacks) and did: the lead-offs a LENEX or DSV meet's

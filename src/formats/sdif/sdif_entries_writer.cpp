@@ -36,8 +36,7 @@ QString writeSDIFEntries(const Meet& meet, const Team& team, const TeamDatabase&
     QStringList lines;
     lines << sdifA0Line(QStringLiteral("01"), contact, QString(), today) << sdifB1Line(meet, QStringLiteral("9"));
 
-    std::vector<MeetEvent> events = meet.entryEvents();
-    std::erase_if(events, [](const MeetEvent& e) { return e.stroke == Stroke::diving; });
+    const std::vector<MeetEvent> events = meet.entryEvents();
 
     std::vector<MeetEntry> individual;
     std::vector<MeetEntry> relays;
@@ -80,10 +79,13 @@ QString writeSDIFEntries(const Meet& meet, const Team& team, const TeamDatabase&
             const MeetEvent* event = meetEvent(entry.eventID, events);
             if (!event)
                 continue;
-            const EntryTime time = entryTime(athlete, *event, meet, &entry, database, index);
+            // A dive has no seed time: written as none in the meet's course,
+            // its board in the distance as every diving line is.
+            const bool diving = event->stroke == Stroke::diving;
+            const EntryTime time = diving ? EntryTime() : entryTime(athlete, *event, meet, &entry, database, index);
             // The time as swum in its own course, never a converted one.
-            const double seed = includeEntryTimes ? time.sourceTime.value_or(time.time) : 0.0;
-            const Course course = time.sourceCourse.value_or(time.course);
+            const double seed = includeEntryTimes && !diving ? time.sourceTime.value_or(time.time) : 0.0;
+            const Course course = diving ? meet.course() : time.sourceCourse.value_or(time.course);
             lines << sdifD0Line(athlete, age, *event, course, nullptr, nullptr, nullptr, std::nullopt, seed);
             if (first)
                 lines << sdifD3Line(athlete);
@@ -131,7 +133,6 @@ QString writeSDIFEntries(const Meet& meet, const Team& team, const TeamDatabase&
 QStringList sdifEntriesLeftOut(const Meet& meet, const Team& team, const DatabaseIndex& index, bool includeRelays)
 {
     const std::vector<MeetEvent> events = meet.entryEvents();
-    qint64 diving = 0;
     qint64 seeded = 0;
     for (const MeetEntry& entry : index.entriesByMeet.value(meet.id)) {
         if (!isUnscratched(entry, team, index) || (entry.isRelay && !includeRelays))
@@ -139,16 +140,10 @@ QStringList sdifEntriesLeftOut(const Meet& meet, const Team& team, const Databas
         const MeetEvent* event = meetEvent(entry.eventID, events);
         if (!event)
             continue;
-        if (event->stroke == Stroke::diving)
-            ++diving;
-        else if (entry.heat > 0 || entry.lane > 0)
+        if (entry.heat > 0 || entry.lane > 0)
             ++seeded;
     }
     QStringList notes;
-    if (diving > 0)
-        notes << QStringLiteral("%L1 diving %2 in the HY3 file only: the CL2 entries file leaves diving out.")
-                     .arg(diving)
-                     .arg(diving == 1 ? QStringLiteral("entry is") : QStringLiteral("entries are"));
     if (seeded > 0)
         notes << QStringLiteral("The heat and lane of %L1 %2 in the HY3 file only: the CL2 entries file gives no "
                                 "seeding.")

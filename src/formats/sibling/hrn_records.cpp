@@ -343,6 +343,8 @@ void fields(S& s, V& v)
     v("course", s.course);
     v("rawImportFields", s.rawImportFields);
     v("entries", s.entries);
+    v("letter", s.letter);
+    v("diveBoard", s.diveBoard);
 }
 
 template <typename S, typename V>

@@ -106,6 +106,10 @@ struct HRNEvent {
     std::optional<QString> course;
     std::optional<QStringList> rawImportFields;
     std::optional<std::vector<HRNEntry>> entries;
+    // Our own backups carry an event's letter and a diving event's board;
+    // the phone app's neither.
+    std::optional<QString> letter;
+    std::optional<qint64> diveBoard;
 
     QVL_HRN_RECORD_CODING(HRNEvent)
 };

@@ -63,13 +63,16 @@ bool sameShape(const MeetEvent& a, const MeetEvent& b)
 // A result event folds into an earlier event of the same race: the same
 // number and letter, or an entry event of the same ages (an entries file
 // and a results file may number one race differently). Two result events
-// of other numbers are two races, such as an event and its time trial.
+// of other numbers are two races, such as an event and its time trial, and
+// so are two of one number and letter for other ages (a meet that numbers
+// its 8 & under and 9-10 relays alike).
 bool foldsInto(const MeetEvent& resultEvent, const MeetEvent& carrier)
 {
+    const bool sameAges = resultEvent.lowAge == carrier.lowAge && resultEvent.highAge == carrier.highAge;
     return sameShape(resultEvent, carrier)
-        && ((resultEvent.number == carrier.number && resultEvent.letter == carrier.letter)
-            || (carrier.kind == EventKind::entry && resultEvent.lowAge == carrier.lowAge
-                && resultEvent.highAge == carrier.highAge));
+        && ((resultEvent.number == carrier.number && resultEvent.letter == carrier.letter
+             && (carrier.kind == EventKind::entry || sameAges))
+            || (carrier.kind == EventKind::entry && sameAges));
 }
 
 bool resultFitsEvent(const SwimResult& result, const MeetEvent& event)
@@ -161,6 +164,14 @@ QJsonObject eventObject(const MeetEvent& event, const QUuid& exportedID, const M
                          : HRNInterop::ageGroupText(event.lowAge, event.highAge));
     object.insert(QStringLiteral("course"), qvl::courseCode(meet.course()));
     object.insert(QStringLiteral("distance"), diving ? nullValue() : QJsonValue(event.distance));
+    // The phone app reads no letter and no board; this program reads them
+    // back, so that a lettered event comes back as itself (not as a second
+    // event of its number) and an event of diving on a board comes back on
+    // it.
+    if (!event.letter.isEmpty())
+        object.insert(QStringLiteral("letter"), event.letter);
+    if (diving && event.diveBoard)
+        object.insert(QStringLiteral("diveBoard"), *event.diveBoard);
     if (event.session >= 1)
         object.insert(QStringLiteral("sessionNumber"), event.session);
     if (event.isRelay) {
@@ -598,25 +609,26 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
 
         QHash<QUuid, QUuid> folded;
         const std::vector<OutEvent> events = outEvents(meet, context, folded);
-        // The phone app's events have a number and no letter: a meet whose
-        // events carry letters comes back without them, which is said.
+        // The phone app's events have a number and no letter: its copy of a
+        // meet whose events carry letters holds them without, which is said.
         QStringList lettered;
         for (const OutEvent& outEvent : events)
             if (!outEvent.event.letter.isEmpty())
                 lettered.append(QString::number(outEvent.event.number) + outEvent.event.letter);
         if (!lettered.isEmpty())
             context.leftOut.append(
-                QStringLiteral("Event letters of meet %1 (%2): the backup keeps only the event numbers.")
+                QStringLiteral("Event letters of meet %1 (%2): the phone app keeps only the event numbers; only this "
+                               "program reads back the letter the backup gives each event.")
                     .arg(meet.name, lettered.join(QStringLiteral(", "))));
-        // Nor a diving board: the swims file carries each dive's board for
-        // this program, the meet's events none.
+        // Nor a diving board.
         QStringList boarded;
         for (const OutEvent& outEvent : events)
             if (outEvent.event.isDiving() && outEvent.event.diveBoard)
                 boarded.append(QString::number(outEvent.event.number) + outEvent.event.letter);
         if (!boarded.isEmpty())
             context.leftOut.append(QStringLiteral("Diving boards of meet %1 (%2): the phone app's events have no "
-                                                  "board; each dive's swim carries it.")
+                                                  "board; only this program reads back the board the backup "
+                                                  "gives each event and each dive.")
                                        .arg(meet.name, boarded.join(QStringLiteral(", "))));
         QHash<QUuid, QUuid> exportedEvent; // carrier's local ID -> exported ID
         for (const OutEvent& outEvent : events) {
@@ -636,6 +648,23 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
         // Both are named where that loses one.
         QStringList swumEntries;
         QStringList foldedEntryEvents;
+        // A phone entry's seed is in the meet's course: one entered in
+        // another course travels converted.
+        QStringList convertedSeeds;
+        for (const OutEvent& outEvent : events)
+            for (const MeetEntry& entry : outEvent.entries)
+                if (entry.customTime && *entry.customTime > 0 && entry.customCourse
+                    && *entry.customCourse != meet.course())
+                    convertedSeeds.append((entry.isRelay ? QStringLiteral("relay ")
+                                                               + context.index.teamCode(entry.teamID)
+                                                               + relayLetterText(entry.relayLetter)
+                                                         : athleteDisplayName(entry.athleteID, context))
+                                          + QStringLiteral(" #") + QString::number(outEvent.event.number)
+                                          + outEvent.event.letter);
+        if (!convertedSeeds.isEmpty())
+            context.leftOut.append(QStringLiteral("Seed times of meet %1 entered in another course (%2): the backup "
+                                                  "holds each converted to the meet's course.")
+                                       .arg(meet.name, hrn_backup_meets::namesWithCount(convertedSeeds)));
         QJsonArray eventArray;
         for (const OutEvent& outEvent : events) {
             const QUuid eventID = exportedEvent.value(outEvent.event.id);

@@ -319,6 +319,10 @@ private:
 
     void store(SwimResult swim)
     {
+        // An age group with its lowest age above its highest (a relay's
+        // summed ages whose top the backup left open) is stored in order and
+        // told, whether the swim is new or replaces the stored one.
+        orderImportedAgeGroup(swim.lowAge, swim.highAge, m_report);
         const qsizetype position = resultPosition(swim.id);
         if (position < 0) {
             m_context.historyIdentities.insert(importSlotKey(swim));

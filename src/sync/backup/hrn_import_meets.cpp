@@ -91,6 +91,9 @@ public:
     std::vector<SwimResult> run(const std::function<void(qint64 done, qint64 total)>& progress)
     {
         m_keys = hrnResultIdentityKeys(m_backup.results);
+        for (const HRNSwimRecord& record : m_backup.results)
+            if (record.eventID)
+                m_eventsOfSwims.insert(*record.eventID);
         const qint64 total = qint64(m_backup.meets.size());
         qint64 done = 0;
         for (const HRNMeet& meet : m_backup.meets) {
@@ -162,7 +165,10 @@ private:
         }
 
         ImportedEvent& imported = state.imported;
-        imported.kind = state.hasResults ? EventKind::result : EventKind::entry;
+        // An event without entries whose swims travel in the swims file (a
+        // swim-off) is a result event, not an entry event nobody entered.
+        const bool swumElsewhere = entries.empty() && event.id && m_eventsOfSwims.contains(*event.id);
+        imported.kind = state.hasResults || swumElsewhere ? EventKind::result : EventKind::entry;
         imported.number = state.number;
         // The phone app numbers every event; 0 is a number of its own there.
         imported.numbered = event.number.has_value();
@@ -178,7 +184,16 @@ private:
         imported.rounds = event.round.value_or(QString()).toUpper().startsWith(QLatin1Char('P'))
             ? QStringLiteral("PF")
             : QStringLiteral("F");
-        imported.diveBoard = std::nullopt;
+        // Our own backups give a diving event its board; the phone app's
+        // none, and then the board the event's swims give is taken later.
+        // Our own backups give an event its letter: the event is the meet's
+        // own of that number and letter, never a second one of its number.
+        const QString letter = event.letter.value_or(QString()).trimmed();
+        imported.letter = letter.size() <= 4 ? letter.toUpper() : QString();
+        imported.diveBoard = state.shape.stroke == Stroke::diving && event.diveBoard && *event.diveBoard >= 1
+                && *event.diveBoard <= 10
+            ? event.diveBoard
+            : std::nullopt;
         // The meet's own event the backup names (ours wrote it under its ID
         // or the sync map's), else one found or made by number and race:
         // the backup has no event letters, so a lettered event found by
@@ -482,6 +497,7 @@ private:
     HRNImportContext& m_context;
     AthleteMatchIndex& m_index;
     HRNResultKeys m_keys;
+    QSet<QUuid> m_eventsOfSwims; // backup events the swims file's swims name
     QUuid m_meetID;
     std::optional<QUuid> m_backupMeetID;
     QSet<QUuid> m_athleteIDs;

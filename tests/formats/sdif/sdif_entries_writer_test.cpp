@@ -48,12 +48,13 @@ TEST_F(SdifEntries, NoEntriesGiveTheTeamWithZeroCounts)
 
 TEST_F(SdifEntries, TheTeamsLiveSwimEntriesInOrder)
 {
-    // Left out: Dee's scratched entry, Gia's entry for another team and Fay's
-    // two diving entries.
+    // Left out: Dee's scratched entry and Gia's entry for another team.
+    // Fay's two diving entries are there, each board in the distance and no
+    // seed.
     const QStringList lines = write();
-    EXPECT_EQ(recordCodes(lines), QStringList({"A0", "B1", "C1", "C2", "D0", "D3", "D0", "D0", "D3", "E0", "F0", "F0",
-                                               "F0", "E0", "F0", "Z0"}));
-    EXPECT_EQ(c2Counts(lines), QStringLiteral("     3     2    2     8     0"));
+    EXPECT_EQ(recordCodes(lines), QStringList({"A0", "B1", "C1", "C2", "D0", "D3", "D0", "D0", "D3", "D0", "D3", "D0",
+                                               "E0", "F0", "F0", "F0", "E0", "F0", "Z0"}));
+    EXPECT_EQ(c2Counts(lines), QStringLiteral("     5     3    2     8     0"));
     const QStringList d0 = linesWithCode(lines, QStringLiteral("D0"));
     EXPECT_EQ(cols(d0[0], 12, 39).trimmed(), QStringLiteral("Adams, Cara"));
     EXPECT_EQ(cols(d0[0], 73, 76), QStringLiteral("  1 "));
@@ -62,7 +63,11 @@ TEST_F(SdifEntries, TheTeamsLiveSwimEntriesInOrder)
     EXPECT_EQ(cols(d0[2], 12, 39).trimmed(), QStringLiteral("Baker, Anna L"));
     // Anna's best time was swum long course: written as swum.
     EXPECT_EQ(cols(d0[2], 89, 97), QStringLiteral(" 1:00.00L"));
-    EXPECT_EQ(cols(lines.last(), 44, 86), QStringLiteral("  1  1   1   1     3     2    2     4     0"));
+    EXPECT_EQ(cols(d0[3], 12, 39).trimmed(), QStringLiteral("Diaz, Fay"));
+    EXPECT_EQ(cols(d0[3], 68, 72), QStringLiteral("   1H"));
+    EXPECT_EQ(cols(d0[4], 68, 72), QStringLiteral("   3H"));
+    EXPECT_EQ(cols(d0[4], 89, 97), QStringLiteral("      NTY"));
+    EXPECT_EQ(cols(lines.last(), 44, 86), QStringLiteral("  1  1   1   1     5     3    2     4     0"));
 
     const QStringList e0 = linesWithCode(lines, QStringLiteral("E0"));
     EXPECT_EQ(cols(e0[0], 12, 37), QStringLiteral("AMASWIM 3F 2007  2 UNOV 38")); // ages 14, 12 and 12
@@ -112,7 +117,7 @@ TEST_F(SdifEntries, SwitchesForRelaysAndTimes)
     const QStringList noRelays = write(false);
     EXPECT_TRUE(linesWithCode(noRelays, QStringLiteral("E0")).isEmpty());
     EXPECT_TRUE(linesWithCode(noRelays, QStringLiteral("F0")).isEmpty());
-    EXPECT_EQ(c2Counts(noRelays), QStringLiteral("     3     2    2     8     0"));
+    EXPECT_EQ(c2Counts(noRelays), QStringLiteral("     5     3    2     8     0"));
 
     const QStringList noTimes = write(true, false);
     for (const QString& line : noTimes) {
@@ -137,7 +142,7 @@ TEST_F(SdifEntries, ReadsBack)
     EXPECT_EQ(file.teams[0].code, QStringLiteral("SWIM"));
     EXPECT_EQ(file.teams[0].lsc, QStringLiteral("MA"));
     const auto& swims = file.teams[0].swims;
-    ASSERT_EQ(swims.size(), 5u);
+    ASSERT_EQ(swims.size(), 7u);
     EXPECT_EQ(swims[0].seedTime, 58.5);
     EXPECT_EQ(swims[1].eventNumber, 5);
     EXPECT_EQ(swims[1].stroke, Stroke::back);
@@ -147,12 +152,16 @@ TEST_F(SdifEntries, ReadsBack)
     EXPECT_EQ(swims[2].middleInitial, QStringLiteral("L"));
     EXPECT_EQ(swims[2].ussNumber, QStringLiteral("050110ANNLBAKE"));
     EXPECT_EQ(swims[2].seedCourse, Course::lcm);
-    EXPECT_TRUE(swims[3].isRelay);
-    EXPECT_EQ(swims[3].stroke, Stroke::im);
-    EXPECT_EQ(swims[3].seedTime, 110.4);
-    ASSERT_EQ(swims[3].relayLegs.size(), 3u);
-    EXPECT_EQ(swims[3].relayLegs[2].finalsLeg, 4);
-    EXPECT_EQ(swims[4].seedCourse, Course::scm);
+    EXPECT_EQ(swims[3].stroke, Stroke::diving);
+    EXPECT_EQ(swims[3].diveBoard, 1);
+    EXPECT_EQ(swims[4].stroke, Stroke::diving);
+    EXPECT_EQ(swims[4].diveBoard, 3);
+    EXPECT_TRUE(swims[5].isRelay);
+    EXPECT_EQ(swims[5].stroke, Stroke::im);
+    EXPECT_EQ(swims[5].seedTime, 110.4);
+    ASSERT_EQ(swims[5].relayLegs.size(), 3u);
+    EXPECT_EQ(swims[5].relayLegs[2].finalsLeg, 4);
+    EXPECT_EQ(swims[6].seedCourse, Course::scm);
 }
 
 } // namespace

@@ -819,18 +819,33 @@ TEST(HRNImportHistory, SwimFieldsAndAges)
         {"summed ages with an open top", 120, 109, 120, 999},
         {"a top no group has", 11, 5000, 11, 109},
     };
-    for (const auto& c : ages) {
-        SCOPED_TRACE(c.what);
-        HRNSwimRecord swim = historySwim(600, 10, 31.0, utc(2025, 2, 1));
-        swim.lowAge = c.low;
-        swim.highAge = c.high;
-        TeamDatabase db = baseDatabase();
-        runImport(historyBackup({swim}), db);
-        ASSERT_EQ(db.results.size(), 1);
-        EXPECT_EQ(db.results.at(0).lowAge, c.lowWanted);
-        EXPECT_EQ(db.results.at(0).highAge, c.highWanted);
-        // Birth date 1 June 2012, swim day 1 February 2025.
-        EXPECT_EQ(db.results.at(0).ageAtMeet, 12);
+    // A new swim, and one the database holds under the backup's ID that the
+    // backup's copy replaces.
+    for (const bool stored : {false, true}) {
+        for (const auto& c : ages) {
+            SCOPED_TRACE(std::string(c.what) + (stored ? ", replacing a stored swim" : ""));
+            HRNSwimRecord swim = historySwim(600, 10, 31.0, utc(2025, 2, 1));
+            TeamDatabase db = baseDatabase();
+            if (stored) {
+                swim.lowAge = 11;
+                swim.highAge = 12;
+                runImport(historyBackup({swim}), db);
+                ASSERT_EQ(db.results.size(), 1);
+            }
+            swim.lowAge = c.low;
+            swim.highAge = c.high;
+            const ImportReport report = runImport(historyBackup({swim}), db);
+            ASSERT_EQ(db.results.size(), 1);
+            EXPECT_EQ(db.results.at(0).lowAge, c.lowWanted);
+            EXPECT_EQ(db.results.at(0).highAge, c.highWanted);
+            // Birth date 1 June 2012, swim day 1 February 2025.
+            EXPECT_EQ(db.results.at(0).ageAtMeet, 12);
+            if (c.high && *c.high < c.low.value_or(0)) {
+                EXPECT_TRUE(std::any_of(report.exceptions.cbegin(), report.exceptions.cend(), [](const QString& line) {
+                    return line.contains(QLatin1String("lowest age above its highest"));
+                })) << report.exceptions.join(QLatin1Char('\n')).toStdString();
+            }
+        }
     }
 
     TeamDatabase db = baseDatabase();
