@@ -478,6 +478,44 @@ TEST(TopTimesSheet, GridCells)
     EXPECT_FALSE(cell.contains(QLatin1Char('Y')));
 }
 
+// A row shows the ages its times were swum at; only a row without a time
+// shows the athlete's age today.
+TEST(TopTimesSheet, TheAgeColumnShowsTheAgesTheTimesWereSwumAt)
+{
+    // Ann turned 11 on 1 February 2025, between the two meets, and is 12
+    // now; Bea's file gave 11 at the Winter Open; Dan's swim tells no age.
+    TeamDatabase db = database();
+    db.athletes[0].birthDate = QDateTime(QDate(2014, 2, 1), QTime(0, 0));
+    db.athletes.append(athlete(id::cy, "Cy", "Cole", Gender::female, 9));
+    db.athletes.append(athlete(id::dan, "Dan", "Dunn", Gender::female, 12));
+    SwimResult bea = swim(id::bea, 0, 59);
+    bea.ageAtMeet = 11;
+    db.results = {swim(id::ann, 0, 60), swim(id::ann, 1, 28, Course::scy, Stroke::free, 50), bea,
+                  swim(id::dan, 1, 65)};
+    ReportContext c = contextFor(db);
+    c.strokeFilter = {Stroke::free};
+    c.distanceFilter = {50, 100};
+    c.relayFilter = ReportRelayMode::individual;
+    const struct {
+        const char* name;
+        qint64 low, high;
+        QStringList athleteAges;
+    } cases[] = {
+        {"every age", 0, 109, {"Ames, Ann|10-11", "Bell, Bea|11", "Cole, Cy|9", "Dunn, Dan|"}},
+        {"9-10", 9, 10, {"Ames, Ann|10"}},
+        {"11-12", 11, 12, {"Ames, Ann|11", "Bell, Bea|11"}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        c.lowAge = cs.low;
+        c.highAge = cs.high;
+        QStringList athleteAges;
+        for (const QString& line : csvLines(topTimesSheetReport(c)).mid(1))
+            athleteAges << line.section(QLatin1Char('|'), 0, 1);
+        EXPECT_EQ(athleteAges, cs.athleteAges);
+    }
+}
+
 TEST(SeasonSheet, MeetsRowsAndBest)
 {
     TeamDatabase db = database();

@@ -267,6 +267,40 @@ TEST(CutsAchieved, CoursesGendersAndAges)
     EXPECT_TRUE(body(report2).contains(QStringLiteral("<h2>Mixed</h2>")));
 }
 
+// Without a chosen meet a swim is held to the cuts of the age it was swum at,
+// not to those of its swimmer's age today.
+TEST(CutsAchieved, WithoutAMeetEachSwimMeetsTheCutsOfItsAge)
+{
+    TeamDatabase db = baseDatabase();
+    TimeStandardSet set = cutSet();
+    set.rows = {cutRow(Gender::female, {60, 63, 66, 70}, 9, 10), cutRow(Gender::female, {55, 58, 61, 64}, 11, 12)};
+    db.standards = {set};
+    // Ann turned 11 on 1 February 2025, between the Early and the Late
+    // meets, and is 12 today; Bea is 11 today and her file gave 10 at Early.
+    Athlete ann = person(10, "Ames", "Ann", Gender::female, 12);
+    ann.birthDate = fixtureDay(2014, 2, 1);
+    SwimResult bea = swim(kEarly, 11, 62.5);
+    bea.ageAtMeet = 10;
+    db.athletes = {ann, person(11, "Bell", "Bea", Gender::female, 11)};
+    db.results = {swim(kEarly, 10, 62.0), swim(kLate, 10, 60.0), bea};
+    ReportContext c = contextFor(db);
+
+    const auto lines = [](const HTMLReport& report, size_t section) {
+        QStringList out;
+        for (const QStringList& row : rowsOf(report, section))
+            out << row.at(3) + QLatin1Char(' ') + row.at(5);
+        return out;
+    };
+    const HTMLReport report = cutsAchievedReport(c);
+    ASSERT_EQ(report.csvSections.size(), 2u);
+    EXPECT_EQ(lines(report, 0), (QStringList{"AA Early", "A Late"})) << "Ann's 1:02.00 at 10 makes the 9-10 AA";
+    EXPECT_EQ(lines(report, 1), QStringList{"AA Early"}) << "Bea's 1:02.50 at 10, not the 11-12 B";
+
+    // A chosen meet decides one age for every swim: Ann is 11 at Champs.
+    c.meetID = fixtureId(kMeet);
+    EXPECT_EQ(lines(cutsAchievedReport(c), 0), QStringList{"A Late"});
+}
+
 TEST(CutsAchieved, CloseSectionAloneOrSwitchedOffAndASetWithoutDesignators)
 {
     TeamDatabase db = baseDatabase();

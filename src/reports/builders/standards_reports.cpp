@@ -3,6 +3,7 @@
 
 #include "reports/builders/standards_reports.h"
 
+#include "analysis/athlete_ages.h"
 #include "analysis/best_time.h"
 #include "analysis/entry_time.h"
 #include "analysis/personal_bests.h"
@@ -137,6 +138,29 @@ BestTimeOptions reportSearchOptions(const ReportContext& context)
     return options;
 }
 
+// The athlete's fastest swim in the course that the options accept for the
+// row's event and that was swum at an age inside the row's band (the age at
+// the swim; the athlete's stored age when the swim tells none); of equal
+// times the first in the athlete's group. Null when none.
+const SwimResult* fastestSwimAtRowAge(const SharedList<SwimResult>* swims, const StandardRow& row, Course course,
+                                      const Athlete& athlete, const DatabaseIndex& index,
+                                      const BestTimeOptions& options)
+{
+    if (!swims)
+        return nullptr;
+    const SwimResult* fastest = nullptr;
+    for (const SwimResult& swim : *swims) {
+        if (swim.course != course || !options.accepts(swim, row.stroke, row.distance, index))
+            continue;
+        if (fastest && !(swim.time < fastest->time))
+            continue;
+        const qint64 age = ageAtSwim(&athlete, swim, index.meet(swim.meetID)).value_or(athlete.age);
+        if (rowHoldsAge(row, age))
+            fastest = &swim;
+    }
+    return fastest;
+}
+
 QString meetDateText(const Meet* meet)
 {
     return meet ? sharedSlashDateFormatter().string(meet->startDate) : QString();
@@ -197,10 +221,14 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
         for (const Athlete& athlete : athletes) {
             if (athlete.gender != gender)
                 continue;
+            // A chosen meet decides one age for every swim, as its
+            // qualifying times go by; without one each swim is held to the
+            // cuts of the age it was swum at.
+            const bool oneAge = context.meet() != nullptr;
             const qint64 age = context.age(athlete);
             StandardRows rows;
             for (const StandardRow& row : set->rows)
-                if (row.gender == gender && !row.isRelay && standards_reports::rowHoldsAge(row, age))
+                if (row.gender == gender && !row.isRelay && (!oneAge || standards_reports::rowHoldsAge(row, age)))
                     rows.push_back(row);
             sortStandardRowsByEvent(rows);
             const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
@@ -209,8 +237,9 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
             for (const StandardRow& row : rows) {
                 const QString event = eventShortName(row.stroke, row.distance, false);
                 for (Course course : courses) {
-                    const SwimResult* best =
-                        detail::fastestAcceptedSwim(swims, row.stroke, row.distance, course, context.index, options);
+                    const SwimResult* best = oneAge
+                        ? detail::fastestAcceptedSwim(swims, row.stroke, row.distance, course, context.index, options)
+                        : standards_reports::fastestSwimAtRowAge(swims, row, course, athlete, context.index, options);
                     if (!best)
                         continue;
                     const double time = best->time;

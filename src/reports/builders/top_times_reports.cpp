@@ -120,6 +120,29 @@ QList<SwimResult> topRelaySwims(const ReportContext& context, Gender gender, con
     return swims;
 }
 
+// The ages a spreadsheet row's times were swum at: "10" when they share one,
+// "9-10" when they span several, empty when none is known.
+struct SwumAges {
+    std::optional<qint64> low;
+    std::optional<qint64> high;
+
+    void add(const std::optional<qint64>& age)
+    {
+        if (!age || *age < 1)
+            return;
+        low = low ? std::min(*low, *age) : *age;
+        high = high ? std::max(*high, *age) : *age;
+    }
+    QString text() const
+    {
+        if (!low)
+            return {};
+        if (*low == *high)
+            return QString::number(*low);
+        return QString::number(*low) + QLatin1Char('-') + QString::number(*high);
+    }
+};
+
 } // namespace
 } // namespace top_times_reports
 
@@ -269,14 +292,16 @@ HTMLReport topTimesSheetReport(const ReportContext& context)
     // ages, and only with one.
     const bool bySwimAge = context.hasAgeWindow();
     for (const Athlete& athlete : bySwimAge ? context.athletesOfAnyAge() : context.athletes()) {
-        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase), knownAgeText(athlete.age),
+        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase), QString(),
                                     performance_report_helpers::teamCodeOf(context, athlete.teamID), athlete.groupCode};
         bool anyTime = false;
+        top_times_reports::SwumAges ages;
         for (const EventKey& key : events) {
             const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options);
             QString cell;
             if (best) {
                 anyTime = true;
+                ages.add(ageAtBestTime(athlete, best->resultID, context.index));
                 cell = displaySwimTime(best->time);
                 if (best->converted)
                     cell += QLatin1Char('\'');
@@ -285,6 +310,9 @@ HTMLReport topTimesSheetReport(const ReportContext& context)
         }
         if (bySwimAge && !anyTime)
             continue;
+        // The row's times show the ages they were swum at, as the top-times
+        // lists do; only a row without a time shows the athlete's age today.
+        row[1] = anyTime ? ages.text() : knownAgeText(athlete.age);
         rows.push_back(std::move(row));
     }
     report.addTable(headers, std::move(rows), align, QStringLiteral("compact"), std::nullopt, keys);

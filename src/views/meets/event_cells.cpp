@@ -142,6 +142,7 @@ public:
         showInteger(m_low, event.lowAge);
         showInteger(m_high, event.highAge);
         m_words = ageRangeLabel(event.lowAge, event.highAge);
+        m_shortWords = shortAgeWords(event.lowAge, event.highAge);
         fitWords();
     }
 
@@ -153,19 +154,35 @@ protected:
     }
 
 private:
+    // "6U" and "15+": what a band with an open end says in a column too
+    // narrow for "6 & Under" (a closed band's words are as short as its
+    // numbers already).
+    static QString shortAgeWords(qint64 low, qint64 high)
+    {
+        if (low < 1 && high >= 1 && high < 99)
+            return QString::number(high) + QLatin1Char('U');
+        if (low >= 1 && high >= 99)
+            return QString::number(low) + QLatin1Char('+');
+        return {};
+    }
+
     void fitWords()
     {
-        const bool fits = m_label->fontMetrics().horizontalAdvance(m_words) <= m_label->contentsRect().width();
-        const QString shown = fits ? m_words : QString();
+        const auto fits = [this](const QString& words) {
+            return !words.isEmpty()
+                && m_label->fontMetrics().horizontalAdvance(words) <= m_label->contentsRect().width();
+        };
+        const QString shown = fits(m_words) ? m_words : fits(m_shortWords) ? m_shortWords : QString();
         if (m_label->text() != shown)
             m_label->setText(shown);
-        setToolTip(fits ? QString() : m_words);
+        setToolTip(shown == m_words ? QString() : m_words);
     }
 
     SelectAllIntField* m_low;
     SelectAllIntField* m_high;
     QLabel* m_label;
     QString m_words;
+    QString m_shortWords;
 };
 
 // "Event": the distance, or the dive count and board of a diving event,

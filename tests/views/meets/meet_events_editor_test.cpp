@@ -291,6 +291,35 @@ TEST_F(MeetEventsEditorViewTest, StoredValuesOutsideAMenuShowNoChoiceAndAreNotWr
     EXPECT_EQ(store.revision(), revision) << "showing writes nothing";
 }
 
+// Every band says its words beside its numbers in the table's usual width: a
+// band with an open end in its short form when "6 & Under" does not fit.
+TEST_F(MeetEventsEditorViewTest, EveryAgeBandShowsItsWordsOrTheirShortForm)
+{
+    const struct {
+        qint64 low, high;
+        QStringList shown; // either is right, by the width the cell has
+    } bands[] = {{0, 6, {"6 & Under", "6U"}}, {7, 8, {"7-8"}}, {15, 99, {"15 & Over", "15+"}}};
+    EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+        for (size_t i = 0; i < std::size(bands); ++i) {
+            db.meets[0].events[i].lowAge = bands[i].low;
+            db.meets[0].events[i].highAge = bands[i].high;
+        }
+    }));
+    for (const double zoom : {1.0, 1.25}) {
+        SCOPED_TRACE(zoom);
+        open(zoom);
+        for (int row = 0; row < int(std::size(bands)); ++row) {
+            SCOPED_TRACE(row);
+            auto* label = in<QLabel>(row, EventsTableModel::agesColumn, "eventAgeLabel");
+            ASSERT_TRUE(label);
+            EXPECT_TRUE(bands[row].shown.contains(label->text())) << label->text().toStdString();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        }
+        editor.reset();
+        window.reset();
+    }
+}
+
 TEST_F(MeetEventsEditorViewTest, DeleteKeyAsksAndDeletesTheSelection)
 {
     MeetEventsEditor& view = open();
