@@ -607,6 +607,28 @@ QStringList namesCutBesideRoomIn(AthletesView* page)
     return problems;
 }
 
+// Entry rows whose name or detail line is shortened while the row's
+// boxes stand beside it: the boxes were to go below rather than cut the
+// swimmer's name, age or custom time.
+QStringList entryTextsCutBesideBoxesIn(QWidget* root)
+{
+    QStringList problems;
+    for (IndividualEntryRowView* row : root->findChildren<IndividualEntryRowView*>()) {
+        if (!row->isVisibleTo(root->window()) || !row->editor()->isVisibleTo(row))
+            continue;
+        const QRect boxes(row->editor()->mapTo(row, QPoint(0, 0)), row->editor()->size());
+        for (QLabel* label : {row->nameLabel(), row->detailLabel()}) {
+            auto* elided = qobject_cast<ElidedLabel*>(label);
+            if (!elided || !elided->isVisibleTo(row) || elided->text() == elided->fullText())
+                continue;
+            const QRect text(elided->mapTo(row, QPoint(0, 0)), elided->size());
+            if (boxes.top() < text.bottom() && text.top() < boxes.bottom())
+                problems << QStringLiteral("\"") + elided->fullText() + QStringLiteral("\" is shortened beside the row's boxes");
+        }
+    }
+    return problems;
+}
+
 // Widgets a layout gave less than their least size: the size they are
 // given (`setMinimumSize`), else their minimum size hint; a table or list
 // whose least height is not given must have the height it asks for, up to
@@ -1799,6 +1821,20 @@ TEST_F(PageSizesTest, TemplateMeetListsAthletesAndAgeGroupsAreWholeAtEverySize)
         entry.athleteID = longName.id;
         entry.teamID = teamID;
         db.entries.append(entry);
+        // A short name over a long detail line: no age known, a custom
+        // time typed.
+        Athlete unknownAge;
+        unknownAge.teamID = teamID;
+        unknownAge.lastName = QStringLiteral("Nobirth");
+        unknownAge.firstName = QStringLiteral("Nora");
+        unknownAge.gender = Gender::female;
+        db.athletes.append(unknownAge);
+        MeetEntry timed = entry;
+        timed.id = QUuid::createUuid();
+        timed.athleteID = unknownAge.id;
+        timed.customTime = 35.11;
+        timed.customCourse = Course::lcm;
+        db.entries.append(timed);
     }));
     ASSERT_FALSE(butterflyID.isNull());
     const auto rowsWhole = [&](const char* where) {
@@ -1841,6 +1877,8 @@ TEST_F(PageSizesTest, TemplateMeetListsAthletesAndAgeGroupsAreWholeAtEverySize)
             page->byEvent()->selectEvent(butterflyID);
             test::settle(200);
             rowsWhole("entries");
+            const QStringList cut = entryTextsCutBesideBoxesIn(page);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
             expectWhole(QStringLiteral("template/entries"), size);
         }
         for (const bool chosen : {false, true}) {
