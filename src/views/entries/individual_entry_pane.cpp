@@ -161,10 +161,14 @@ void IndividualEntryRowView::fitEditor()
     if (!m_line || !m_below)
         return;
     const QMargins margins = contentsMargins() + layout()->contentsMargins();
-    int across = margins.left() + margins.right() + m_tick->sizeHint().width() + m_name->sizeHint().width()
-                 + m_seed->width() + m_editor->sizeHint().width() + 3 * m_line->spacing();
+    // The name with its badge, or the detail line under it (a custom time
+    // or a best time's meet makes it the longer), whichever is wider.
+    int name = m_name->sizeHint().width();
     if (m_badge->isVisibleTo(this))
-        across += m_badge->sizeHint().width() + 6;
+        name += m_badge->sizeHint().width() + 6;
+    const int texts = std::max(name, m_detail->isVisibleTo(this) ? m_detail->sizeHint().width() : 0);
+    const int across = margins.left() + margins.right() + m_tick->sizeHint().width() + texts + m_seed->width()
+                       + m_editor->sizeHint().width() + 3 * m_line->spacing();
     // Below only while it is shown: an unticked row keeps one line.
     const bool below = m_editor->isVisibleTo(this) && across > width();
     const bool isBelow = m_below->indexOf(m_editor) >= 0;

@@ -65,8 +65,9 @@ protected:
 
 private:
     friend class IndividualEntryPane;
-    // A ticked row too narrow for the whole name beside the entry's boxes
-    // puts the boxes on a line of their own below the name.
+    // A ticked row too narrow for the whole name, or the whole detail line
+    // under it, beside the entry's boxes puts the boxes on a line of their
+    // own below them.
     void fitEditor();
 
     QHBoxLayout* m_line = nullptr;

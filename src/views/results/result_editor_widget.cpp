@@ -337,11 +337,13 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
     legTypeLine->addWidget(m_legType);
     legTypeLine->addStretch(1);
     individual->addWidget(new QLabel(localized(QStringLiteral("Age")), m_individualRow));
-    m_age = new SelectAllIntField(QString(), m_individualRow);
+    m_age = new SelectAllOptionalIntField(QString(), m_individualRow);
     result_editor_widget::fixWidth(m_age, 42, zoom);
     m_age->setFlow(FlowFieldFocus{context, {id, ResultEditorColumn::age}});
-    connect(m_age, &SelectAllIntField::valueEdited, this,
-            [this](qint64 value) { edit([value](SwimResult& r) { r.ageAtMeet = value; }); });
+    connect(m_age, &SelectAllOptionalIntField::valueEdited, this, [this](const std::optional<qint64>& value) {
+        const qint64 age = value && *value >= 1 ? *value : 0;
+        edit([age](SwimResult& r) { r.ageAtMeet = age; });
+    });
     individual->addWidget(m_age);
     individual->addStretch(1);
     row3->addWidget(m_individualRow);
@@ -638,10 +640,13 @@ void ResultEditorWidget::refresh()
     if (m_note->text() != swim.judgesDecision)
         m_note->setText(swim.judgesDecision);
     for (auto [field, value] : {std::pair{m_heat, swim.heat}, std::pair{m_lane, swim.lane},
-                                std::pair{m_place, swim.place}, std::pair{m_age, swim.ageAtMeet}}) {
+                                std::pair{m_place, swim.place}}) {
         if (field->value() != value)
             field->setValue(value);
     }
+    if (const std::optional<qint64> age = swim.ageAtMeet >= 1 ? std::optional<qint64>(swim.ageAtMeet) : std::nullopt;
+        m_age->value() != age)
+        m_age->setValue(age);
     if (m_points->value() != swim.points)
         m_points->setValue(swim.points);
     if (m_reaction->value() != swim.reactionTime)

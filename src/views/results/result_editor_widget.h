@@ -33,6 +33,7 @@ class PageScrollArea;
 class OptionalDatePicker;
 class SelectAllDoubleField;
 class SelectAllIntField;
+class SelectAllOptionalIntField;
 class TimeField;
 
 class ResultEditorWidget : public QWidget {
@@ -128,7 +129,8 @@ private:
     QWidget* m_individualRow = nullptr;
     SelectAllDoubleField* m_reaction = nullptr;
     QComboBox* m_legType = nullptr;
-    SelectAllIntField* m_age = nullptr;
+    // Empty while the age is not known (stored as 0), never "0".
+    SelectAllOptionalIntField* m_age = nullptr;
     OptionalDatePicker* m_swimDate = nullptr;
     QLineEdit* m_note = nullptr;
 

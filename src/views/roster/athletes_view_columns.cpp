@@ -54,9 +54,10 @@ void AthletesView::applyColumns()
 }
 
 // The columns shown give up width together, each down to its least and in
-// proportion to what it has above it, so that they fit the table's width
-// rather than make it scroll sideways; when even their least widths do not
-// fit, they keep their widths and the table scrolls. Nothing is stored: a
+// proportion to what it has above it (the Athlete column, as wide as its
+// longest name asks, only once the others are at their least), so that they
+// fit the table's width rather than make it scroll sideways; when even their
+// least widths do not fit, the last ones are left out. Nothing is stored: a
 // wider table gives each column its width back. `kept` (a column just
 // dragged) keeps the width it was given.
 void AthletesView::fitColumns(int kept)
@@ -79,22 +80,44 @@ void AthletesView::fitColumns(int kept)
     QList<int> least;
     int total = 0;
     int slack = 0;
+    // The names are what a coach reads: the Athlete column asks for its
+    // longest name, keeps a common name's width (180 points, at most half
+    // the table) before columns are left out, so that one very long name
+    // does not push the others away, and gives up the rest only once the
+    // other columns are down to their widest values.
+    const int nameLogical = m_tableModel->columnOf(kAthleteNameColumn);
+    int nameWanted = 0;
+    if (nameLogical >= 0) {
+        const QFontMetrics metrics(m_table->font());
+        int widest = 0;
+        for (int row = 0; row < m_tableModel->rowCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(
+                                          m_tableModel->data(m_tableModel->index(row, nameLogical), Qt::DisplayRole).toString()));
+        // The cell's margins on either side of the text.
+        nameWanted = widest + 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table)
+            + kit::zoomedPixels(8, m_zoom);
+    }
     for (int logical = 0; logical < std::min(int(columns.size()), header->count()); ++logical) {
         if (header->isSectionHidden(logical))
             continue;
         const AthleteColumn& column = columns.at(logical);
         const std::optional<double> stored = m_model.columnState().width(column.key);
-        const int width = logical == kept ? header->sectionSize(logical)
-                                          : int(std::lround(std::max(stored ? *stored * m_zoom : column.idealWidth,
-                                                                     column.minWidth)));
+        int width = logical == kept ? header->sectionSize(logical)
+                                    : int(std::lround(std::max(stored ? *stored * m_zoom : column.idealWidth,
+                                                               column.minWidth)));
         // A short column (a date, a code) gives way no further than its
         // widest value: shortened, a date says nothing. The Athlete column
-        // may shorten its longer names.
+        // may shorten the longest names.
         int floor = std::min(width, int(std::ceil(column.minWidth)));
-        if (logical == kept)
+        if (logical == kept) {
             floor = width;
-        else if (column.key != kAthleteNameColumn)
+        } else if (logical == nameLogical) {
+            width = std::max(width, nameWanted);
+            floor = std::max(floor, std::min({nameWanted, m_table->viewport()->width() / 2,
+                                              kit::zoomedPixels(180, m_zoom)}));
+        } else {
             floor = std::min(width, std::max(floor, widestText(logical)));
+        }
         logicals << logical;
         chosen << width;
         least << floor;
@@ -108,7 +131,6 @@ void AthletesView::fitColumns(int kept)
     int leastTotal = 0;
     for (const int width : least)
         leastTotal += width;
-    const int nameLogical = m_tableModel->columnOf(kAthleteNameColumn);
     while (leastTotal > m_table->viewport()->width() && logicals.size() > 1) {
         qsizetype last = -1;
         for (qsizetype i = 0; i < logicals.size(); ++i) {
@@ -132,39 +154,29 @@ void AthletesView::fitColumns(int kept)
             header->setSectionHidden(logical, true);
         m_applyingColumns = false;
     }
+    const qsizetype nameAt = logicals.indexOf(nameLogical);
     const int over = total - m_table->viewport()->width();
     QList<int> widths = chosen;
     if (over > 0 && over <= slack) {
-        // Shares of `over` by slack, the rounding carried along so that the
-        // columns end exactly at the table's side.
-        qint64 slackSoFar = 0;
-        int takenSoFar = 0;
-        for (qsizetype i = 0; i < widths.size(); ++i) {
-            slackSoFar += chosen[i] - least[i];
-            const int taken = int((qint64(over) * slackSoFar + slack - 1) / slack);
-            widths[i] -= taken - takenSoFar;
-            takenSoFar = taken;
+        // Shares of each part go by slack, the rounding carried along so
+        // that the columns end exactly at the table's side.
+        const int nameSlack = nameAt >= 0 ? chosen[nameAt] - least[nameAt] : 0;
+        const int otherSlack = slack - nameSlack;
+        const int fromOthers = std::min(over, otherSlack);
+        if (fromOthers > 0) {
+            qint64 slackSoFar = 0;
+            int takenSoFar = 0;
+            for (qsizetype i = 0; i < widths.size(); ++i) {
+                if (i == nameAt)
+                    continue;
+                slackSoFar += chosen[i] - least[i];
+                const int taken = int((qint64(fromOthers) * slackSoFar + otherSlack - 1) / otherSlack);
+                widths[i] -= taken - takenSoFar;
+                takenSoFar = taken;
+            }
         }
-    }
-    // Room left over goes to the name column, as far as its longest name
-    // needs: a long name is not cut beside empty space.
-    int shown = 0;
-    for (const int width : widths)
-        shown += width;
-    const int room = m_table->viewport()->width() - shown;
-    const int nameColumn = nameLogical;
-    const qsizetype at = logicals.indexOf(nameColumn);
-    if (room > 0 && at >= 0 && nameColumn != kept) {
-        const QFontMetrics metrics(m_table->font());
-        int widest = 0;
-        for (int row = 0; row < m_tableModel->rowCount(); ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(
-                                          m_tableModel->data(m_tableModel->index(row, nameColumn), Qt::DisplayRole).toString()));
-        // The cell's margins on either side of the text.
-        const int wanted = widest + 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table)
-            + kit::zoomedPixels(8, m_zoom);
-        if (wanted > widths[at])
-            widths[at] += std::min(room, wanted - widths[at]);
+        if (nameAt >= 0)
+            widths[nameAt] -= over - fromOthers;
     }
     m_applyingColumns = true;
     for (qsizetype i = 0; i < logicals.size(); ++i) {

@@ -50,6 +50,8 @@
 #include "views/results/results_key_by_event.h"
 #include "ui/athlete_picker.h"
 #include "views/results/results_view.h"
+#include "views/roster/athletes_row.h"
+#include "views/roster/athletes_table.h"
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_coaches_table.h"
 #include "views/roster/teams_view.h"
@@ -545,6 +547,83 @@ QStringList elidedWithRoomIn(QWidget* root)
                     }
                 }
             }
+        }
+    }
+    return problems;
+}
+
+// Names of the Athletes table cut while the other shown columns are wider
+// than their widest value (a column of empty cells among them), or while
+// they are of a common length (150 points, two fifths of the table at
+// most: the columns past them would rather be left out); and a Birth
+// column cut or left out.
+QStringList namesCutBesideRoomIn(AthletesView* page)
+{
+    QStringList problems;
+    const QTableView* table = page->table();
+    const QAbstractItemModel* model = page->tableModel();
+    const int nameColumn = page->tableModel()->columnOf(kAthleteNameColumn);
+    if (!table || !model || nameColumn < 0 || table->isColumnHidden(nameColumn))
+        return {QStringLiteral("no Athlete column shown")};
+    const QFontMetrics cells(table->font());
+    const QFontMetrics titles(table->horizontalHeader()->font());
+    const int margin = kit::zoomedPixels(12, ZoomEnvironment::zoom(table));
+    int spare = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (c == nameColumn || table->isColumnHidden(c))
+            continue;
+        int widest = titles.horizontalAdvance(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int r = 0; r < model->rowCount(); ++r)
+            widest = std::max(widest, cells.horizontalAdvance(model->index(r, c).data(Qt::DisplayRole).toString()));
+        spare += std::max(0, table->columnWidth(c) - widest - margin);
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex index = model->index(r, nameColumn);
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const int room = cellTextRoom(table, index, QRect(0, 0, table->columnWidth(nameColumn), 1));
+        const int lacking = cells.horizontalAdvance(name) - room;
+        if (lacking > 1 && lacking <= spare)
+            problems << QStringLiteral("\"%1\" is cut by %2 px while the other columns hold %3 px beyond their values")
+                            .arg(name)
+                            .arg(lacking)
+                            .arg(spare);
+        else if (lacking > 1 && cells.horizontalAdvance(name) * 5 <= table->viewport()->width() * 2
+                 && cells.horizontalAdvance(name) <= kit::zoomedPixels(150, ZoomEnvironment::zoom(table)))
+            problems << QStringLiteral("\"%1\" is cut in a table of %2 px").arg(name).arg(table->viewport()->width());
+    }
+    const int birth = page->tableModel()->columnOf(QStringLiteral("birth"));
+    if (birth < 0 || table->isColumnHidden(birth))
+        problems << QStringLiteral("the Birth column is left out");
+    else {
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, birth);
+            const QString date = index.data(Qt::DisplayRole).toString();
+            if (cells.horizontalAdvance(date) > cellTextRoom(table, index, QRect(0, 0, table->columnWidth(birth), 1)) + 1) {
+                problems << QStringLiteral("the birth date %1 is cut").arg(date);
+                break;
+            }
+        }
+    }
+    return problems;
+}
+
+// Entry rows whose name or detail line is shortened while the row's
+// boxes stand beside it: the boxes were to go below rather than cut the
+// swimmer's name, age or custom time.
+QStringList entryTextsCutBesideBoxesIn(QWidget* root)
+{
+    QStringList problems;
+    for (IndividualEntryRowView* row : root->findChildren<IndividualEntryRowView*>()) {
+        if (!row->isVisibleTo(root->window()) || !row->editor()->isVisibleTo(row))
+            continue;
+        const QRect boxes(row->editor()->mapTo(row, QPoint(0, 0)), row->editor()->size());
+        for (QLabel* label : {row->nameLabel(), row->detailLabel()}) {
+            auto* elided = qobject_cast<ElidedLabel*>(label);
+            if (!elided || !elided->isVisibleTo(row) || elided->text() == elided->fullText())
+                continue;
+            const QRect text(elided->mapTo(row, QPoint(0, 0)), elided->size());
+            if (boxes.top() < text.bottom() && text.top() < boxes.bottom())
+                problems << QStringLiteral("\"") + elided->fullText() + QStringLiteral("\" is shortened beside the row's boxes");
         }
     }
     return problems;
@@ -1742,6 +1821,20 @@ TEST_F(PageSizesTest, TemplateMeetListsAthletesAndAgeGroupsAreWholeAtEverySize)
         entry.athleteID = longName.id;
         entry.teamID = teamID;
         db.entries.append(entry);
+        // A short name over a long detail line: no age known, a custom
+        // time typed.
+        Athlete unknownAge;
+        unknownAge.teamID = teamID;
+        unknownAge.lastName = QStringLiteral("Nobirth");
+        unknownAge.firstName = QStringLiteral("Nora");
+        unknownAge.gender = Gender::female;
+        db.athletes.append(unknownAge);
+        MeetEntry timed = entry;
+        timed.id = QUuid::createUuid();
+        timed.athleteID = unknownAge.id;
+        timed.customTime = 35.11;
+        timed.customCourse = Course::lcm;
+        db.entries.append(timed);
     }));
     ASSERT_FALSE(butterflyID.isNull());
     const auto rowsWhole = [&](const char* where) {
@@ -1784,18 +1877,32 @@ TEST_F(PageSizesTest, TemplateMeetListsAthletesAndAgeGroupsAreWholeAtEverySize)
             page->byEvent()->selectEvent(butterflyID);
             test::settle(200);
             rowsWhole("entries");
+            const QStringList cut = entryTextsCutBesideBoxesIn(page);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
             expectWhole(QStringLiteral("template/entries"), size);
         }
-        {
-            SCOPED_TRACE("athletes with one open");
+        for (const bool chosen : {false, true}) {
+            SCOPED_TRACE(chosen ? "athletes with one open" : "athletes, none chosen");
             nav.setMeetID(meetID);
             open(size, false, SidebarItem::athletes);
             auto* page = qobject_cast<AthletesView*>(window->currentPage());
             ASSERT_TRUE(page);
             page->model().setInspectorShown(true);
-            page->model().setSelection({athleteID});
+            page->model().setSelection(chosen ? QSet<QUuid>{athleteID} : QSet<QUuid>{});
             test::waitForLayouts();
-            expectWhole(QStringLiteral("template/athletes"), size);
+            const QStringList cut = namesCutBesideRoomIn(page);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            // From 1366 across, the table beside an empty inspector has room
+            // for every column it shows: one long name leaves none out.
+            if (!chosen && size.window.width() >= 1366) {
+                const QList<AthleteColumn>& columns = page->tableModel()->columns();
+                for (int c = 0; c < columns.size(); ++c) {
+                    if (page->model().isColumnShown(columns.at(c).key)) {
+                        EXPECT_FALSE(page->table()->isColumnHidden(c)) << columns.at(c).key.toStdString() << " left out";
+                    }
+                }
+            }
+            expectWhole(chosen ? QStringLiteral("template/athletes") : QStringLiteral("template/athletes-none"), size);
         }
         {
             SCOPED_TRACE("the league meet's age groups");

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace qvl {
 namespace {
 
@@ -255,6 +257,54 @@ TEST_F(ResultEditorKeys, LeavingStoresWhatTheRowsHold)
     test::settle(50);
     EXPECT_EQ(stored(id).splits, (std::vector<double>{20.0, 40.0}));
     EXPECT_EQ(stored(other).splits, other == first.id ? first.splits : std::vector<double>{});
+}
+
+// A swim whose swimmer's age nobody knows shows an empty Age box, never
+// "0"; leaving it empty keeps the age unknown, and a typed age is stored
+// and shown.
+TEST_F(ResultEditorKeys, AnUnknownAgeIsAnEmptyBox)
+{
+    ASSERT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
+        db.results.changeWhere([](const SwimResult&) { return true; },
+                               [](SwimResult& swim) { swim.ageAtMeet = 0; });
+    }));
+    auto view = startKeying();
+    ResultEditorWidget* editor = editorOf(*view);
+    ASSERT_TRUE(editor);
+    const QUuid id = editor->resultID();
+    tabTo(editor, ResultEditorColumn::age);
+    ASSERT_EQ(currentColumn(editor), ResultEditorColumn::age);
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QString());
+    const std::optional<QString> undoBefore = store.undoActionName();
+    test::press(Qt::Key_Escape);
+    test::settle(50);
+    EXPECT_EQ(stored(id).ageAtMeet, 0);
+    EXPECT_EQ(store.undoActionName(), undoBefore) << "leaving an empty box is no edit";
+
+    editor = editorOf(*view);
+    ASSERT_TRUE(editor);
+    for (const auto& [typed, age, shown] : {std::tuple{"9", qint64(9), "9"}, std::tuple{"", qint64(0), ""}}) {
+        SCOPED_TRACE(typed);
+        tabTo(editor, ResultEditorColumn::age);
+        box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(box);
+        box->selectAll();
+        if (*typed)
+            test::typeText(QString::fromLatin1(typed));
+        else
+            test::press(Qt::Key_Backspace);
+        test::press(Qt::Key_Escape);
+        test::settle(50);
+        EXPECT_EQ(stored(id).ageAtMeet, age);
+        editor = editorOf(*view);
+        ASSERT_TRUE(editor);
+        tabTo(editor, ResultEditorColumn::age);
+        box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), QString::fromLatin1(shown));
+    }
 }
 
 TEST_F(ResultEditorKeys, DownMovesToTheNextSwimAtTheSameCell)
