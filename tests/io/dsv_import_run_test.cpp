@@ -6,12 +6,14 @@
 #include "formats/hytek/hy3_file.h"
 #include "formats/hytek/hy3_results_writer.h"
 #include "formats/lenex/lenex_meet.h"
+#include "formats/sibling/zk_meet.h"
 #include "formats/sdif/sdif_file.h"
 #include "formats/sdif/sdif_results_writer.h"
 #include "io/hy3_import.h"
 #include "io/import/lenex_import_run.h"
 #include "io/import/meet_events_file.h"
 #include "io/import/meet_events_import.h"
+#include "io/import/zephane_import.h"
 #include "io/sdif_import.h"
 #include "io_fixture.h"
 #include "model/database_index.h"
@@ -19,9 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace qvl {
 namespace {
@@ -349,6 +355,87 @@ TEST(DsvImportRun, MastersRelayClassesThroughOurWrittenFiles)
         TeamDatabase empty;
         importInto(empty);
         EXPECT_EQ(dsv_import_run_test::storedRelays(empty), relays);
+    }
+}
+
+namespace dsv_import_run_test {
+
+// Each stored swimmer by name: "born" or the age kept on her when she has no
+// birth date, then each swim's stored age.
+std::map<std::string, std::string> swimmerAges(const TeamDatabase& db)
+{
+    std::map<std::string, std::string> ages;
+    for (const Athlete& a : db.athletes) {
+        std::vector<qint64> swims;
+        for (const SwimResult& swim : db.results)
+            if (swim.athleteID == a.id)
+                swims.push_back(swim.ageAtMeet);
+        std::sort(swims.begin(), swims.end());
+        std::string text = a.birthDate ? "born"
+                                       : "age " + std::to_string(a.manualAge.value_or(a.age));
+        for (const qint64 age : swims)
+            text += " " + std::to_string(age);
+        ages[a.lastName.toStdString()] += text;
+    }
+    return ages;
+}
+
+} // namespace dsv_import_run_test
+
+// A swimmer the list gives without a birth year (Möller) has no age: none on
+// the first import, none invented by a later import of the list or by our
+// .zkx of the meet, into an empty database or the one it came from; and in
+// the database it came from nothing is added. A swimmer with a year in an
+// open-ended class (Graf, "2016 und älter") keeps the age her year gives.
+TEST(DsvImportRun, BlankBirthYearGivesNoAgeAtAnyImport)
+{
+    const QByteArray bytes = test::readFixture(QStringLiteral("formats/dsv/blank-birth-year.dsv7"));
+    TeamDatabase first;
+    prepareLenexImport(QStringLiteral("Pr.dsv7"), bytes, ImportRunSettings{}, first).apply(first);
+    ASSERT_EQ(first.meets.size(), 1);
+    const std::map<std::string, std::string> expected = {
+        {"M\xc3\xb6ller", "born 9 9"},
+        {"Dietrich", "age 0 0"},
+        {"Graf", "born 9"},
+        {"Gross", "born 9 9"},
+        {"Sch\xc3\xa4" "fer", "born"},
+        {"Schr\xc3\xb6" "der", "born"},
+    };
+    EXPECT_EQ(dsv_import_run_test::swimmerAges(first), expected);
+
+    const auto zkxInto = [&](TeamDatabase& db) {
+        std::vector<QUuid> teams;
+        for (const Team& t : first.teams)
+            teams.push_back(t.id);
+        const DatabaseIndex index(first);
+        const std::optional<QByteArray> written = ZKMeet::write(first.meets.front(), teams, true, first, index);
+        if (!written)
+            throw Error(QStringLiteral("not written"), QString());
+        return importZephaneMeet(ZKMeet::readMeetDocument(*written, QStringLiteral("m.zkx")), QStringLiteral("m.zkx"),
+                                 ZephaneImportPart::results, db, ImportOptions{});
+    };
+    const struct {
+        const char* name;
+        bool own;
+        std::function<ImportReport(TeamDatabase&)> import;
+    } cases[] = {
+        {"the list again", true,
+         [&](TeamDatabase& db) {
+             return prepareLenexImport(QStringLiteral("Pr.dsv7"), bytes, ImportRunSettings{}, db).apply(db);
+         }},
+        {".zkx into its own database", true, zkxInto},
+        {".zkx into an empty database", false, zkxInto},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamDatabase db = c.own ? first : TeamDatabase();
+        const ImportReport report = c.import(db);
+        EXPECT_EQ(dsv_import_run_test::swimmerAges(db), expected);
+        if (c.own) {
+            EXPECT_EQ(db.athletes.size(), first.athletes.size());
+            EXPECT_EQ(db.results.size(), first.results.size());
+            EXPECT_EQ(report.resultsAdded + report.resultsUpdated, 0) << report.summaryText().toStdString();
+        }
     }
 }
 

@@ -196,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"matching/trial-and-final-of-one-race.cl2"},
         Case{"formats/dsv/relays-ranked-twice.dsv7"},
         Case{"formats/dsv/masters-relays-summed-ages.dsv7"},
+        Case{"formats/dsv/blank-birth-year.dsv7"},
         // A club's relays of one number: in one class, and each in a
         // summed-age class of its own; and a Cyrillic club's relays named
         // without a number.

@@ -16,6 +16,21 @@
 
 namespace qvl::dsv {
 
+namespace dsv_lenex_clubs {
+namespace {
+
+// A swimmer whose first line leaves the birth year blank takes the year
+// another line of hers gives (her relay line, a later result), so that she
+// is one athlete with one year, whichever line the list puts first.
+void takeGivenYear(Person& athlete, const QString& name, qint64 birthYear)
+{
+    if (athlete.birthYear == 0 && birthYear >= 1 && athlete.name.compare(name, Qt::CaseInsensitive) == 0)
+        athlete.birthYear = birthYear;
+}
+
+} // namespace
+} // namespace dsv_lenex_clubs
+
 namespace to_lenex {
 
 QString comment(const QString& reason, const QString& note)
@@ -159,7 +174,9 @@ void Converter::group()
             p.club = r.club;
             p.clubNumber = r.clubNumber;
         }
-        athlete(club, r.person, known ? *known : p).results.push_back(&r);
+        BridgeAthlete& a = athlete(club, r.person, known ? *known : p);
+        dsv_lenex_clubs::takeGivenYear(a.person, r.name, r.birthYear);
+        a.results.push_back(&r);
     }
     QHash<qint64, size_t> teamAt;
     for (size_t i = 0; i < w.relayTeams.size(); ++i) {
@@ -254,8 +271,10 @@ void Converter::group()
                         }
                     }
                     std::optional<qint64> found;
-                    if (first)
+                    if (first) {
                         found = athletes[*first].id;
+                        dsv_lenex_clubs::takeGivenYear(clubs[c].athletes[*first].person, m.name, m.birthYear);
+                    }
                     if (!found) {
                         while (used.contains(next) && next < std::numeric_limits<qint64>::max())
                             ++next;

@@ -80,6 +80,16 @@ QSet<qint64> madeUpDSVIDs(const Document& d)
         }
         if (first->birthYear == birthYear && first->name == name)
             return;
+        // A line without the year (a blank Jahrgang) is no other person:
+        // the same name with and without a year is one swimmer, and the
+        // first year given is the one later lines must agree with.
+        if ((birthYear == 0 || first->birthYear == 0) && *nameYearKey(name, 0) == *nameYearKey(first->name, 0)) {
+            if (first->birthYear == 0 && birthYear != 0) {
+                first->birthYear = birthYear;
+                first->key.clear();
+            }
+            return;
+        }
         if (first->key.isEmpty())
             first->key = *nameYearKey(first->name, first->birthYear);
         if (*nameYearKey(name, birthYear) != first->key)

@@ -4,6 +4,9 @@
 
 #include "formats/dsv/dsv_lookups.h"
 
+#include <utility>
+#include <vector>
+
 namespace qvl::dsv {
 namespace {
 
@@ -51,6 +54,31 @@ TEST(DsvMadeUpIDs, SharedNumbersAndGuestNumbers)
     d.clubs.clear();
     EXPECT_EQ(madeUpDSVIDs(d), (QSet<qint64>{123456, 201003}));
     EXPECT_EQ(madeUpIDNote(Document()), std::nullopt);
+}
+
+// A line without the birth year is the same swimmer as the lines of her
+// name with one; the first year given is the one the others must agree with.
+TEST(DsvMadeUpIDs, BlankBirthYearIsNoOtherSwimmer)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, qint64>> lines; // name and birth year of each line of one ID
+        bool madeUp;
+    } cases[] = {
+        {"blank, then the year", {{"Meier, Anna", 0}, {"Meier, Anna", 2016}}, false},
+        {"the year, then blank", {{"Meier, Anna", 2016}, {" meier, ANNA ", 0}}, false},
+        {"blank, then two years", {{"Meier, Anna", 0}, {"Meier, Anna", 2016}, {"Meier, Anna", 2015}}, true},
+        {"blank under another name", {{"Meier, Anna", 2016}, {"Roth, Ben", 0}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        d.listType = ListType::meetResults;
+        qint64 id = 0;
+        for (const auto& [name, year] : c.lines)
+            d.persons.push_back(personWith(++id, name, year, 938218, 5));
+        EXPECT_EQ(madeUpDSVIDs(d).contains(938218), c.madeUp);
+    }
 }
 
 TEST(DsvMadeUpIDs, RelayMembersTakeTheClubOfTheirRelay)
