@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Events only: lettered events of one number, and a
                       // meet of diving events on three boards.
                       "hytek/meet.hyv",
-                      "hytek/tenn-entries-lettered.hy3",
+                      "matching/tenn-entries-lettered.hy3",
                       "hytek/Meet Events-2026 Tennessee Invitational-17Nov2026-002.ev3"));
 
 // The HY3 and the CL2 a meet manager published of one meet, imported one
