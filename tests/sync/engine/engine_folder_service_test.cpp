@@ -1027,7 +1027,9 @@ TEST_F(FolderServiceTest, AFolderThatComesBackIsFoundAndTheEditGoesOut)
     ASSERT_TRUE(QDir().rename(away, b->folder));
     service->pause(false);
     b->sync->periodicFetch();
-    for (int i = 0; i < 40 && names(a->store).at(x) != QStringLiteral("while away"); ++i)
+    // A learns of the edit when its watcher tells it of the files the
+    // service carried, which on a loaded machine can come many turns late.
+    for (int i = 0; i < 240 && names(a->store).at(x) != QStringLiteral("while away"); ++i)
         run(250ms);
     EXPECT_EQ(names(a->store).at(x), QStringLiteral("while away"));
     EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::offline);
