@@ -378,7 +378,8 @@ TEST(LenexImport, SwimsRankedInSeveralAgeGroupsImportOnceAndAgainChangeNothing)
     // The other rankings' places are said, not dropped unseen.
     const QStringList rankingsNote{
         QStringLiteral("3 further listings of swims under other age groups or classes were read as those swims; each "
-                       "swim keeps the place of its widest ranking, the other places are not kept")};
+                       "swim keeps the ages and place of its widest ranking (a masters relay those of its class of summed "
+                       "ages), the other places are not kept")};
     EXPECT_EQ(first.exceptions, rankingsNote);
     ASSERT_EQ(db.results.size(), 3);
     // The open ranking's place; the split of the file.

@@ -73,6 +73,19 @@ TEST(LenexMeetEventsReader, ProgramCases)
              EXPECT_EQ(std::make_pair(f.events[0].lowAge, f.events[0].highAge), std::make_pair(qint64(11), qint64(14)));
              EXPECT_EQ(std::make_pair(f.events[1].lowAge, f.events[1].highAge), std::make_pair(qint64(11), qint64(109)));
          }},
+        // A masters relay's classes of summed ages: open above at 999, never
+        // a low above its high.
+        {"classes of summed ages",
+         program(swimEvent(R"(number="1")", R"(<SWIMSTYLE distance="50" relaycount="4" stroke="FREE"/>)"
+                                                R"(<AGEGROUP agemin="100" agemax="119" calculate="TOTAL"/>)"
+                                                R"(<AGEGROUP agemin="360" agemax="-1" calculate="TOTAL"/>)")
+                 + swimEvent(R"(number="2")", R"(<SWIMSTYLE distance="50" relaycount="4" stroke="FREE"/>)"
+                                                R"(<AGEGROUP agemin="360" agemax="-1" calculate="TOTAL"/>)")),
+         [](const MeetEventsFile& f) {
+             ASSERT_EQ(f.events.size(), 2u);
+             EXPECT_EQ(std::make_pair(f.events[0].lowAge, f.events[0].highAge), std::make_pair(qint64(100), qint64(999)));
+             EXPECT_EQ(std::make_pair(f.events[1].lowAge, f.events[1].highAge), std::make_pair(qint64(360), qint64(999)));
+         }},
         {"final joins its prelim",
          program(R"(<SESSIONS><SESSION number="1" date="2025-03-01" daytime="09:00"><EVENTS>)"
                  + swimEvent(R"(number="5" eventid="10" round="PRE")", kFree50)

@@ -120,12 +120,10 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
         // so).
         if (round == Round::timeTrial)
             round = Round::final;
-        // It writes a disqualification "DQ" where the time goes, as real
-        // files do, and has no code of its own for a declared false start.
-        if (status == ResultStatus::dq || status == ResultStatus::dfs) {
+        // It has no code of its own for a declared false start; a
+        // disqualification keeps the time swum.
+        if (status == ResultStatus::dfs)
             status = ResultStatus::dq;
-            time = 0;
-        }
         // A D0/E0 line has no column for the reason of a disqualification
         // (the Souderton SDIF file's "DQY" lines carry none) and one points
         // column, the final's.
@@ -226,12 +224,12 @@ TEST_P(ResultsFileRoundTrip, WrittenAsHY3AndAsSD3EverySwimComesBack)
             return std::count_if(source.results.cbegin(), source.results.cend(), which);
         };
         const qsizetype trials = count([](const SwimResult& s) { return s.round == Round::timeTrial; });
-        const qsizetype dqTimes =
-            count([](const SwimResult& s) { return s.status == ResultStatus::dq && s.time > 0; });
         const qsizetype falseStarts = count([](const SwimResult& s) { return s.status == ResultStatus::dfs; });
         const QString all = notes.join(QLatin1Char('\n'));
         EXPECT_EQ(all.contains(QStringLiteral("time trial")), trials > 0) << all.toStdString();
-        EXPECT_EQ(all.contains(QStringLiteral("without the time swum")), dqTimes > 0) << all.toStdString();
+        // Every disqualification came back with its time (above): no note
+        // says one is lost.
+        EXPECT_FALSE(all.contains(QStringLiteral("without the time swum"))) << all.toStdString();
         EXPECT_EQ(all.contains(QStringLiteral("declared false start")), falseStarts > 0) << all.toStdString();
     }
 }
@@ -270,7 +268,14 @@ TEST(OneMeetInBothFormats, SwimsOutcomesAndExhibitionMarksAgree)
     EXPECT_EQ(exhibition, 148);
     // The HY3 file has no split lines; the SDIF file's relay legs carry
     // blank ones.
-    const QStringList fromHY3 = swimTexts(hy3, Writer::sd3, false);
+    // The SDIF file writes a disqualification "DQY", without the time the
+    // HY3 file gives it.
+    TeamDatabase hy3WithoutDQTimes = hy3;
+    for (SwimResult& swim : hy3WithoutDQTimes.results) {
+        if (swim.status == ResultStatus::dq)
+            swim.time = 0;
+    }
+    const QStringList fromHY3 = swimTexts(hy3WithoutDQTimes, Writer::sd3, false);
     const QStringList fromSDIF = swimTexts(sdif, Writer::sd3, false);
     EXPECT_EQ(fromHY3, fromSDIF) << differences(fromHY3, fromSDIF);
 }

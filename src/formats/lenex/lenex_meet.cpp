@@ -88,6 +88,39 @@ struct CurrentAthlete {
     QString license;
 };
 
+// An age group as the file bounds it. A masters relay's class of summed
+// ages (calculate="TOTAL") bounds the sum of its four swimmers' ages.
+struct AgeBounds {
+    qint64 low = 0;
+    qint64 high = 109;
+    bool summed = false;
+};
+
+// The bounds of an age group or a relay's class from the file's minimum and
+// maximum: -1 (or a number that does not read) is no bound. Without an upper
+// bound a group of single ages is open at 109, a class of summed ages (or any
+// group beginning above 109) at 999, so that no group's low is above its
+// high; a file giving the bounds the wrong way round means the ages between.
+AgeBounds ageBoundsOf(std::optional<int> min, std::optional<int> max, bool summed)
+{
+    AgeBounds b;
+    b.summed = summed;
+    b.low = min ? std::max(*min, 0) : 0;
+    if (!max || *max < 0)
+        b.high = summed || b.low > 109 ? 999 : 109;
+    else
+        b.high = *max;
+    if (b.high < b.low)
+        std::swap(b.low, b.high);
+    return b;
+}
+
+// How a relay's listing names its ages, weakest first: by an age group of
+// single ages or the open rating, by the relay's own class of summed ages
+// (the RELAY element's agetotalmin/agetotalmax) where it is listed in the open
+// rating, by an age group of summed ages it is ranked in.
+enum class RelayClassing { none, ownClass, rankedInClass };
+
 struct RegisteredEvent {
     MeetEvent event;
     Round round = Round::final;
@@ -142,7 +175,7 @@ private:
     bool m_sawLenex = false;
     LenexMeet m_meet;
     EventRegistry m_events;
-    QHash<QString, std::pair<qint64, qint64>> m_ageGroups;
+    QHash<QString, AgeBounds> m_ageGroups;
     QString m_clubCode;
     QString m_clubName;
     std::optional<CurrentAthlete> m_athlete;
@@ -161,6 +194,12 @@ private:
     QString m_eventID;
     Round m_round = Round::final;
     qint64 m_relayNumber = 0;
+    // The class of summed ages the relay team being read gives itself.
+    std::optional<AgeBounds> m_relayClass;
+    // How the listing being read names its ages, and, by relay result kept,
+    // how the listing kept for it did.
+    RelayClassing m_listingClassing = RelayClassing::none;
+    std::vector<RelayClassing> m_relayClassings;
     QHash<QString, LenexLeg> m_athletesByID;
     std::vector<PositionedLeg> m_pendingLegs;
     bool m_inRelayPosition = false;
@@ -241,6 +280,11 @@ void ResultsParser::start(const QString& name, const Attr& a)
     } else if (name == QLatin1String("RELAY")) {
         m_relayTeam = a.text(key("name"));
         m_relayNumber = intOr(a, "number", 0);
+        m_relayClass.reset();
+        const std::optional<int> totalMin = strictInt(a.text(key("agetotalmin"), QStringLiteral("-1")));
+        const std::optional<int> totalMax = strictInt(a.text(key("agetotalmax"), QStringLiteral("-1")));
+        if ((totalMin && *totalMin >= 1) || (totalMax && *totalMax >= 1))
+            m_relayClass = ageBoundsOf(totalMin, totalMax, true);
         m_swimsListed.clear();
     } else if (name == QLatin1String("RELAYPOSITION")) {
         if (m_result)
@@ -295,12 +339,12 @@ void ResultsParser::ageGroup(const Attr& a)
 {
     const std::optional<int> min = strictInt(a.text(key("agemin"), QStringLiteral("-1")));
     const std::optional<int> max = strictInt(a.text(key("agemax"), QStringLiteral("-1")));
-    const qint64 low = min ? std::max(*min, 0) : 0;
-    const qint64 high = (!max || *max < 0) ? 109 : *max;
-    m_ageGroups.insert(a.text(key("agegroupid")), {low, high});
+    const bool summed = a.text(key("calculate")).compare(QLatin1String("TOTAL"), Qt::CaseInsensitive) == 0;
+    const AgeBounds bounds = ageBoundsOf(min, max, summed);
+    m_ageGroups.insert(a.text(key("agegroupid")), bounds);
     MeetEvent copy = *m_event;
-    copy.lowAge = low;
-    copy.highAge = high;
+    copy.lowAge = bounds.low;
+    copy.highAge = bounds.high;
     m_events.put(m_eventID, RegisteredEvent{copy, m_round});
 }
 
@@ -371,8 +415,20 @@ void ResultsParser::result(const Attr& a)
     r.round = registered->round;
     const auto group = m_ageGroups.constFind(a.text(key("agegroupid")));
     if (group != m_ageGroups.cend()) {
-        r.lowAge = group->first;
-        r.highAge = group->second;
+        r.lowAge = group->low;
+        r.highAge = group->high;
+    }
+    // A relay ranked in a class of summed ages is a relay of that class; one
+    // listed in the open rating only is of the class the relay gives itself.
+    m_listingClassing = RelayClassing::none;
+    if (m_relayTeam && m_inRelays && e.isRelay) {
+        if (group != m_ageGroups.cend() && group->summed) {
+            m_listingClassing = RelayClassing::rankedInClass;
+        } else if (m_relayClass && (group == m_ageGroups.cend() || (group->low == 0 && group->high >= 109))) {
+            m_listingClassing = RelayClassing::ownClass;
+            r.lowAge = m_relayClass->low;
+            r.highAge = m_relayClass->high;
+        }
     }
     const QString status = a.text(key("status")).toUpper();
     // The same event, time and status again: another ranking's line for a
@@ -440,14 +496,28 @@ void ResultsParser::end(const QString& name)
             ++m_meet.otherRankingListings;
             // The swim's ages and place are those of its widest ranking (the
             // open one rather than an age group or a class within it), so
-            // that every swimmer of the race is in one event.
+            // that every swimmer of the race is in one event; a masters
+            // relay's are those of its class of summed ages, which it is
+            // ranked in, else the class it gives itself.
             std::vector<LenexResult>& kept = m_result->isRelay ? m_relayResults : m_meet.results;
             if (*m_repeatOf < kept.size()) {
                 LenexResult& first = kept[*m_repeatOf];
-                if (m_result->highAge - m_result->lowAge > first.highAge - first.lowAge) {
+                const RelayClassing firstClassing = m_result->isRelay && *m_repeatOf < m_relayClassings.size()
+                    ? m_relayClassings[*m_repeatOf]
+                    : RelayClassing::none;
+                const bool takes = m_listingClassing != firstClassing
+                    ? m_listingClassing > firstClassing
+                    : m_listingClassing == RelayClassing::none
+                        && m_result->highAge - m_result->lowAge > first.highAge - first.lowAge;
+                if (takes) {
                     first.lowAge = m_result->lowAge;
                     first.highAge = m_result->highAge;
                     first.place = m_result->place;
+                    // A place the file gives only in its rankings is this
+                    // listing's.
+                    first.resultID = m_result->resultID;
+                    if (m_result->isRelay && *m_repeatOf < m_relayClassings.size())
+                        m_relayClassings[*m_repeatOf] = m_listingClassing;
                 }
             }
         } else if (m_result) {
@@ -460,8 +530,10 @@ void ResultsParser::end(const QString& name)
                                 .arg(m_bounds.swims));
             std::vector<LenexResult>& kept = m_result->isRelay ? m_relayResults : m_meet.results;
             m_swimsListed.insert(m_listing, kept.size());
-            if (m_result->isRelay)
+            if (m_result->isRelay) {
                 finishRelayLegs(*m_result);
+                m_relayClassings.push_back(m_listingClassing);
+            }
             kept.push_back(std::move(*m_result));
         }
         m_pendingLegs.clear();
@@ -485,6 +557,7 @@ void ResultsParser::end(const QString& name)
         m_inRelays = false;
     } else if (name == QLatin1String("RELAY")) {
         m_relayTeam.reset();
+        m_relayClass.reset();
     } else if (name == QLatin1String("EVENT")) {
         m_event.reset();
     }

@@ -117,7 +117,10 @@ struct LenexMeet {
     // The athletes without a swim, in file order.
     std::vector<LenexAthlete> athletesWithoutSwims;
     // Listings of a swim already read, under another ranking (an age group
-    // or a class): read as that swim, their places are not kept.
+    // or a class): read as that swim, their places are not kept. The swim
+    // keeps the ages and place of its widest ranking; a masters relay those
+    // of the class of summed ages it is ranked in, else of the class it gives
+    // itself.
     qint64 otherRankingListings = 0;
 
     bool operator==(const LenexMeet&) const = default;

@@ -104,13 +104,30 @@ QString heatsAndPlaces(const SwimResult* prelim, const SwimResult* finals, const
 
 // A session the swimmer never swam stays blank: none of the real results
 // files writes "NT" there, and a reader takes "NT" for a swim that was swum
-// without a time. A disqualified swim is "DQ" with its course ("DQY"), as
-// real files write it; the time it swam has no place in the record.
-QString plainSlot(const SwimResult* swim, Course)
+// without a time. A disqualified swim with the time it swam is that time
+// marked "X" in the course column, which then holds no course: a reader
+// takes the course of the seed beside it, else the meet's (`markedCourse`).
+// Where that is not the swim's course, or there is no time, it is "DQ" with
+// its course ("DQY"), as real files write a disqualification.
+QString plainSlot(const SwimResult* swim, std::optional<Course> markedCourse)
 {
     if (!swim)
         return blanks(9);
+    const bool disqualified = swim->status == ResultStatus::dq || swim->status == ResultStatus::dfs;
+    if (disqualified && markedCourse == swim->course) {
+        const QString time = sdifTimeText(ResultStatus::ok, swim->time);
+        if (time.trimmed() != QLatin1String("NT"))
+            return time + u'X';
+    }
     return sdifTimeText(swim->status, swim->time) + sdifCourseCode(swim->course);
+}
+
+// The course a reader gives a time marked "X": the seed's when a seed is
+// written, else the meet's.
+std::optional<Course> markedCourseOf(std::optional<double> seedTime, Course seedCourse,
+                                     std::optional<Course> meetCourse)
+{
+    return seedTime ? std::optional<Course>(seedCourse) : meetCourse;
 }
 
 QString seedSlot(std::optional<double> seedTime, Course course)
@@ -235,11 +252,11 @@ QString sdifTimeText(ResultStatus status, double seconds)
     return text.size() < 8 ? text.rightJustified(8, u' ') : text.right(8);
 }
 
-QString sdifTimeAndCourse(const SwimResult* swim, bool diving, Course course)
+QString sdifTimeAndCourse(const SwimResult* swim, bool diving, std::optional<Course> markedCourse)
 {
     if (diving && swim && swim->status == ResultStatus::ok && swim->divePointsTotal > 0)
         return padLeftDecimal(swim->divePointsTotal, 2, 8) + u' ';
-    return plainSlot(swim, course);
+    return plainSlot(swim, markedCourse);
 }
 
 qint64 countLines(const QString& prefix, const QStringList& lines)
@@ -289,7 +306,8 @@ QString sdifC2Line(const Team& team, const Coach* coach, qint64 entryCount, qint
 
 QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, Course course, const SwimResult* prelim,
                    const SwimResult* finals, const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
-                   std::optional<double> seedTime, std::optional<Course> seedCourse)
+                   std::optional<double> seedTime, std::optional<Course> seedCourse,
+                   std::optional<Course> meetCourse)
 {
     const bool diving = event.stroke == Stroke::diving;
     // "A": the swimmer is attached to the team the record stands under. A
@@ -306,9 +324,10 @@ QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, C
         line += padLeftInt(event.distance, 4) + strokeCode(event.stroke);
     line += eventNumberField(event) + sdifAgeCode(event.lowAge, event.highAge) + dateField(swimDate);
     line += seedSlot(seedTime, seedCourse.value_or(course));
-    line += sdifTimeAndCourse(prelim, diving, course);
-    line += plainSlot(swimOff, course);
-    line += sdifTimeAndCourse(finals, diving, course);
+    const std::optional<Course> marked = markedCourseOf(seedTime, seedCourse.value_or(course), meetCourse);
+    line += sdifTimeAndCourse(prelim, diving, marked);
+    line += plainSlot(swimOff, marked);
+    line += sdifTimeAndCourse(finals, diving, marked);
     line += heatsAndPlaces(prelim, finals, swimOff);
     return finished(line);
 }
@@ -321,14 +340,15 @@ QString sdifD3Line(const Athlete& athlete)
 QString sdifE0Line(const Team& team, const QString& relayLetter, const MeetEvent& event, qint64 legCount,
                    qint64 totalAge, Course course, const SwimResult* prelim, const SwimResult* finals,
                    const SwimResult* swimOff, const std::optional<QDateTime>& swimDate, std::optional<double> seedTime,
-                   std::optional<Course> seedCourse)
+                   std::optional<Course> seedCourse, std::optional<Course> meetCourse)
 {
     QString line = QStringLiteral("E01") + blanks(8) + field(relayLetter, 1) + teamCodeField(team)
         + padLeftInt(legCount, 2) + sdifSexCode(event.gender) + padLeftInt(event.distance, 4)
         + sdifRelayStrokeCode(event.stroke) + eventNumberField(event)
         + sdifAgeCode(event.lowAge, event.highAge) + padLeftInt(totalAge, 3) + dateField(swimDate);
     line += seedSlot(seedTime, seedCourse.value_or(course));
-    line += plainSlot(prelim, course) + plainSlot(swimOff, course) + plainSlot(finals, course);
+    const std::optional<Course> marked = markedCourseOf(seedTime, seedCourse.value_or(course), meetCourse);
+    line += plainSlot(prelim, marked) + plainSlot(swimOff, marked) + plainSlot(finals, marked);
     line += heatsAndPlaces(prelim, finals, swimOff);
     return finished(line);
 }

@@ -54,8 +54,10 @@ QString sdifAgeCode(qint64 low, qint64 high);
 // 8 columns cannot hold.
 QString sdifTimeText(ResultStatus status, double seconds);
 // 9 columns: a time slot and its course code; dive points and a blank course
-// for an ok diving swim with points.
-QString sdifTimeAndCourse(const SwimResult* swim, bool diving, Course course);
+// for an ok diving swim with points. A disqualified swim keeps its time,
+// marked "X", where `markedCourse` (the course a reader gives such a time) is
+// its own.
+QString sdifTimeAndCourse(const SwimResult* swim, bool diving, std::optional<Course> markedCourse);
 qint64 countLines(const QString& prefix, const QStringList& lines);
 
 QString sdifA0Line(const QString& fileCode, const QString& contactName, const QString& contactPhone,
@@ -64,15 +66,18 @@ QString sdifB1Line(const Meet& meet, const QString& meetCode);
 QString sdifC1Line(const Team& team);
 QString sdifC2Line(const Team& team, const Coach* coach, qint64 entryCount, qint64 athleteCount, qint64 relayCount);
 // A round without a swim is blank; so is the seed when `seedTime` is none
-// (0 is written "NT").
+// (0 is written "NT"). A disqualified swim keeps the time it swam where the
+// seed's course, else `meetCourse`, is its own (see plainSlot).
 QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, Course course, const SwimResult* prelim,
                    const SwimResult* finals, const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
-                   std::optional<double> seedTime, std::optional<Course> seedCourse = std::nullopt);
+                   std::optional<double> seedTime, std::optional<Course> seedCourse = std::nullopt,
+                   std::optional<Course> meetCourse = std::nullopt);
 QString sdifD3Line(const Athlete& athlete);
 QString sdifE0Line(const Team& team, const QString& relayLetter, const MeetEvent& event, qint64 legCount,
                    qint64 totalAge, Course course, const SwimResult* prelim, const SwimResult* finals,
                    const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
-                   std::optional<double> seedTime, std::optional<Course> seedCourse = std::nullopt);
+                   std::optional<double> seedTime, std::optional<Course> seedCourse = std::nullopt,
+                   std::optional<Course> meetCourse = std::nullopt);
 QString sdifF0Line(const Team& team, const QString& relayLetter, const Athlete& athlete, qint64 age,
                    qint64 prelimOrder, qint64 finalsOrder, Course course, double legTime,
                    bool resultsOrders = false);

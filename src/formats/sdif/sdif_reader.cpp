@@ -72,7 +72,7 @@ bool isDisqualificationMark(QStringView column)
     return column == QLatin1String("X") || column == QLatin1String("x");
 }
 
-void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
+void readTimes(const Columns& c, const SwimColumns& at, Course meetCourse, SDIFSwim& swim)
 {
     std::vector<SDIFRefusedTime>& refused = swim.refusedTimes;
     swim.seedTime = c.time(at.seed, at.seed + 7, "seed", refused).first;
@@ -95,13 +95,14 @@ void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
     swim.finalsCourse = c.course(at.finals + 8);
 
     // "X" in a course column marks a disqualification and holds no course:
-    // the swim was in the seed's course.
+    // the swim was in the seed's course, or without a seed in the meet's.
+    const Course markedCourse = c.at(at.seed + 8).trimmed().isEmpty() ? meetCourse : swim.seedCourse;
     if (isDisqualificationMark(c.at(at.prelim + 8)))
-        swim.prelimCourse = swim.seedCourse;
+        swim.prelimCourse = markedCourse;
     if (isDisqualificationMark(c.at(at.finals + 8)))
-        swim.finalsCourse = swim.seedCourse;
+        swim.finalsCourse = markedCourse;
     if (isDisqualificationMark(c.at(at.swimOff + 8)))
-        swim.swimOffCourse = swim.seedCourse;
+        swim.swimOffCourse = markedCourse;
 
     const int h = at.heatsFrom;
     swim.prelimHeat = c.number(h, h + 1);
@@ -300,7 +301,7 @@ void SdifReader::readD0(const Columns& c)
     swim.eventNumber = hytek::digitsInteger(swim.eventNumberText).value_or(0);
     std::tie(swim.lowAge, swim.highAge) = parseSDIFAgeRange(c.raw(77, 80));
     swim.swimDate = dates_.lenient(c.text(81, 88));
-    readTimes(c, kD0, swim);
+    readTimes(c, kD0, file_.course, swim);
     swim.timeClass = c.text(143, 144);
     swim.exhibition = c.line().is(156, 'X');
     swim.teamCode = team_->code;
@@ -328,7 +329,7 @@ bool SdifReader::readE0(const Columns& c)
     swim.eventNumber = hytek::digitsInteger(swim.eventNumberText).value_or(0);
     std::tie(swim.lowAge, swim.highAge) = parseSDIFAgeRange(c.raw(31, 34));
     swim.swimDate = dates_.lenient(c.text(38, 45));
-    readTimes(c, kE0, swim);
+    readTimes(c, kE0, file_.course, swim);
     // Column 155, where real files mark an exhibition relay (153 holds
     // another mark, on every relay).
     swim.exhibition = c.line().is(155, 'X');

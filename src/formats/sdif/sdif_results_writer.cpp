@@ -195,6 +195,23 @@ double legTime(const SwimResult* source, qint64 leg)
     return 0;
 }
 
+// The disqualified swims written with the time they swam: a time marked "X"
+// in the course column of a D0 or E0 line's prelim, swim-off or finals slot.
+qint64 timesMarkedDisqualified(const QStringList& lines)
+{
+    qint64 n = 0;
+    for (const QString& line : lines) {
+        const bool d0 = line.startsWith(QLatin1String("D0"));
+        if (!d0 && !line.startsWith(QLatin1String("E0")))
+            continue;
+        // 1-based columns of the three course codes.
+        const int columns[3] = {d0 ? 106 : 63, d0 ? 115 : 72, d0 ? 124 : 81};
+        for (const int column : columns)
+            n += line.size() >= column && line[column - 1] == u'X' && line[column - 2].isDigit();
+    }
+    return n;
+}
+
 // What the file could not hold as the database does, counted as it is
 // written.
 struct Losses {
@@ -387,7 +404,7 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
                 const SwimResult& shown = p ? *p : (f ? *f : first);
                 lines << withExhibitionMark(sdifD0Line(athlete, swimAge(shown, athleteAge), event, first.course, p,
                                                        f, nullptr, swimDay(shown, meet_), seedTimeOf(seed),
-                                                       seedCourseOf(seed)),
+                                                       seedCourseOf(seed), meet_.course()),
                                             exhibitionLine(p, f, first));
                 d3();
                 if (includeSplits_ && p)
@@ -411,7 +428,7 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
             const std::optional<Seed> seed = seedOf({ptr(swimOff)});
             lines << withExhibitionMark(sdifD0Line(athlete, swimAge(*swimOff, athleteAge), event, first.course,
                                                    nullptr, nullptr, ptr(swimOff), swimDay(*swimOff, meet_),
-                                                   seedTimeOf(seed), seedCourseOf(seed)),
+                                                   seedTimeOf(seed), seedCourseOf(seed), meet_.course()),
                                         swimOff->isExhibition);
             d3();
             if (includeSplits_)
@@ -463,7 +480,8 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
         for (const Athlete& a : athletes)
             totalAge = saturatingAdd(totalAge, age(a));
         lines << withExhibitionMark(sdifE0Line(team, letter, event, athletes.size(), totalAge, first.course, nullptr,
-                                               nullptr, ptr(swimOff), swimDay(*swimOff, meet_), std::nullopt),
+                                               nullptr, ptr(swimOff), swimDay(*swimOff, meet_), std::nullopt,
+                                               std::nullopt, meet_.course()),
                                     swimOff->isExhibition, kE0ExhibitionColumn);
         for (size_t slot = 0; slot < legs.size(); ++slot) {
             if (const Athlete* athlete = index_.athlete(legs[slot])) {
@@ -510,7 +528,7 @@ void ResultsWriter::writeRelayLine(const Team& team, const QString& letter, cons
     lines << withExhibitionMark(sdifE0Line(team, letter, event, ageLineup.size(), totalAge, first.course, prelim,
                                            finals, nullptr, swimDay(prelim ? *prelim : (finals ? *finals : first), meet_),
                                            seedTimeOf(seed),
-                                           seedCourseOf(seed)),
+                                           seedCourseOf(seed), meet_.course()),
                                 exhibitionLine(prelim, finals, first), kE0ExhibitionColumn);
     for (const Athlete& athlete : std::as_const(legAthletesInOrder)) {
         const qint64 finalsOrder = orderIn(finalsLegs, athlete.id);
@@ -650,8 +668,10 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
                 notes->append(QStringLiteral("%L1 %2 %3").arg(n).arg(QString::fromLatin1(n == 1 ? one : many),
                                                                     QString::fromLatin1(why)));
         };
-        note(lost.disqualifiedTimes, "disqualified swim is", "disqualified swims are",
-             "written as DQ without the time swum: an SD3 swim line has no place for it.");
+        note(lost.disqualifiedTimes - timesMarkedDisqualified(writer.lines), "disqualified swim is",
+             "disqualified swims are",
+             "written as DQ without the time swum: an SD3 line marks a disqualified time in its course column, "
+             "which then gives the course of the seed beside it, else the meet's, and that is not the swim's.");
         note(lost.falseStarts, "declared false start is", "declared false starts are",
              "written as a disqualification: SD3 has no code for a declared false start.");
         note(lost.trialsAsFinals, "time trial is", "time trials are",

@@ -133,7 +133,8 @@ ImportReport importMeet(const LenexMeet& meet, std::deque<LenexResult>* owned, c
     if (meet.otherRankingListings > 0)
         report.exceptions.append(
             QStringLiteral("%1 further listings of swims under other age groups or classes were read as those "
-                           "swims; each swim keeps the place of its widest ranking, the other places are not kept")
+                           "swims; each swim keeps the ages and place of its widest ranking (a masters relay those of its "
+                           "class of summed ages), the other places are not kept")
                 .arg(meet.otherRankingListings));
 
     AthleteMatchIndex athletes = buildAthleteMatchIndex(db);

@@ -318,7 +318,11 @@ MeetEventsFile makeFile(const Parsed& parsed)
         e.letter.clear();
         e.gender = genderFromCode(lead.gender.isEmpty() ? QStringLiteral("M") : lead.gender);
         e.lowAge = lead.ageMin < 0 ? 0 : lead.ageMin;
-        e.highAge = lead.ageMax < 0 ? 109 : lead.ageMax;
+        // Open above: at 109 for single ages, at 999 for a masters relay's
+        // classes of summed ages (from 100), so no low is above its high.
+        e.highAge = lead.ageMax < 0 ? (e.lowAge >= 100 ? 999 : 109) : lead.ageMax;
+        if (e.highAge < e.lowAge)
+            std::swap(e.lowAge, e.highAge);
         e.session = lead.sessionNumber;
         e.fee = 0;
         e.rounds = roundsOf(group);

@@ -156,6 +156,67 @@ TEST(LenexReader, OneSwimRankedInSeveralAgeGroupsIsOneResult)
     ASSERT_EQ(meet.results[3].relayLegs.size(), 1u);
 }
 
+// A masters relay's ages as the file ranks it: its class of summed ages
+// (calculate="TOTAL"), which it is ranked in or, listed in the open rating
+// only, gives itself (agetotalmin/agetotalmax), in either order of its
+// listings; the place is the class's. A relay of single ages keeps its widest
+// ranking, and no group's low is above its high.
+TEST(LenexReader, RelayAgesAsTheFileRanksThem)
+{
+    const QByteArray groups =
+        R"(<AGEGROUP agegroupid="1" agemin="-1" agemax="-1" name="Offene Wertung"/>
+           <AGEGROUP agegroupid="2" agemin="10" agemax="17" name="Jugendwertung"/>
+           <AGEGROUP agegroupid="3" agemin="240" agemax="279" name="AK 240+" calculate="TOTAL">
+             <RANKINGS><RANKING order="1" place="1" resultid="32"/></RANKINGS></AGEGROUP>
+           <AGEGROUP agegroupid="4" agemin="360" agemax="-1" name="AK 360+" calculate="TOTAL"/>
+           <AGEGROUP agegroupid="5" agemin="120" agemax="-1" name="AK 120+"/>
+           <AGEGROUP agegroupid="6" agemin="30" agemax="20" name="20-30"/>)";
+    const QByteArray masters = R"(agemin="-1" agemax="-1" agetotalmin="240" agetotalmax="279")";
+    const QByteArray youth = R"(agemin="10" agemax="17" agetotalmin="-1" agetotalmax="-1")";
+    const auto listing = [](const char* group, const char* place, const char* id = "") {
+        return QByteArray("<RESULT eventid=\"1\" resultid=\"") + id + "\" agegroupid=\"" + group + "\"" +
+            (*place ? QByteArray(" place=\"") + place + "\"" : QByteArray()) + " swimtime=\"00:02:48.17\"/>";
+    };
+    const struct {
+        const char* name;
+        QByteArray relay;
+        QByteArray listings;
+        qint64 low;
+        qint64 high;
+        qint64 place;
+    } cases[] = {
+        {"ranked in its class", masters, listing("3", "1"), 240, 279, 1},
+        {"ranked in the top class, open above", "", listing("4", "2"), 360, 999, 2},
+        {"ranked in the open rating only, its own class", masters, listing("1", "5"), 240, 279, 5},
+        {"its own class open above", R"(agetotalmin="360" agetotalmax="-1")", listing("1", "5"), 360, 999, 5},
+        {"open rating then its class", masters, listing("1", "5") + listing("3", "1"), 240, 279, 1},
+        {"its class then the open rating", masters, listing("3", "1") + listing("1", "5"), 240, 279, 1},
+        {"its class then the open rating, no class of its own", "", listing("3", "1") + listing("1", "5"), 240, 279,
+         1},
+        {"open then class, placed only in the rankings", masters, listing("1", "", "31") + listing("3", "", "32"), 240,
+         279, 1},
+        {"single ages: open then youth", youth, listing("1", "4") + listing("2", "2"), 0, 109, 4},
+        {"single ages: youth then open", youth, listing("2", "2") + listing("1", "4"), 0, 109, 4},
+        {"single ages beginning above 109", "", listing("5", "3"), 120, 999, 3},
+        {"single ages given high then low", "", listing("6", "3"), 20, 30, 3},
+    };
+    for (const auto& c : cases) {
+        const QByteArray doc = lenexDocument(
+            R"(<SESSIONS><SESSION date="2022-02-05"><EVENTS>
+               <EVENT eventid="1" number="21" gender="X"><SWIMSTYLE distance="50" relaycount="4" stroke="FREE"/>
+               <AGEGROUPS>)" + groups + R"(</AGEGROUPS></EVENT></EVENTS></SESSION></SESSIONS>
+               <CLUBS><CLUB code="6161" name="SV Dachau"><RELAYS><RELAY number="1" gender="X" name="SV Dachau" )"
+            + c.relay + "><RESULTS>" + c.listings + "</RESULTS></RELAY></RELAYS></CLUB></CLUBS>");
+        const LenexMeet meet = readOrFail(doc);
+        ASSERT_EQ(meet.results.size(), 1u) << c.name;
+        const LenexResult& relay = meet.results.front();
+        EXPECT_EQ(std::make_pair(relay.lowAge, relay.highAge), std::make_pair(c.low, c.high)) << c.name;
+        EXPECT_EQ(relay.place, c.place) << c.name;
+        for (const MeetEvent& e : meet.events)
+            EXPECT_LE(e.lowAge, e.highAge) << c.name;
+    }
+}
+
 TEST(LenexReader, StatusesAndTheExhibitionFlag)
 {
     const struct {

@@ -253,10 +253,34 @@ TEST(SdifBuilders, IndividualSwimRecord)
     EXPECT_EQ(cols(sdifD0Line(a, 14, event(Stroke::free, 25), Course::scy, nullptr, &only, nullptr, std::nullopt, 26.1),
                    89, 124),
               QStringLiteral("   26.10Y                     25.00Y"));
+    // A disqualified swim keeps its time marked "X" where the seed's course,
+    // else the meet's, is its own; otherwise, and without a time, "DQ" and
+    // its course, as real files write a disqualification.
     only.status = ResultStatus::dq;
-    EXPECT_EQ(cols(sdifD0Line(a, 14, event(Stroke::free, 25), Course::scy, nullptr, &only, nullptr, std::nullopt, 26.1),
-                   116, 124),
-              QStringLiteral("      DQY"));
+    const struct {
+        const char* name;
+        double time;
+        std::optional<double> seed;
+        Course seedCourse;
+        std::optional<Course> meetCourse;
+        const char* written;
+    } disqualified[] = {
+        {"a seed in its course", 25.0, 26.1, Course::scy, std::nullopt, "   25.00X"},
+        {"a seed in another course", 25.0, 26.1, Course::lcm, Course::scy, "      DQY"},
+        {"no seed, the meet in its course", 25.0, std::nullopt, Course::scy, Course::scy, "   25.00X"},
+        {"no seed, the meet in another course", 25.0, std::nullopt, Course::scy, Course::lcm, "      DQY"},
+        {"no seed, no meet course", 25.0, std::nullopt, Course::scy, std::nullopt, "      DQY"},
+        {"no time", 0, 26.1, Course::scy, Course::scy, "      DQY"},
+        {"a time beyond the columns", 6000, 26.1, Course::scy, Course::scy, "      DQY"},
+    };
+    for (const auto& c : disqualified) {
+        only.time = c.time;
+        EXPECT_EQ(cols(sdifD0Line(a, 14, event(Stroke::free, 25), Course::scy, nullptr, &only, nullptr, std::nullopt,
+                                  c.seed, c.seedCourse, c.meetCourse),
+                       116, 124),
+                  QLatin1String(c.written))
+            << c.name;
+    }
 
     // A swim-off without a final: its heat, lane and place, no points.
     SwimResult swimOff = swim(Round::swimOff, 30.5);

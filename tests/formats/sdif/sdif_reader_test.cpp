@@ -278,6 +278,31 @@ TEST(SdifReader, RegistrationLinesAndRelayLegsNeedTheirSwim)
     EXPECT_EQ(swims[2].preferredName, QString());
 }
 
+// A time marked "X" is a disqualification swum in the seed's course, or
+// without a seed in the meet's.
+TEST(SdifReader, ADisqualifiedTimeWithoutASeedIsInTheMeetsCourse)
+{
+    const SdifLine b1 = SdifLine(QStringLiteral("B11")).put(12, "Summer Open").put(150, "L");
+    const SDIFFile file = SDIFFile::parse(sdifText({
+        b1, c1("MASWIM"),
+        e0("A").put(73, " 2:30.00").put(81, "X"),
+        d0().put(116, "   31.00").put(124, "X"),
+        d0().put(89, "   59.10").put(97, "Y").put(116, "   58.00").put(124, "X"),
+    }));
+    ASSERT_EQ(file.teams.size(), 1u);
+    const auto& swims = file.teams[0].swims;
+    ASSERT_EQ(swims.size(), 3u);
+    const struct {
+        double time;
+        Course course;
+    } expected[] = {{150, Course::lcm}, {31, Course::lcm}, {58, Course::scy}};
+    for (size_t i = 0; i < swims.size(); ++i) {
+        EXPECT_DOUBLE_EQ(swims[i].finalsTime, expected[i].time) << i;
+        EXPECT_EQ(swims[i].finalsStatus, ResultStatus::dq) << i;
+        EXPECT_EQ(swims[i].finalsCourse, expected[i].course) << i;
+    }
+}
+
 TEST(SdifReader, RelaySwimAndLegs)
 {
     const SDIFFile file = SDIFFile::parse(sdifText({

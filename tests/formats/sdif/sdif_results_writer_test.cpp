@@ -90,8 +90,8 @@ TEST_F(SdifResults, TheFixtureMeet)
     // lane in the finals columns.
     EXPECT_EQ(cols(d0[2], 73, 76).trimmed(), QStringLiteral("5"));
     EXPECT_EQ(cols(d0[2], 98, 124), QStringLiteral("            29.90Y         "));
-    // Dee's disqualified swim-off: "DQ" and its course, as real files write it.
-    EXPECT_EQ(cols(d0[5], 107, 115), QStringLiteral("      DQY"));
+    // Dee's disqualified swim-off keeps its time, marked "X".
+    EXPECT_EQ(cols(d0[5], 107, 115), QStringLiteral("   30.10X"));
     EXPECT_EQ(cols(d0[6], 68, 72), QStringLiteral("   1H"));
     EXPECT_EQ(cols(d0[6], 116, 124), QStringLiteral("  210.55 "));
     const QString relayG0 = linesWithCode(lines, QStringLiteral("G0"))[2];
@@ -216,6 +216,48 @@ TEST_F(SdifResults, RelayLegTimesFromSplits)
     EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("F0"))[1], 80, 87), QStringLiteral("   31.00"));
 }
 
+// A disqualified relay or swimmer with the time swum reads back with that
+// time, in every round, and no note says it is lost.
+TEST_F(SdifResults, DisqualifiedSwimsReadBackWithTheirTimes)
+{
+    SwimResult relayFinals = relay(Round::final, {f.anna.id, f.cara.id, f.dee.id, f.eve.id}, 150);
+    relayFinals.status = ResultStatus::dq;
+    SwimResult relayPrelim = relay(Round::prelim, {f.anna.id, f.cara.id, f.dee.id, f.eve.id}, 152.5);
+    relayPrelim.status = ResultStatus::dq;
+    SwimResult swimmer = result(f.anna, 5, Round::final, 31);
+    swimmer.status = ResultStatus::dq;
+    const DatabaseIndex index(f.db);
+    QStringList notes;
+    const SDIFFile file = SDIFFile::parse(writeSDIFResults(f.meet, {relayPrelim, relayFinals, swimmer}, f.db, index,
+                                                           false, test::writtenAt(), &notes));
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+    std::vector<const SDIFSwim*> relays;
+    const SDIFSwim* individual = nullptr;
+    for (const SDIFTeam& team : file.teams) {
+        for (const SDIFSwim& swim : team.swims)
+            (swim.isRelay ? relays.push_back(&swim) : void(individual = &swim));
+    }
+    ASSERT_FALSE(relays.empty());
+    double prelim = 0, finals = 0;
+    for (const SDIFSwim* r : relays) {
+        if (r->prelimTime > 0) {
+            prelim = r->prelimTime;
+            EXPECT_EQ(r->prelimStatus, ResultStatus::dq);
+            EXPECT_EQ(r->prelimCourse, f.meet.course());
+        }
+        if (r->finalsTime > 0) {
+            finals = r->finalsTime;
+            EXPECT_EQ(r->finalsStatus, ResultStatus::dq);
+            EXPECT_EQ(r->finalsCourse, f.meet.course());
+        }
+    }
+    EXPECT_EQ(prelim, 152.5);
+    EXPECT_EQ(finals, 150);
+    ASSERT_NE(individual, nullptr);
+    EXPECT_EQ(individual->finalsTime, 31);
+    EXPECT_EQ(individual->finalsStatus, ResultStatus::dq);
+}
+
 TEST_F(SdifResults, SplitRecords)
 {
     std::vector<double> twelve;
@@ -273,9 +315,10 @@ TEST_F(SdifResults, ReadsBack)
     EXPECT_EQ(anna.finalsSplits, (std::vector<double>{27.0, 57.1}));
     EXPECT_EQ(anna.finalsHeat, 2);
     EXPECT_EQ(anna.finalsLane, 4);
-    // SDIF writes a disqualification as "DQ": the time it swam is not kept.
-    EXPECT_EQ(swims[4].swimOffTime, 0);
+    // A disqualification keeps the time it swam, in its course.
+    EXPECT_EQ(swims[4].swimOffTime, 30.1);
     EXPECT_EQ(swims[4].swimOffStatus, ResultStatus::dq);
+    EXPECT_EQ(swims[4].swimOffCourse, Course::scy);
     const SDIFSwim& fay = swims[5];
     EXPECT_EQ(fay.stroke, Stroke::diving);
     EXPECT_EQ(fay.finalsTime, 210.55); // dive points in the time slot
@@ -431,8 +474,11 @@ TEST_F(SdifResults, ExhibitionMarksStayOnTheRoundThatWas)
 // final of the same event was swum too: it goes on a line of its own.
 TEST_F(SdifResults, NotesNameWhatTheFileCannotHold)
 {
+    // Swum in a course neither a seed nor the meet gives: its time cannot be
+    // marked.
     SwimResult dq = result(f.anna, 5, Round::final, 31);
     dq.status = ResultStatus::dq;
+    dq.course = Course::lcm;
     SwimResult falseStart = result(f.cara, 5, Round::final, 0);
     falseStart.status = ResultStatus::dfs;
     SwimResult trial = result(f.dee, 6, Round::timeTrial, 33);
@@ -443,8 +489,9 @@ TEST_F(SdifResults, NotesNameWhatTheFileCannotHold)
     (void)writeSDIFResults(f.meet, {dq, falseStart, trial, trialBesideFinal, deeFinal}, f.db, index, false,
                            test::writtenAt(), &notes);
     EXPECT_EQ(notes, (QStringList{
-                         "1 disqualified swim is written as DQ without the time swum: an SD3 swim line has no place "
-                         "for it.",
+                         "1 disqualified swim is written as DQ without the time swum: an SD3 line marks a "
+                         "disqualified time in its course column, which then gives the course of the seed beside it, "
+                         "else the meet's, and that is not the swim's.",
                          "1 declared false start is written as a disqualification: SD3 has no code for a declared "
                          "false start.",
                          "2 time trials are written as a final: SD3 has no time-trial round.",
