@@ -154,6 +154,10 @@ public:
     // Swims or meets arrived: the athletes of a team removed elsewhere that
     // nothing here names any longer go, as they went where it was removed.
     virtual void settleAthletesOfRemovedTeams() = 0;
+    // Before a batch is written: the athletes this computer removed with
+    // their team are noted while the edits' history (which the write
+    // clears) still holds them.
+    virtual void noteAthletesRemovedHere() {}
     // Of the earlier versions of meets an arriving batch replaced, those
     // that differ from what arrived only by the entries of teams removed
     // elsewhere keep no copy: the team's copy holds those entries.

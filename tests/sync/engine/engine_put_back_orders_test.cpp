@@ -10,11 +10,15 @@
 
 #include "store/edits/store_edits.h"
 
+#include "common/folder_sync_service.h"
+#include "platform/cloud/folder/folder_layout.h"
+
 #include <QDirIterator>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace engine_put_back_orders_test {
 
@@ -311,8 +315,49 @@ double timesOf(const TeamDatabase& db, const QUuid& athlete)
     return sum;
 }
 
+// When A's coach answers "Remove Everywhere" for the swims held back with
+// the team's removal.
+enum class Allowed {
+    // Before B's change is made.
+    beforeTheEdit,
+    // Once B's change went up, B took the team's removal and A took B's
+    // change.
+    afterTheEditArrived,
+    // The same, with A's sync started again before it answers.
+    afterTheEditArrivedAndARestart,
+    // A quit (its database saved and opened again, so no edit history is
+    // left) before B's change arrived, then answers once it did.
+    afterAQuitAndTheEditArrived,
+    // B makes its change once it took the team's removal (her swims still
+    // there, waiting for theirs); A answers once the change arrived.
+    afterTheEditMadeAfterTheRemovalArrived,
+};
+
+const char* nameOf(Allowed allowed)
+{
+    switch (allowed) {
+    case Allowed::beforeTheEdit:
+        return "AllowedBeforeTheEdit";
+    case Allowed::afterTheEditArrived:
+        return "AllowedAfterTheEditArrived";
+    case Allowed::afterTheEditArrivedAndARestart:
+        return "AllowedAfterTheEditArrivedAndARestart";
+    case Allowed::afterAQuitAndTheEditArrived:
+        return "AllowedAfterAQuitAndTheEditArrived";
+    case Allowed::afterTheEditMadeAfterTheRemovalArrived:
+        return "AllowedAfterTheEditMadeAfterTheRemovalArrived";
+    }
+    return "";
+}
+
+void PrintTo(Allowed allowed, std::ostream* out) { *out << nameOf(allowed); }
+
 class TeamRemovedWhileEditedTest : public two_computers_support::TwoComputers,
-                                   public testing::WithParamInterface<EditMeanwhile> {};
+                                   public testing::WithParamInterface<std::tuple<EditMeanwhile, Allowed>> {
+protected:
+    const EditMeanwhile& edit() const { return std::get<0>(GetParam()); }
+    Allowed allowed() const { return std::get<1>(GetParam()); }
+};
 
 // A removes the team; B meanwhile changes a swim or an entry of one of its
 // athletes.
@@ -328,8 +373,8 @@ TEST_P(TeamRemovedWhileEditedTest, BothComputersEndWithTheSameAthletesAndTheEdit
     const QUuid teamID = a->store.db().teams.first().id;
     const Counts before = countsOf(b->store);
     std::optional<QUuid> swimmer;
-    if (GetParam().pick) {
-        swimmer = GetParam().pick(b->store.db());
+    if (edit().pick) {
+        swimmer = edit().pick(b->store.db());
     } else {
         for (const SwimResult& swim : b->store.db().results) {
             if (!swim.isRelay && swim.athleteID)
@@ -343,11 +388,50 @@ TEST_P(TeamRemovedWhileEditedTest, BothComputersEndWithTheSameAthletesAndTheEdit
     for (int i = 0; i < 40 && !a->sync->heldDeletion(); ++i)
         run(250ms);
     ASSERT_TRUE(a->sync->heldDeletion());
-    a->sync->keeping().allowHeldDeletion();
-    run(1000ms);
-    ASSERT_TRUE(b->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) { GetParam().edit(db, *swimmer); }));
-    const double editedOnB = GetParam().mark(b->store.db(), *swimmer);
+    if (allowed() == Allowed::beforeTheEdit) {
+        a->sync->keeping().allowHeldDeletion();
+        run(1000ms);
+    }
+    if (allowed() == Allowed::afterAQuitAndTheEditArrived) {
+        const QString path = a->store.currentPath();
+        ASSERT_TRUE(a->store.save(path, true));
+        a->sync->saveStateAndWait();
+        a->sync.reset();
+        syncFilesQueue().waitUntilIdle();
+        a = makeComputer(QStringLiteral("A"));
+        a->store.files().openDatabase(path);
+        ASSERT_TRUE(a->store.undoStack().isEmpty());
+        startEngine(*a);
+        for (int i = 0; i < 80 && !(a->sync->engine() && a->sync->meta().firstMergeDone); ++i)
+            run(250ms);
+        ASSERT_TRUE(a->sync->engine() && a->sync->meta().firstMergeDone);
+    }
+    if (allowed() == Allowed::afterTheEditMadeAfterTheRemovalArrived) {
+        syncBoth();
+        ASSERT_TRUE(b->store.db().teams.isEmpty());
+        // Meets are no held removal: A's meet without her entries came with
+        // the team's, and B holds none of hers left to change.
+        const TeamDatabase& onB = b->store.db();
+        const bool namedOnB
+            = std::any_of(onB.results.begin(), onB.results.end(),
+                          [&](const SwimResult& swim) { return !swim.isRelay && swim.athleteID == swimmer; })
+            || std::any_of(onB.entries.begin(), onB.entries.end(),
+                           [&](const MeetEntry& entry) { return !entry.isRelay && entry.athleteID == swimmer; });
+        if (!namedOnB)
+            GTEST_SKIP() << "nothing of hers is left on B to change";
+    }
+    ASSERT_TRUE(b->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) { edit().edit(db, *swimmer); }));
+    const double editedOnB = edit().mark(b->store.db(), *swimmer);
     syncBoth();
+    if (allowed() != Allowed::beforeTheEdit) {
+        // B's change is on A while the swims' removals still wait there.
+        if (allowed() == Allowed::afterTheEditArrivedAndARestart)
+            restartEngine(*a);
+        for (int i = 0; i < 40 && !a->sync->heldDeletion(); ++i)
+            run(250ms);
+        ASSERT_TRUE(a->sync->heldDeletion());
+        a->sync->keeping().allowHeldDeletion();
+    }
     syncBoth();
 
     QStringList onA;
@@ -359,6 +443,11 @@ TEST_P(TeamRemovedWhileEditedTest, BothComputersEndWithTheSameAthletesAndTheEdit
     onA.sort();
     onB.sort();
     EXPECT_EQ(onA, onB) << "the two computers hold different athletes";
+    // A took B's change while her removal was still held: she came back
+    // there without a team, and the coach is told.
+    if (allowed() != Allowed::beforeTheEdit && allowed() != Allowed::afterTheEditArrivedAndARestart
+        && onA.contains(uuidText(*swimmer)))
+        EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("Athlete Kept Without a Team")));
     for (Computer* c : {a.get(), b.get()}) {
         EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString();
         // Nothing left waiting to go up for good.
@@ -377,7 +466,7 @@ TEST_P(TeamRemovedWhileEditedTest, BothComputersEndWithTheSameAthletesAndTheEdit
     syncBoth();
     for (Computer* c : {a.get(), b.get()}) {
         EXPECT_EQ(countsOf(c->store).athletes, before.athletes) << c->name.toStdString();
-        EXPECT_EQ(GetParam().mark(c->store.db(), *swimmer), editedOnB) << c->name.toStdString();
+        EXPECT_EQ(edit().mark(c->store.db(), *swimmer), editedOnB) << c->name.toStdString();
         EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString();
     }
     EXPECT_EQ(differences(), "");
@@ -385,7 +474,7 @@ TEST_P(TeamRemovedWhileEditedTest, BothComputersEndWithTheSameAthletesAndTheEdit
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, TeamRemovedWhileEditedTest,
-    testing::Values(
+    testing::Combine(testing::Values(
         EditMeanwhile{"ASwimsTime",
                       [](TeamDatabase& db, const QUuid& athlete) {
                           for (qsizetype i = 0; i < db.results.size(); ++i) {
@@ -422,7 +511,12 @@ INSTANTIATE_TEST_SUITE_P(
                           }
                       },
                       seedsOf, enteredWithoutSwims}),
-    [](const testing::TestParamInfo<EditMeanwhile>& info) { return std::string(info.param.name); });
+                     testing::Values(Allowed::beforeTheEdit, Allowed::afterTheEditArrived,
+                                     Allowed::afterTheEditArrivedAndARestart, Allowed::afterAQuitAndTheEditArrived,
+                                     Allowed::afterTheEditMadeAfterTheRemovalArrived)),
+    [](const testing::TestParamInfo<std::tuple<EditMeanwhile, Allowed>>& info) {
+        return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param));
+    });
 
 } // namespace engine_put_back_orders_test
 
@@ -530,5 +624,197 @@ TEST_P(MeetRemovalReadInPartsTest, TheMeetsCopyHoldsEverySwimWhereverTheReadStop
 // How many of the removal's lines B reads first: one, a write's worth,
 // and all but the last.
 INSTANTIATE_TEST_SUITE_P(Parts, MeetRemovalReadInPartsTest, testing::Values(1, 200, 400));
+
+} // namespace engine_put_back_orders_test
+
+namespace engine_put_back_orders_test {
+
+// What a file-sync service brings A first of B's put back.
+enum class Arrival {
+    // The team's swims (and its meet), the team record held back.
+    swimsBeforeTheTeam,
+    // The team record, the swims held back.
+    teamBeforeItsSwims,
+    // Half the swims, then the team, then the other half.
+    interleaved,
+};
+
+const char* nameOf(Arrival arrival)
+{
+    switch (arrival) {
+    case Arrival::swimsBeforeTheTeam:
+        return "SwimsBeforeTheTeam";
+    case Arrival::teamBeforeItsSwims:
+        return "TeamBeforeItsSwims";
+    case Arrival::interleaved:
+        return "Interleaved";
+    }
+    return "";
+}
+
+void PrintTo(Arrival arrival, std::ostream* out) { *out << nameOf(arrival); }
+
+// Each computer with its own copy of the folder, a file-sync service
+// between them that carries what the test lets it.
+class TeamPutBackInPartsTest : public two_computers_support::TwoComputers, public testing::WithParamInterface<Arrival> {
+protected:
+    void SetUp() override
+    {
+        TwoComputers::SetUp();
+        folderOfA = placeOf(QStringLiteral("A-folder"));
+        folderOfB = placeOf(QStringLiteral("B-folder"));
+        QDir().mkpath(folderOfA);
+        QDir().mkpath(folderOfB);
+        a->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), folderOfA);
+        b->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), folderOfB);
+        service = std::make_unique<FolderSyncService>(folderOfA, folderOfB, 190);
+    }
+
+    std::unique_ptr<CloudDatabase> makeBackend(const CloudBackendSettings& settings) override
+    {
+        if (settings.backend != QLatin1String("folder"))
+            return nullptr;
+        const QString id = settings.folderPath == folderOfA ? QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")
+                                                            : QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+        return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"), scheduler,
+                                                     nullptr, id);
+    }
+
+    // Both sync, the service carrying what it may between the rounds.
+    void carry()
+    {
+        for (int round = 0; round < 3; ++round) {
+            service->settle();
+            syncBoth();
+        }
+    }
+
+    // A with the meet fixture, then B joining through its own copy.
+    void join()
+    {
+        const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+        writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+        a->store.files().openDatabase(fileA);
+        startEngine(*a);
+        turnOn(*a);
+        syncBoth();
+        service->settle();
+        b->store.files().openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+        startEngine(*b);
+        turnOn(*b);
+        carry();
+        ASSERT_EQ(differences(), "");
+    }
+
+    static QString recordFile(SyncDataset dataset, const QString& key)
+    {
+        return folder_cloud_store::sha256Hex(syncRecordName(dataset, key));
+    }
+
+    QString folderOfA;
+    QString folderOfB;
+    std::unique_ptr<FolderSyncService> service;
+};
+
+// A removes the team and lets its swims' removal go; B takes it and puts
+// the team back from Kept Just in Case. Whatever of B's put back reaches A
+// first, A removes none of it again: no swim on A names an athlete A does
+// not have at any step, and both end with the team, its athletes, swims
+// and entries as they were, equal record by record.
+TEST_P(TeamPutBackInPartsTest, NothingPutBackIsRemovedAgainWhateverArrivesFirst)
+{
+    join();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(a->store.db().teams.size(), 1);
+    const QUuid teamID = a->store.db().teams.first().id;
+    const Counts before = countsOf(a->store);
+    ASSERT_GT(before.swims, 1);
+    const std::vector<QString> teamKeys = [this] {
+        std::vector<QString> keys;
+        for (const auto& [key, entry] : a->sync->keeping().ledger(SyncDataset::teams).entries)
+            keys.push_back(key);
+        return keys;
+    }();
+    ASSERT_EQ(teamKeys.size(), 1u);
+    std::vector<QString> swimFiles;
+    for (const auto& [key, entry] : a->sync->keeping().ledger(SyncDataset::swimResults).entries)
+        swimFiles.push_back(recordFile(SyncDataset::swimResults, key));
+    const QString teamFile = recordFile(SyncDataset::teams, teamKeys.front());
+
+    ASSERT_TRUE(edits::deleteTeams(a->store, QStringLiteral("Delete Team"), {teamID}));
+    for (int i = 0; i < 40 && !a->sync->heldDeletion(); ++i)
+        run(250ms);
+    if (a->sync->heldDeletion())
+        a->sync->keeping().allowHeldDeletion();
+    carry();
+    ASSERT_TRUE(b->store.db().teams.isEmpty());
+    ASSERT_TRUE(b->store.db().athletes.isEmpty());
+    ASSERT_EQ(differences(), "");
+
+    std::optional<ConflictCopy> copy;
+    for (const ConflictCopy& kept : b->sync->conflictCopies()) {
+        if (kept.dataset == SyncDataset::teams && kept.wholeTeamSwims)
+            copy = kept;
+    }
+    ASSERT_TRUE(copy);
+    const auto isSwim = [swimFiles](const QString& relative) {
+        return std::any_of(swimFiles.begin(), swimFiles.end(),
+                           [&relative](const QString& file) { return relative.contains(file); });
+    };
+    const auto isFirstHalfOfSwims = [swimFiles](const QString& relative) {
+        return std::any_of(swimFiles.begin(), swimFiles.begin() + std::ptrdiff_t(swimFiles.size() / 2),
+                           [&relative](const QString& file) { return relative.contains(file); });
+    };
+    const auto isTeam = [teamFile](const QString& relative) { return relative.contains(teamFile); };
+    // Each stage: the files still held back, and what A then holds.
+    struct Stage {
+        std::function<bool(const QString&)> heldBack;
+        bool teamOnA;
+        bool allSwimsOnA;
+    };
+    std::vector<Stage> stages;
+    switch (GetParam()) {
+    case Arrival::swimsBeforeTheTeam:
+        stages = {{isTeam, false, true}};
+        break;
+    case Arrival::teamBeforeItsSwims:
+        stages = {{isSwim, true, false}};
+        break;
+    case Arrival::interleaved:
+        stages = {{[=](const QString& relative) { return isTeam(relative) || isFirstHalfOfSwims(relative); }, false,
+                   false},
+                  {isFirstHalfOfSwims, true, false}};
+        break;
+    }
+    service->withhold(stages.front().heldBack);
+    runTask(scheduler, b->sync->keeping().putBack(*copy));
+    for (std::size_t stage = 0; stage < stages.size(); ++stage) {
+        SCOPED_TRACE(testing::Message() << "stage " << stage);
+        service->withhold(stages[stage].heldBack);
+        carry();
+        ASSERT_EQ(!a->store.db().teams.isEmpty(), stages[stage].teamOnA);
+        if (!stages[stage].teamOnA)
+            ASSERT_FALSE(a->store.db().results.isEmpty()) << "swims came ahead of the team";
+        ASSERT_EQ(a->store.db().results.size() == before.swims, stages[stage].allSwimsOnA);
+        // A relay may wait for its team here a while; a swim or an entry
+        // never names an athlete A does not have.
+        const QString dangling = QString::fromStdString(danglingIn(a->store));
+        EXPECT_FALSE(dangling.contains(QStringLiteral("athlete"))) << dangling.toStdString();
+        // Nothing of it went again from A.
+        EXPECT_EQ(countsOf(b->store), before) << "B";
+    }
+    service->release();
+    carry();
+    for (Computer* c : {a.get(), b.get()}) {
+        EXPECT_EQ(countsOf(c->store), before) << c->name.toStdString();
+        EXPECT_EQ(danglingIn(c->store), "") << c->name.toStdString();
+    }
+    EXPECT_EQ(differences(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TeamPutBackInPartsTest,
+                         testing::Values(Arrival::swimsBeforeTheTeam, Arrival::teamBeforeItsSwims, Arrival::interleaved),
+                         [](const testing::TestParamInfo<Arrival>& info) { return std::string(nameOf(info.param)); });
 
 } // namespace engine_put_back_orders_test

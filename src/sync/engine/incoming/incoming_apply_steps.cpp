@@ -348,6 +348,7 @@ Task<void> IncomingChanges::applyArrivingHere(std::vector<IncomingRecord> record
         refreshParkedCount();
         co_return;
     }
+    m_kept->noteAthletesRemovedHere();
     BeforeApply before = prepareOwnSaves(dataset, toApply);
     const bool firstMergeWasDone = m_saved.meta().firstMergeDone;
     auto adapterThrew = std::make_shared<bool>(false);

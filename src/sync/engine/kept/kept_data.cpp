@@ -57,6 +57,9 @@ std::map<QString, std::set<QString>> KeptData::ledgerSwimsOfMeets(const std::set
 void KeptData::deferMeetsWithSwims(std::set<QString>& newDeletions)
 {
     keepWhatStaysOfMeetsRemovedHere(newDeletions);
+    // A team removed here changes its meets: its athletes are noted while
+    // the edits' history still holds them.
+    noteAthletesRemovedHere();
     if (!m_held.deferMeetsWithSwims(newDeletions, swimsLedger()))
         return;
     // The swims decide, in this run of diffs or the next one.

@@ -13,6 +13,7 @@
 // the outgoing side's interface, and answers the outgoing side and the
 // arrivals through its own.
 
+#include "model/athlete.h"
 #include "platform/async/task.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/engine_links.h"
@@ -26,6 +27,7 @@
 #include "sync/wire/sync_dataset.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QUuid>
 
@@ -128,6 +130,17 @@ public:
     // entry here names them (their removals come after the team's), as they
     // went on the computer that removed the team.
     void settleAthletesOfRemovedTeams() override;
+    // The athletes this computer removed with their team, as they were,
+    // read from the edits' history and kept in the state folder for later
+    // starts (the history goes with a quit).
+    void noteAthletesRemovedHere() override;
+    // Another computer changed a swim or an entry of such an athlete before
+    // it had her removal (or put her team back, and its swims came ahead of
+    // it): what arrived names her, and she comes back here without a team,
+    // as that computer keeps her until her team is back. Athletes travel
+    // only on a team, so neither computer sends her: both are left with the
+    // same athletes and no swim or entry naming one that is not there.
+    void bringBackAthletesNamedHere();
     // The saves of these swims, gone here and never held by the cloud as
     // they were, go no more.
     void dropWaitingSaves(const std::set<QString>& swimKeys);
@@ -202,6 +215,17 @@ private:
     std::set<QString> m_removedTeamKeys;
     std::set<QString> m_removedAthleteKeys;
     QString m_removedHereFolder;
+    // Athletes this computer removed with their team, as stored, with when
+    // they were noted; oldest first, a bounded number for a bounded time.
+    struct AthleteRemovedHere {
+        Athlete athlete;
+        QDateTime notedAt;
+    };
+    std::vector<AthleteRemovedHere> m_athletesRemovedHere;
+    QString m_athletesRemovedHereFolder;
+    bool m_athletesRemovedHereLoaded = false;
+    void loadAthletesRemovedHere();
+    void saveAthletesRemovedHere() const;
     void loadRemovedHere();
     void saveRemovedHere() const;
 };

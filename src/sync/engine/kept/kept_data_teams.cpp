@@ -16,6 +16,8 @@
 #include "model/dates.h"
 #include "model/json_coding.h"
 #include "platform/async/files_queue.h"
+#include "store/history/undo_entry.h"
+#include "sync/state/state_file_reading.h"
 #include "sync/adapter/adapter_support.h"
 #include "sync/mappings/sync_counts.h"
 #include "sync/mappings/teams_sync_mapping.h"
@@ -223,6 +225,226 @@ bool keepWaiting(KeptCopies& copies, const ConflictCopy& copy, const QByteArray&
 } // namespace
 } // namespace kept_data_teams
 
+namespace kept_data_teams {
+namespace {
+
+// The athletes removed here with their team, in the state folder.
+constexpr auto athletesRemovedHereFileName = "athletes-removed-here.json";
+// A swim or entry changed elsewhere meanwhile reaches this computer within
+// a few fetches, or within days when the other computer was closed: a
+// month of removals, and a few teams' athletes, are remembered.
+constexpr qint64 athletesRemovedHereDays = 30;
+constexpr std::size_t athletesRemovedHereKept = 2000;
+
+// The athletes that swims and entries here name and the database does not
+// hold.
+QSet<QUuid> athletesNamedButMissing(const TeamDatabase& db)
+{
+    QSet<QUuid> here;
+    for (const Athlete& athlete : db.athletes)
+        here.insert(athlete.id);
+    QSet<QUuid> missing;
+    const auto name = [&](const std::optional<QUuid>& id) {
+        if (id && !here.contains(*id))
+            missing.insert(*id);
+    };
+    for (const SwimResult& swim : db.results) {
+        name(swim.athleteID);
+        for (const auto& leg : swim.relayLegs)
+            name(leg);
+    }
+    for (const MeetEntry& entry : db.entries) {
+        name(entry.athleteID);
+        for (const auto& leg : entry.relayLegs)
+            name(leg);
+        if (entry.prelimRelayLegs) {
+            for (const auto& leg : *entry.prelimRelayLegs)
+                name(leg);
+        }
+    }
+    return missing;
+}
+
+QString namesOf(const std::vector<Athlete>& athletes)
+{
+    QStringList names;
+    for (const Athlete& athlete : athletes)
+        names << athlete.displayName();
+    QString list = names.mid(0, 3).join(QStringLiteral(", "));
+    if (names.size() > 3)
+        list += QStringLiteral(" and ") + QString::number(names.size() - 3) + QStringLiteral(" more");
+    return list;
+}
+
+} // namespace
+} // namespace kept_data_teams
+
+void KeptData::loadAthletesRemovedHere()
+{
+    const QString folder = m_files.currentFolder();
+    if (m_athletesRemovedHereLoaded && folder == m_athletesRemovedHereFolder)
+        return;
+    m_athletesRemovedHereLoaded = true;
+    m_athletesRemovedHereFolder = folder;
+    m_athletesRemovedHere.clear();
+    if (folder.isEmpty())
+        return;
+    // Our own small file, bounded as every state file is; a record that
+    // does not read is left out.
+    const std::optional<QByteArray> bytes = readSyncStateFile(
+        QDir(folder).filePath(QLatin1String(kept_data_teams::athletesRemovedHereFileName)));
+    if (!bytes)
+        return;
+    const QJsonArray list = QJsonDocument::fromJson(*bytes).object().value(QStringLiteral("athletes")).toArray();
+    for (const QJsonValue& value : list) {
+        const QJsonObject noted = value.toObject();
+        const QDateTime at = QDateTime::fromString(noted.value(QStringLiteral("notedAt")).toString(), Qt::ISODate);
+        if (!at.isValid())
+            continue;
+        try {
+            Athlete athlete = Athlete::fromJson(noted.value(QStringLiteral("athlete")));
+            if (!athlete.id.isNull())
+                m_athletesRemovedHere.push_back({std::move(athlete), at});
+        } catch (const JsonReadError&) {
+            continue;
+        }
+        if (m_athletesRemovedHere.size() > kept_data_teams::athletesRemovedHereKept)
+            m_athletesRemovedHere.erase(m_athletesRemovedHere.begin());
+    }
+}
+
+void KeptData::saveAthletesRemovedHere() const
+{
+    if (m_athletesRemovedHereFolder.isEmpty())
+        return;
+    QJsonArray list;
+    try {
+        for (const AthleteRemovedHere& noted : m_athletesRemovedHere) {
+            QJsonObject entry;
+            entry.insert(QStringLiteral("athlete"), noted.athlete.toJson());
+            entry.insert(QStringLiteral("notedAt"), noted.notedAt.toUTC().toString(Qt::ISODate));
+            list.append(entry);
+        }
+    } catch (const JsonWriteError&) {
+        return;
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("athletes"), list);
+    m_files.writeStateFile(
+        QJsonDocument(root).toJson(QJsonDocument::Compact),
+        QDir(m_athletesRemovedHereFolder).filePath(QLatin1String(kept_data_teams::athletesRemovedHereFileName)));
+}
+
+void KeptData::noteAthletesRemovedHere()
+{
+    StoreFace* store = m_context.store();
+    if (!store)
+        return;
+    loadAthletesRemovedHere();
+    const TeamDatabase& db = store->db();
+    QSet<QUuid> here;
+    for (const Athlete& athlete : db.athletes)
+        here.insert(athlete.id);
+    QSet<QUuid> teamsHere;
+    for (const Team& team : db.teams)
+        teamsHere.insert(team.id);
+    const QDateTime now = m_context.scheduler().currentDateTime();
+    const QDateTime forgetBefore = now.addDays(-kept_data_teams::athletesRemovedHereDays);
+    // One here again (her team put back, the removal undone) is no longer
+    // removed; one noted long ago is forgotten.
+    bool changed = std::erase_if(m_athletesRemovedHere, [&](const AthleteRemovedHere& noted) {
+        return here.contains(noted.athlete.id) || noted.notedAt < forgetBefore;
+    }) > 0;
+    QSet<QUuid> noted;
+    for (const AthleteRemovedHere& removed : m_athletesRemovedHere)
+        noted.insert(removed.athlete.id);
+    // Newest first: each athlete as the latest state that still held her
+    // had her. A state whose athletes equal those of the one looked at
+    // before (an edit of anything else; cheap where they share storage)
+    // holds nobody new.
+    const QList<UndoEntry>& history = store->undoStack();
+    const auto* previous = &db.athletes;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        const auto& athletes = it->database.athletes;
+        if (athletes == *previous)
+            continue;
+        previous = &athletes;
+        for (const Athlete& athlete : athletes) {
+            if (here.contains(athlete.id) || noted.contains(athlete.id) || !athlete.teamID
+                || teamsHere.contains(*athlete.teamID))
+                continue;
+            noted.insert(athlete.id);
+            m_athletesRemovedHere.push_back({athlete, now});
+            changed = true;
+        }
+    }
+    if (m_athletesRemovedHere.size() > kept_data_teams::athletesRemovedHereKept) {
+        const auto past = std::ptrdiff_t(m_athletesRemovedHere.size() - kept_data_teams::athletesRemovedHereKept);
+        m_athletesRemovedHere.erase(m_athletesRemovedHere.begin(), m_athletesRemovedHere.begin() + past);
+    }
+    if (changed)
+        saveAthletesRemovedHere();
+}
+
+void KeptData::bringBackAthletesNamedHere()
+{
+    StoreFace* store = m_context.store();
+    if (!store)
+        return;
+    const QSet<QUuid> missing = kept_data_teams::athletesNamedButMissing(store->db());
+    if (missing.isEmpty())
+        return;
+    loadAthletesRemovedHere();
+    QSet<QUuid> teamsHere;
+    for (const Team& team : store->db().teams)
+        teamsHere.insert(team.id);
+    std::vector<Athlete> back;
+    for (const AthleteRemovedHere& noted : m_athletesRemovedHere) {
+        if (!missing.contains(noted.athlete.id))
+            continue;
+        // As the other computer keeps her: her removed team's places
+        // emptied, nothing else changed.
+        Athlete athlete = noted.athlete;
+        for (std::optional<QUuid>* team : {&athlete.teamID, &athlete.team2ID, &athlete.team3ID}) {
+            if (*team && !teamsHere.contains(**team))
+                team->reset();
+        }
+        back.push_back(std::move(athlete));
+    }
+    if (back.empty())
+        return;
+    bool written = false;
+    {
+        // The save spins an event loop; no task step may run inside it.
+        ResumeHold hold;
+        written = store->applySyncChange([&back](TeamDatabase& db) {
+            for (const Athlete& athlete : back)
+                db.athletes.append(athlete);
+        });
+    }
+    if (!written)
+        return;
+    for (const SyncDataset dataset : {SyncDataset::teams, SyncDataset::attendanceSessions, SyncDataset::practiceGroups})
+        m_incoming.noteWrittenHere(dataset);
+    QSet<QUuid> returned;
+    for (const Athlete& athlete : back)
+        returned.insert(athlete.id);
+    std::erase_if(m_athletesRemovedHere,
+                  [&returned](const AthleteRemovedHere& noted) { return returned.contains(noted.athlete.id); });
+    saveAthletesRemovedHere();
+
+    SyncNotice notice;
+    const bool one = back.size() == 1;
+    notice.title = one ? QStringLiteral("Athlete Kept Without a Team") : QStringLiteral("Athletes Kept Without a Team");
+    notice.message = kept_data_teams::namesOf(back)
+        + (one ? QStringLiteral(", removed here with a team, is back here without a team: another computer sent "
+                                "swims or entries of this athlete, which both computers keep.")
+               : QStringLiteral(", removed here with their team, are back here without a team: another computer sent "
+                                "swims or entries of theirs, which both computers keep."));
+    notice.date = m_context.scheduler().currentDateTime();
+    m_context.host().showNotice(notice);
+}
+
 Task<std::vector<TeamAboutToGo>> KeptData::teamsAboutToGo(std::vector<QString> deletions)
 {
     std::vector<TeamAboutToGo> leaving;
@@ -380,6 +602,7 @@ void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
 
 void KeptData::settleAthletesOfRemovedTeams()
 {
+    bringBackAthletesNamedHere();
     StoreFace* store = m_context.store();
     if (m_athletesOfRemovedTeams.empty() || !store)
         return;
