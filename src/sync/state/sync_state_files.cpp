@@ -192,10 +192,10 @@ LoadedSyncState SyncStateFiles::readFolder(const QString& folder)
     if (folder.isEmpty())
         return state;
     for (const SyncDataset dataset : allCases<SyncDataset>()) {
-        const auto bytes = readSyncStateFile(fileIn(folder, ledgerFileName(dataset)));
+        auto bytes = readSyncStateFile(fileIn(folder, ledgerFileName(dataset)));
         if (!bytes)
             continue;
-        if (auto ledger = SyncLedger::fromPropertyList(*bytes))
+        if (auto ledger = SyncLedger::fromPropertyList(std::move(*bytes)))
             state.ledgers.emplace(dataset, std::move(*ledger));
     }
     if (const auto bytes = readSyncStateFile(fileIn(folder, metaName))) {
@@ -208,7 +208,14 @@ LoadedSyncState SyncStateFiles::readFolder(const QString& folder)
 
 void SyncStateFiles::load(const QString& folder, std::function<void(LoadedSyncState)> completion)
 {
-    queue([folder, completion = std::move(completion)] { completion(readFolder(folder)); });
+    queue([folder, completion = std::move(completion)] {
+        completion(readFolder(folder));
+        // Reading a ledger holds its file and the tree read from it, then
+        // the tree and the ledger made of it, and frees all but the ledger
+        // here: what is kept set aside can be tens of megabytes in each
+        // dataset, and the launch goes on to try it again.
+        returnFreedMemoryNow();
+    });
 }
 
 void SyncStateFiles::removeAll()

@@ -1,6 +1,7 @@
-// What writing the saved state costs in resident memory once done: a ledger
-// that keeps payloads set aside is encoded whole on the files queue when a
-// page has set them aside, and may not leave what it took resident after it.
+// What writing and reading back the saved state cost in resident memory once
+// done: a ledger that keeps payloads set aside is encoded whole on the files
+// queue when a page has set them aside, and read whole at the next launch,
+// and neither may leave what it took resident after it.
 
 #include "sync/engine/arrivals_memory_support.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace state_files_memory_test {
 
@@ -25,7 +27,7 @@ using namespace qvl::test;
 
 // Payloads just under the size from which the allocator maps a block on its
 // own, as the largest payloads of texts pack: their copies made while the
-// ledger is encoded come from the queue thread's arena.
+// ledger is encoded or read come from the queue thread's arena.
 constexpr int keptPayloads = 64;
 constexpr qsizetype keptPayloadBytes = 900 * 1024;
 constexpr long keptMB = long((keptPayloads * keptPayloadBytes) >> 20);
@@ -86,6 +88,35 @@ TEST_F(StateFilesMemoryTest, WritingALedgerThatKeepsPayloadsAsideLeavesNothingRe
         std::fflush(stdout);
         if (arrivals_memory_support::boundsHold)
             EXPECT_LT(after - start, marginMB) << "save " << round;
+    }
+}
+
+// Read back, the ledger holds its payloads once; the file and the tree read
+// from it are not left resident beside it.
+TEST_F(StateFilesMemoryTest, ReadingBackALedgerThatKeepsPayloadsAsideHoldsWhatItKeeps)
+{
+    {
+        const SyncLedger ledger = ledgerKeepingAside();
+        files.saveLedger(ledger, SyncDataset::teams);
+        queue.waitUntilIdle();
+    }
+    const long start = heldMB();
+    std::optional<LoadedSyncState> loaded;
+    ResidentPeak memory;
+    files.load(files.currentFolder(), [&loaded](LoadedSyncState state) { loaded = std::move(state); });
+    queue.waitUntilIdle();
+    memory.stop();
+    const long after = residentMegabytes();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->ledgers.count(SyncDataset::teams), 1U);
+    EXPECT_EQ(loaded->ledgers.at(SyncDataset::teams).parked.size(), size_t(keptPayloads));
+    std::printf("[ measured ] reading back a ledger keeping %ld MB aside: resident rise %ld MB, after it %+ld MB\n",
+                keptMB, memory.rise(), after - start);
+    std::fflush(stdout);
+    if (arrivals_memory_support::boundsHold) {
+        EXPECT_LT(after - start, keptMB + marginMB);
+        // The file and the tree, not a third copy beside them.
+        EXPECT_LT(memory.rise(), 2 * keptMB + marginMB);
     }
 }
 
