@@ -64,6 +64,9 @@ void SerialQueue::run()
             m_running = true;
         }
         task();
+        // What the task holds goes before the queue is idle: a caller that
+        // waits for it may count on the task's copies being gone.
+        task = nullptr;
         {
             std::lock_guard lock(m_mutex);
             m_running = false;

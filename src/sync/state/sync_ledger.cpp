@@ -153,12 +153,10 @@ QByteArray readData(plist_t node)
 {
     if (!node || plist_get_node_type(node) != PLIST_DATA)
         throw Unreadable{};
-    char* bytes = nullptr;
+    // Copied once, from the tree: not into a buffer of its own first.
     uint64_t length = 0;
-    plist_get_data_val(node, &bytes, &length);
-    QByteArray result(bytes, bytes ? qsizetype(length) : 0);
-    std::free(bytes);
-    return result;
+    const char* bytes = plist_get_data_ptr(node, &length);
+    return QByteArray(bytes, bytes ? qsizetype(length) : 0);
 }
 
 std::optional<QByteArray> readOptionalData(plist_t dict, const char* name)
@@ -420,14 +418,24 @@ void SyncLedger::rememberDeletion(const QString& key, const QDateTime& when, con
     sync_ledger::keepNewestDeletions(deleted);
 }
 
-std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
+namespace sync_ledger {
+namespace {
+
+// The file's tree; none when it is no binary property list or holds a text
+// that is not safe to read.
+PlistPtr parsedTree(QByteArrayView bytes)
 {
     if (bytes.size() < 8 || bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max())
         || !plist_is_binary(bytes.data(), uint32_t(bytes.size())) || !sync_ledger::textsAreSafe(bytes))
-        return std::nullopt;
+        return nullptr;
     plist_t parsed = nullptr;
     plist_from_bin(bytes.data(), uint32_t(bytes.size()), &parsed);
-    sync_ledger::PlistPtr root(parsed);
+    return PlistPtr(parsed);
+}
+
+std::optional<SyncLedger> fromTree(const PlistPtr& root)
+{
+    const plist_t parsed = plist_t(root.get());
     if (!parsed || plist_get_node_type(parsed) != PLIST_DICT)
         return std::nullopt;
     try {
@@ -446,6 +454,21 @@ std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
     } catch (const sync_ledger::Unreadable&) {
         return std::nullopt;
     }
+}
+
+} // namespace
+} // namespace sync_ledger
+
+std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
+{
+    return sync_ledger::fromTree(sync_ledger::parsedTree(bytes));
+}
+
+std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArray&& bytes)
+{
+    const sync_ledger::PlistPtr root = sync_ledger::parsedTree(bytes);
+    bytes = QByteArray();
+    return sync_ledger::fromTree(root);
 }
 
 } // namespace qvl

@@ -131,6 +131,10 @@ struct SyncLedger {
     // is present but cannot be read makes the whole ledger unreadable (none).
     // Of more remembered deletions than are ever kept, the newest are read.
     static std::optional<SyncLedger> fromPropertyList(QByteArrayView bytes);
+    // The same, letting go of the file's bytes once they are read into a
+    // tree: a ledger keeping payloads aside is then held twice while it is
+    // read, not three times.
+    static std::optional<SyncLedger> fromPropertyList(QByteArray&& bytes);
 
     // A record of the key is parked that holds back what this computer
     // would send of it: one of a newer format, one that waits, or one not

@@ -2,6 +2,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/error.h"
+#include "platform/memory/freed_memory.h"
 #include "store/files/backup_file_io.h"
 #include "store/files/file_utils.h"
 #include "sync/state/sync_diagnostics.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace qvl {
 
@@ -25,6 +28,17 @@ QString fileIn(const QString& folder, const QString& name)
 }
 
 } // namespace
+
+namespace sync_state_files {
+namespace {
+
+// The size of a ledger's file past which what its encoding freed is handed
+// back once it is written: a trim walks every arena, and a small ledger
+// leaves little behind.
+constexpr qsizetype largeLedgerBytes = 8 * 1024 * 1024;
+
+} // namespace
+} // namespace sync_state_files
 
 SyncStateFiles::SyncStateFiles(SerialQueue& filesQueue, QString rootFolder)
     : m_queue(filesQueue)
@@ -139,7 +153,7 @@ void SyncStateFiles::saveLedger(const SyncLedger& ledger, SyncDataset dataset)
         others = m_ledgerWrites->others;
         m_ledgerWrites->latest[path] = {serial, others};
     }
-    m_queue.async([root = m_root, path, ledger, writes = m_ledgerWrites, serial, others] {
+    m_queue.async([root = m_root, path, held = ledger, writes = m_ledgerWrites, serial, others]() mutable {
         {
             const std::lock_guard lock(writes->mutex);
             const auto it = writes->latest.find(path);
@@ -150,7 +164,19 @@ void SyncStateFiles::saveLedger(const SyncLedger& ledger, SyncDataset dataset)
                     writes->latest.erase(it);
             }
         }
-        writeStateFile(root, ledger.toPropertyList(), path);
+        // The copy goes with its file, before the memory is handed back: it
+        // may hold the last of payloads the engine has let go of since.
+        std::optional<QByteArray> bytes = std::exchange(held, SyncLedger()).toPropertyList();
+        const qsizetype written = bytes ? bytes->size() : 0;
+        writeStateFile(root, bytes, path);
+        bytes.reset();
+        // Encoding copies every payload the ledger holds (those it keeps
+        // set aside too) and then the whole file, mostly in this thread's
+        // arena, where the allocator keeps what was freed: after a page
+        // that set payloads aside, the save that follows it would leave a
+        // copy of them resident until something next handed memory back.
+        if (written >= sync_state_files::largeLedgerBytes)
+            returnFreedMemoryNow();
     });
 }
 
@@ -166,10 +192,10 @@ LoadedSyncState SyncStateFiles::readFolder(const QString& folder)
     if (folder.isEmpty())
         return state;
     for (const SyncDataset dataset : allCases<SyncDataset>()) {
-        const auto bytes = readSyncStateFile(fileIn(folder, ledgerFileName(dataset)));
+        auto bytes = readSyncStateFile(fileIn(folder, ledgerFileName(dataset)));
         if (!bytes)
             continue;
-        if (auto ledger = SyncLedger::fromPropertyList(*bytes))
+        if (auto ledger = SyncLedger::fromPropertyList(std::move(*bytes)))
             state.ledgers.emplace(dataset, std::move(*ledger));
     }
     if (const auto bytes = readSyncStateFile(fileIn(folder, metaName))) {
@@ -182,7 +208,14 @@ LoadedSyncState SyncStateFiles::readFolder(const QString& folder)
 
 void SyncStateFiles::load(const QString& folder, std::function<void(LoadedSyncState)> completion)
 {
-    queue([folder, completion = std::move(completion)] { completion(readFolder(folder)); });
+    queue([folder, completion = std::move(completion)] {
+        completion(readFolder(folder));
+        // Reading a ledger holds its file and the tree read from it, then
+        // the tree and the ledger made of it, and frees all but the ledger
+        // here: what is kept set aside can be tens of megabytes in each
+        // dataset, and the launch goes on to try it again.
+        returnFreedMemoryNow();
+    });
 }
 
 void SyncStateFiles::removeAll()

@@ -12,6 +12,7 @@
 #include "common/test_support.h"
 
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/memory/freed_memory.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/wire/payload_packing.h"
 
@@ -93,6 +94,10 @@ TEST_F(FolderArrivalsMemoryTest, PagesOfThePayloadsThatTakeTheMostReadStayWithin
     // Every page sets aside into the teams.
     constexpr long keptBoundMB = arrivals_memory_support::keptBoundMB(1);
 
+    // What the program holds, not what the allocator kept of what closing A
+    // freed: a start that counts that would hide as much staying after a
+    // page.
+    returnFreedMemoryNow();
     const long start = residentMegabytes();
     int round = 0;
     for (const Row& row : rows) {

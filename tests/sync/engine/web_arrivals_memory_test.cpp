@@ -447,8 +447,9 @@ TEST_F(WebArrivalsMemoryTest, APageOfArrivalsStaysWithinItsResidentBoundWhatever
     // each dataset, before its first fetch: unpacked on workers, a group at
     // a time, as a page is read (all of them unpacked at once on the
     // interface thread held it for over a second). The quit before it may
-    // wait for the state to be written. What the launch takes of resident
-    // memory is printed: most of it is the reading of the saved state.
+    // wait for the state to be written. The launch, its reading of the
+    // saved state and its tries of what is set aside, stays within the
+    // bound of a page.
     {
         SCOPED_TRACE("the next launch");
         const OptionalDate syncedBefore = b->sync->lastSyncedAt();
@@ -474,8 +475,10 @@ TEST_F(WebArrivalsMemoryTest, APageOfArrivalsStaysWithinItsResidentBoundWhatever
         EXPECT_TRUE(fetched()) << "the launch's first fetch never ended";
         EXPECT_TRUE(b->sync->reporting().statusText().contains(QStringLiteral("could not be read; kept aside")))
             << b->sync->reporting().statusText().toStdString();
-        if (boundsHold)
+        if (boundsHold) {
+            EXPECT_LT(memory.rise(), residentBoundMB);
             EXPECT_EQ(stalls.over(), 0) << "the longest " << stalls.longest() << " ms";
+        }
     }
 }
 

@@ -164,4 +164,9 @@ void letGoOnAWorker(SpentBatches spent, bool pageEnds)
             [spent = std::move(spent), pageEnds]() mutable { fetched_page::letGoOfGroup(spent, pageEnds); });
 }
 
+void handBackFreedMemoryOnAWorker()
+{
+    async_detail::startInPool(&fetched_page::returnFreedMemory);
+}
+
 } // namespace qvl::fetched_page

@@ -67,5 +67,9 @@ Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<Clou
 // large group unpacked held the window for tens of milliseconds. At the
 // end of a page (`pageEnds`), what the allocator keeps free goes back too.
 void letGoOnAWorker(SpentBatches spent, bool pageEnds = false);
+// Hands what the allocator keeps free back to the system, on a worker: for
+// after a group of records read some other way (the payloads set aside,
+// tried again) has been applied and let go of.
+void handBackFreedMemoryOnAWorker();
 
 } // namespace qvl::fetched_page

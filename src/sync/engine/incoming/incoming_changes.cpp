@@ -18,6 +18,7 @@
 #include "sync/engine/incoming/fetched_page.h"
 #include "sync/engine/saved_state.h"
 #include "sync/wire/payload_packing.h"
+#include "sync/wire/wire_json.h"
 
 #include <algorithm>
 #include <functional>
@@ -68,6 +69,17 @@ qsizetype unpackedEstimate(const QByteArray& packed)
     return declared ? std::min(*declared, limit) : limit;
 }
 
+// What a record unpacked again holds while it is applied, as a fetched
+// page's group counts it: its text, its packed form and the tree its text
+// reads to (counted in one pass that builds nothing).
+qint64 heldWhenApplied(const IncomingRecord& record)
+{
+    const qint64 values = std::min(WireJSON::valueBudget(record.compressedPayload.size()),
+                                   coachItemParsedLimit(record.payload.size()) / qint64(sizeof(WireJSON)));
+    return qint64(record.payload.size()) + qint64(record.compressedPayload.size())
+        + WireJSON::layout(record.payload, values).treeBytes;
+}
+
 // The parked records from `from` unpacked, on a worker, as a fetched page's
 // group is read: the first whatever its size, then those after it while
 // what they unpack to stays within the group's budget. A dataset keeps up
@@ -78,15 +90,22 @@ ParkedGroup unpackParkedGroup(ParkedToRetry waiting, size_t from)
 {
     ParkedGroup group;
     qsizetype unpacked = 0;
+    qint64 held = 0;
     size_t end = from;
     for (; end < waiting->size(); ++end) {
         const auto& [key, parked] = (*waiting)[end];
         const qsizetype estimate = unpackedEstimate(*parked.compressedPayload);
-        if (end > from && estimate > fetched_page::groupUnpackedBudget - unpacked)
+        // Within what a page's group may hold read, too: a few payloads of
+        // small values within the unpacked budget read to trees many times
+        // their texts, and the next launch rose by over 700 MB applying them.
+        if (end > from && (estimate > fetched_page::groupUnpackedBudget - unpacked
+                           || held >= fetched_page::groupHeldBudget))
             break;
         unpacked += estimate;
-        if (std::optional<IncomingRecord> record = incomingOf(key, parked))
+        if (std::optional<IncomingRecord> record = incomingOf(key, parked)) {
+            held += incoming_changes::heldWhenApplied(*record);
             group.records.push_back(std::move(*record));
+        }
     }
     group.end = end;
     return group;
@@ -308,6 +327,12 @@ Task<void> IncomingChanges::retryParkedRecordsHere()
             co_await m_context.exclusively(std::bind_front(&IncomingChanges::applyArriving, this, std::move(group.records),
                                                            std::move(removals), std::map<QString, ParkedRecord>(),
                                                            dataset));
+            // What the group unpacked and what its apply made of it are
+            // freed by now, in the arenas of the threads that made them:
+            // left there, each group's memory stayed beside the next one's
+            // (the launch after a page of the largest payloads rose past
+            // 700 MB), whereas a page's groups hand theirs back as they go.
+            fetched_page::handBackFreedMemoryOnAWorker();
         } while (from < waiting->size());
     }
     refreshParkedCount();
