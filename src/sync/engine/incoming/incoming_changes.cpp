@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -111,19 +112,34 @@ ParkedGroup unpackParkedGroup(ParkedToRetry waiting, size_t from)
     return group;
 }
 
+// Versions that wait for another record, copied from the ledgers (their
+// payloads shared, not copied) to be unpacked on a worker.
+using AwaitingToUnpack = std::shared_ptr<const std::vector<std::tuple<SyncDataset, QString, ParkedRecord>>>;
+
 // The waiting versions of each dataset whose awaited record is in `names`
-// (all of them for none).
-std::map<SyncDataset, std::vector<IncomingRecord>> awaitingOf(const std::map<SyncDataset, SyncLedger>& ledgers,
-                                                              const std::set<QString>* names)
+// (all of them for none), still packed.
+AwaitingToUnpack awaitingParked(const std::map<SyncDataset, SyncLedger>& ledgers, const std::set<QString>* names)
 {
-    std::map<SyncDataset, std::vector<IncomingRecord>> out;
+    auto out = std::make_shared<std::vector<std::tuple<SyncDataset, QString, ParkedRecord>>>();
     for (const auto& [dataset, ledger] : ledgers) {
         for (const auto& [key, parked] : ledger.parked) {
             if (!parked.awaiting || (names && !names->contains(*parked.awaiting)))
                 continue;
-            if (std::optional<IncomingRecord> record = incomingOf(key, parked))
-                out[dataset].push_back(std::move(*record));
+            out->emplace_back(dataset, key, parked);
         }
+    }
+    return out;
+}
+
+// The waiting versions unpacked, by dataset. Run on a worker: a meet's
+// swims that waited for it can be thousands, and unpacking them on the
+// interface thread held it while the meet arrived.
+std::map<SyncDataset, std::vector<IncomingRecord>> unpackAwaiting(AwaitingToUnpack waiting)
+{
+    std::map<SyncDataset, std::vector<IncomingRecord>> out;
+    for (const auto& [dataset, key, parked] : *waiting) {
+        if (std::optional<IncomingRecord> record = incomingOf(key, parked))
+            out[dataset].push_back(std::move(*record));
     }
     return out;
 }
@@ -227,7 +243,10 @@ Task<void> IncomingChanges::retryAwaiting(std::set<QString> arrived, std::set<QS
         const std::set<QString>& names = release ? gone : arrived;
         if (names.empty())
             continue;
-        auto waiting = incoming_changes::awaitingOf(std::as_const(m_saved).ledgers(), &names);
+        auto waiting = co_await runInBackground(std::bind_front(
+            &incoming_changes::unpackAwaiting, incoming_changes::awaitingParked(std::as_const(m_saved).ledgers(), &names)));
+        if (m_context.engineSerial() != serial)
+            co_return;
         for (auto& [dataset, records] : waiting) {
             if (m_context.engineSerial() != serial)
                 co_return;
@@ -283,7 +302,8 @@ Task<void> IncomingChanges::releaseAwaited(quint64 serial)
 
 Task<void> IncomingChanges::placeAwaitedWithout(quint64 serial)
 {
-    auto waiting = incoming_changes::awaitingOf(std::as_const(m_saved).ledgers(), nullptr);
+    auto waiting = co_await runInBackground(std::bind_front(
+        &incoming_changes::unpackAwaiting, incoming_changes::awaitingParked(std::as_const(m_saved).ledgers(), nullptr)));
     for (auto& [dataset, records] : waiting) {
         if (!m_context.engine() || m_context.engineSerial() != serial)
             co_return;
