@@ -249,20 +249,19 @@ TEST_F(MeetEventsEditorViewTest, ADivingRowIsTallEnoughForItsTwoLinesOnTheEvents
     auto* stroke = in<QComboBox>(0, EventsTableModel::eventColumn, "eventStroke");
     ASSERT_TRUE(stroke);
     Q_EMIT stroke->activated(stroke->findData(QStringLiteral("F|I")));
-    test::settle(30);
-    ASSERT_EQ(storedEvent(0).stroke, Stroke::diving);
+    ASSERT_TRUE(test::waitUntil([&] { return storedEvent(0).stroke == Stroke::diving; }, 30000));
+    // The rows are laid out again after the model tells of the change.
+    EXPECT_TRUE(test::waitUntil([&] { return rows->sectionSize(0) > oneLine; }, 30000));
     EventCell* cell = view.cell(0, EventsTableModel::eventColumn);
     ASSERT_TRUE(cell);
-    EXPECT_GT(rows->sectionSize(0), oneLine);
     EXPECT_GE(rows->sectionSize(0), cell->minimumSizeHint().height());
     EXPECT_EQ(rows->sectionSize(1), oneLine);
 
     view.faceButton(true)->click();
-    test::settle(30);
-    EXPECT_EQ(rows->sectionSize(0), oneLine) << "the times and fees face has no two-line cell";
+    EXPECT_TRUE(test::waitUntil([&] { return rows->sectionSize(0) == oneLine; }, 30000))
+        << "the times and fees face has no two-line cell";
     view.faceButton(false)->click();
-    test::settle(30);
-    EXPECT_GT(rows->sectionSize(0), oneLine);
+    EXPECT_TRUE(test::waitUntil([&] { return rows->sectionSize(0) > oneLine; }, 30000));
 }
 
 TEST_F(MeetEventsEditorViewTest, StoredValuesOutsideAMenuShowNoChoiceAndAreNotWritten)
