@@ -12,6 +12,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace qvl::first_frame_hold {
 
@@ -25,8 +29,26 @@ void end();
 // false.
 bool held();
 // How many of `wanted` helper threads may run now: all of them, or while
-// held, as many as there are cores no program is running on just then,
-// less one for the window's own work.
+// held, as many as there are cores this process may run on that were idle
+// over the last few tens of milliseconds (threads of this process count as
+// busy), less one for the window's own work; none until that can be told.
 std::size_t helpersAllowed(std::size_t wanted);
+
+// ----- how the hold judges the cores (for its tests) -----
+
+// One core's times from the kernel's counters (/proc/stat), in its ticks.
+struct CoreTimes {
+    int core = -1;
+    std::uint64_t idle = 0;  // idle and waiting for input or output
+    std::uint64_t total = 0; // every state but the guests' (counted in the user time already)
+};
+// The lines "cpuN ..." of /proc/stat's text; lines it cannot read are left out.
+std::vector<CoreTimes> coreTimesOf(std::string_view procStat);
+// How many of the cores `allowed` were idle more than half of the span
+// between the readings `before` and `after`: a core missing from either or
+// whose counters went back counts as busy. None when no time passed on one
+// of them, which the counters' ticks cannot yet tell.
+std::optional<int> idleCoresBetween(const std::vector<CoreTimes>& before, const std::vector<CoreTimes>& after,
+                                    const std::vector<int>& allowed);
 
 } // namespace qvl::first_frame_hold
