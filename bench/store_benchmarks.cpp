@@ -112,12 +112,18 @@ QVL_FILE_BENCHMARK(json_parse)
 }
 
 // The document's bytes to the database in memory (on every core), without
-// the load-time checks and the index.
+// the load-time checks and the index. Counter cpu_ms: the processor time of
+// every thread per decode, the work the cores share.
 QVL_FILE_BENCHMARK(decode)
 {
     const QByteArray& bytes = file.bytes();
-    for (auto _ : state)
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        const double cpuBefore = processCpuSeconds();
         benchmark::DoNotOptimize(qvl::decodeDatabase(bytes));
+        cpuSeconds += processCpuSeconds() - cpuBefore;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["db_heap_MB"] = double(file.databaseHeapBytes()) / (1024.0 * 1024.0);
 }
 

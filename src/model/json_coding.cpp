@@ -216,9 +216,8 @@ QUuid JsonCoder<QUuid>::read(JsonTreeValue v)
 {
     if (!v.isString())
         throw JsonReadError(QStringLiteral("expected a UUID"));
-    std::array<char16_t, shortText> buffer;
-    if (const std::optional<QStringView> text = widened(v, buffer)) {
-        if (const auto id = parseUuidText(*text))
+    if (const std::optional<std::string_view> text = v.plainText()) {
+        if (const auto id = parseUuidBytes(*text))
             return *id;
     }
     return read(v.toQJsonValue()); // the same check again, for its message or a text with escapes
@@ -665,14 +664,19 @@ QString uuidText(const QUuid& id)
     return text;
 }
 
-std::optional<QUuid> parseUuidText(QStringView text)
+namespace json_coding {
+namespace {
+
+// The whole text, exactly: ASCII hex digits in groups of 8-4-4-4-12, and
+// nothing before or after (QUuid alone would also take braces, or read the
+// digits out of a longer text). Checked and read by hand in one pass: every
+// ID of a database passes here as it opens.
+template <typename Char>
+std::optional<QUuid> uuidFrom(const Char* chars, qsizetype size)
 {
-    // The whole text, exactly: ASCII hex digits in groups of 8-4-4-4-12, and
-    // nothing before or after (QUuid alone would also take braces, or read
-    // the digits out of a longer text). Checked and read by hand in one
-    // pass: every ID of a database passes here as it opens.
     constexpr qsizetype length = 36;
-    if (text.size() != length || text[8] != u'-' || text[13] != u'-' || text[18] != u'-' || text[23] != u'-')
+    if (size != length || chars[8] != Char('-') || chars[13] != Char('-') || chars[18] != Char('-')
+        || chars[23] != Char('-'))
         return std::nullopt;
     // The digits' places in the text, dashes skipped.
     static constexpr std::array<uchar, 32> places = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 14, 15, 16, 17,
@@ -688,18 +692,35 @@ std::optional<QUuid> parseUuidText(QStringView text)
             values[size_t(c)] = static_cast<signed char>(c - 'A' + 10);
         return values;
     }();
-    const QChar* chars = text.data();
     std::array<uchar, 16> bytes{};
     for (size_t i = 0; i < 16; ++i) {
-        const char16_t high = chars[places[2 * i]].unicode();
-        const char16_t low = chars[places[2 * i + 1]].unicode();
+        const auto high = static_cast<std::make_unsigned_t<Char>>(chars[places[2 * i]]);
+        const auto low = static_cast<std::make_unsigned_t<Char>>(chars[places[2 * i + 1]]);
         const int h = high < 128 ? hex[high] : -1;
         const int l = low < 128 ? hex[low] : -1;
         if ((h | l) < 0)
             return std::nullopt;
         bytes[i] = uchar((h << 4) | l);
     }
-    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    // The bytes in the order they are written (RFC 4122), as QUuid::fromRfc4122 reads them.
+    const uint data1 = (uint(bytes[0]) << 24) | (uint(bytes[1]) << 16) | (uint(bytes[2]) << 8) | uint(bytes[3]);
+    const ushort data2 = ushort((bytes[4] << 8) | bytes[5]);
+    const ushort data3 = ushort((bytes[6] << 8) | bytes[7]);
+    return QUuid(data1, data2, data3, bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
+                 bytes[15]);
+}
+
+} // namespace
+} // namespace json_coding
+
+std::optional<QUuid> parseUuidText(QStringView text)
+{
+    return json_coding::uuidFrom(text.utf16(), text.size());
+}
+
+std::optional<QUuid> parseUuidBytes(std::string_view text)
+{
+    return json_coding::uuidFrom(text.data(), qsizetype(text.size()));
 }
 
 } // namespace qvl

@@ -692,5 +692,7 @@ QDateTime nowWholeSeconds();
 // UUIDs in the stored form.
 QString uuidText(const QUuid& id); // upper case, no braces
 std::optional<QUuid> parseUuidText(QStringView text);
+// The same for ASCII bytes (any other byte is not a digit).
+std::optional<QUuid> parseUuidBytes(std::string_view text);
 
 } // namespace qvl

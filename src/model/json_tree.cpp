@@ -65,6 +65,28 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
+// Whether the NUL-ended `key` begins with the first min(length, 8) bytes of
+// `prefix` (see JsonTree::Member) and, when shorter than eight, ends there.
+// A prefix holds no NUL within the length, so a shorter key stops the loop.
+bool spellsPrefix(const char* key, std::uint64_t prefix, std::uint32_t length)
+{
+    const std::uint32_t bytes = std::min<std::uint32_t>(length, 8);
+    for (std::uint32_t i = 0; i < bytes; ++i) {
+        if (static_cast<unsigned char>(key[i]) != static_cast<unsigned char>(prefix >> (56 - 8 * i)))
+            return false;
+    }
+    return length >= 8 || key[length] == '\0';
+}
+
+// Whether the NUL-ended `key` is `name` and nothing more.
+bool spells(const char* key, std::string_view name)
+{
+    size_t i = 0;
+    while (i < name.size() && key[i] == name[i])
+        ++i;
+    return i == name.size() && key[i] == '\0';
+}
+
 // The position of the first byte of the eight at `p` that ends a run of
 // plain text (a quote, a backslash, a control character or a byte past
 // ASCII), 8 when there is none. Bytes above the first such byte may be
@@ -351,7 +373,7 @@ bool JsonTree::parseValue(int depth)
                 if (object) {
                     m_nodes[child].keyBegin = keyBegin;
                     m_nodes[child].keyEnd = keyEnd;
-                    m_pending.push_back(child);
+                    m_pending.push_back(Member{namePrefix(keyBegin, keyEnd), child});
                 }
                 ++count;
                 skipSpace();
@@ -375,14 +397,12 @@ bool JsonTree::parseValue(int depth)
             const std::uint32_t sortedFirst = std::uint32_t(m_sorted.size());
             m_sorted.insert(m_sorted.end(), m_pending.begin() + qsizetype(pendingFirst), m_pending.end());
             m_pending.resize(pendingFirst);
-            const auto byName = [this](std::uint32_t a, std::uint32_t b) {
-                return json_tree::nameLess(key(m_nodes[a]), key(m_nodes[b]));
-            };
+            const auto byName = [this](const Member& a, const Member& b) { return memberLess(a, b); };
             const auto first = m_sorted.begin() + sortedFirst;
             if (!std::is_sorted(first, m_sorted.end(), byName))
                 std::sort(first, m_sorted.end(), byName);
-            if (std::adjacent_find(first, m_sorted.end(), [this](std::uint32_t a, std::uint32_t b) {
-                    return json_tree::sameName(key(m_nodes[a]), key(m_nodes[b]));
+            if (std::adjacent_find(first, m_sorted.end(), [this](const Member& a, const Member& b) {
+                    return sameMember(a, b);
                 }) != m_sorted.end())
                 m_repeatedName = true;
             node().value.container.sortedFirst = sortedFirst;
@@ -420,6 +440,41 @@ bool JsonTree::parseValue(int depth)
     }
     node().end = std::uint32_t(m_nodes.size());
     return true;
+}
+
+std::uint64_t JsonTree::prefixOf(std::string_view name)
+{
+    std::uint64_t prefix = 0;
+    const size_t count = std::min<size_t>(8, name.size());
+    for (size_t i = 0; i < count; ++i)
+        prefix |= std::uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+    return prefix;
+}
+
+std::uint64_t JsonTree::namePrefix(std::uint32_t begin, std::uint32_t end) const
+{
+    const size_t length = end - begin;
+    // Eight bytes at once where the document goes on that far: a name is
+    // followed by at least its closing quote.
+    if (length >= 8 || m_end - (m_base + begin) >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, m_base + begin, 8);
+        word = __builtin_bswap64(word);
+        return length >= 8 ? word : word & ~(~std::uint64_t(0) >> (8 * length));
+    }
+    return prefixOf(key(begin, end));
+}
+
+bool JsonTree::memberLess(const Member& a, const Member& b) const
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    return json_tree::nameLess(key(m_nodes[a.node]), key(m_nodes[b.node]));
+}
+
+bool JsonTree::sameMember(const Member& a, const Member& b) const
+{
+    return a.prefix == b.prefix && json_tree::sameName(key(m_nodes[a.node]), key(m_nodes[b.node]));
 }
 
 // ----- the values ----------------------------------------------------------------------------------
@@ -519,21 +574,87 @@ JsonTreeValue JsonTreeValue::member(std::string_view key) const
     return member(key, &position);
 }
 
+// The first of the object's members whose name is not before `key`, by
+// their place in name order (the count when there is none).
+std::uint32_t JsonTreeValue::lowerBound(std::string_view key) const
+{
+    const JsonTree::Node& node = m_tree->m_nodes[m_index];
+    const auto first = m_tree->m_sorted.begin() + node.value.container.sortedFirst;
+    const auto last = first + node.value.container.count;
+    const std::uint64_t prefix = JsonTree::prefixOf(key);
+    const auto found = std::lower_bound(first, last, prefix, [&](const JsonTree::Member& member, std::uint64_t) {
+        if (member.prefix != prefix)
+            return member.prefix < prefix;
+        return json_tree::nameLess(m_tree->key(m_tree->m_nodes[member.node]), key);
+    });
+    return std::uint32_t(found - first);
+}
+
+std::string_view JsonTreeValue::nameAt(std::uint32_t position) const
+{
+    const JsonTree::Node& node = m_tree->m_nodes[m_index];
+    return m_tree->key(m_tree->m_nodes[m_tree->m_sorted[node.value.container.sortedFirst + position].node]);
+}
+
 JsonTreeValue JsonTreeValue::member(std::string_view key, qsizetype* position) const
 {
     *position = -1;
     if (!isObject())
         return {};
-    const JsonTree::Node& node = m_tree->m_nodes[m_index];
-    const auto first = m_tree->m_sorted.begin() + node.value.container.sortedFirst;
-    const auto last = first + node.value.container.count;
-    const auto found = std::lower_bound(first, last, key, [this](std::uint32_t child, std::string_view name) {
-        return json_tree::nameLess(m_tree->key(m_tree->m_nodes[child]), name);
-    });
-    if (found == last || !json_tree::sameName(m_tree->key(m_tree->m_nodes[*found]), key))
+    const std::uint32_t at = lowerBound(key);
+    if (at == m_tree->m_nodes[m_index].value.container.count || !json_tree::sameName(nameAt(at), key))
         return {};
-    *position = qsizetype(found - first);
-    return JsonTreeValue(m_tree, *found);
+    *position = qsizetype(at);
+    return memberValue(at);
+}
+
+JsonTreeValue JsonTreeValue::member(const char* key, qsizetype* position) const
+{
+    *position = -1;
+    if (!isObject())
+        return {};
+    const JsonTree& tree = *m_tree;
+    const JsonTree::Node& node = tree.m_nodes[m_index];
+    const std::uint32_t count = node.value.container.count;
+    const JsonTree::Member* members = tree.m_sorted.data() + node.value.container.sortedFirst;
+    std::vector<JsonTree::Hint>& hints = tree.m_hints;
+    if (hints.empty())
+        hints.resize(JsonTree::hintCount);
+    // Literals lie at least a few bytes apart; the multiplication spreads
+    // the low bits of their addresses over the table.
+    const size_t slot = size_t(((std::uintptr_t(key) + count) * 0x9E3779B97F4A7C15ULL) >> 55) % JsonTree::hintCount;
+    JsonTree::Hint& hint = hints[slot];
+    // The hint is the key's only while the key still spells what it did (a
+    // key that is not a literal may change at its address).
+    if (hint.key == key && hint.count == count && json_tree::spellsPrefix(key, hint.prefix, hint.length)) {
+        const std::uint32_t at = hint.position;
+        if (at < count && members[at].prefix == hint.prefix) {
+            // A name of fewer than eight bytes is its prefix (names hold no
+            // NUL); a longer one is compared in full.
+            if (hint.length < 8 || json_tree::spells(key, tree.key(tree.m_nodes[members[at].node]))) {
+                *position = qsizetype(at);
+                return JsonTreeValue(m_tree, members[at].node);
+            }
+        }
+        // Not there last time either: it is still missing when the names on
+        // either side of where it would stand begin before and after it.
+        if ((at == count || hint.prefix < members[at].prefix) && (at == 0 || members[at - 1].prefix < hint.prefix))
+            return {};
+    }
+    const std::string_view wanted(key);
+    const std::uint64_t prefix = JsonTree::prefixOf(wanted);
+    const JsonTree::Member* found = std::lower_bound(members, members + count, prefix,
+                                                     [&](const JsonTree::Member& member, std::uint64_t) {
+        if (member.prefix != prefix)
+            return member.prefix < prefix;
+        return json_tree::nameLess(tree.key(tree.m_nodes[member.node]), wanted);
+    });
+    const std::uint32_t at = std::uint32_t(found - members);
+    hint = JsonTree::Hint{key, count, at, prefix, std::uint32_t(std::min<size_t>(wanted.size(), UINT32_MAX))};
+    if (at == count || found->prefix != prefix || !json_tree::sameName(tree.key(tree.m_nodes[found->node]), wanted))
+        return {};
+    *position = qsizetype(at);
+    return JsonTreeValue(m_tree, found->node);
 }
 
 std::string_view JsonTreeValue::memberName(qsizetype position) const
@@ -541,7 +662,7 @@ std::string_view JsonTreeValue::memberName(qsizetype position) const
     if (!isObject() || position < 0 || position >= size())
         return {};
     const JsonTree::Node& node = m_tree->m_nodes[m_index];
-    return m_tree->key(m_tree->m_nodes[m_tree->m_sorted[node.value.container.sortedFirst + size_t(position)]]);
+    return m_tree->key(m_tree->m_nodes[m_tree->m_sorted[node.value.container.sortedFirst + size_t(position)].node]);
 }
 
 JsonTreeValue JsonTreeValue::memberValue(qsizetype position) const
@@ -549,7 +670,7 @@ JsonTreeValue JsonTreeValue::memberValue(qsizetype position) const
     if (!isObject() || position < 0 || position >= size())
         return {};
     const JsonTree::Node& node = m_tree->m_nodes[m_index];
-    return JsonTreeValue(m_tree, m_tree->m_sorted[node.value.container.sortedFirst + size_t(position)]);
+    return JsonTreeValue(m_tree, m_tree->m_sorted[node.value.container.sortedFirst + size_t(position)].node);
 }
 
 JsonTreeValue::Elements::iterator& JsonTreeValue::Elements::iterator::operator++()

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
     // The same, with the member's position among the object's members in
     // name order (0 to size() - 1) in `position`, or -1 when there is none.
     JsonTreeValue member(std::string_view key, qsizetype* position) const;
+    // The same for a name ending in a NUL, usually a literal: where the last
+    // object of this tree of as many members asked for the same `key` (by its
+    // address) had it, or had it not, is tried first, as records of one list
+    // mostly hold the same members.
+    JsonTreeValue member(const char* key, qsizetype* position) const;
     // The name and the value of the member at `position` in name order.
     std::string_view memberName(qsizetype position) const;
     JsonTreeValue memberValue(qsizetype position) const;
@@ -93,6 +99,8 @@ public:
 
 private:
     friend class JsonTree;
+    std::uint32_t lowerBound(std::string_view key) const;
+    std::string_view nameAt(std::uint32_t position) const;
     JsonTreeValue(const JsonTree* tree, std::uint32_t index) : m_tree(tree), m_index(index) {}
 
     const JsonTree* m_tree = nullptr;
@@ -149,17 +157,43 @@ private:
             ++m_p;
     }
 
-    std::string_view key(const Node& node) const
+    std::string_view key(const Node& node) const { return key(node.keyBegin, node.keyEnd); }
+    std::string_view key(std::uint32_t begin, std::uint32_t end) const
     {
-        return std::string_view(m_base + node.keyBegin, node.keyEnd - node.keyBegin);
+        return std::string_view(m_base + begin, end - begin);
     }
 
     const char* m_base = nullptr;
     const char* m_p = nullptr;
     const char* m_end = nullptr;
     std::vector<Node> m_nodes;
-    std::vector<std::uint32_t> m_sorted;  // for each object, its members' nodes sorted by name
-    std::vector<std::uint32_t> m_pending; // the members of the objects being read
+    // A member of an object: its node, and its name's first eight bytes as a
+    // big-endian number (zeros past a shorter name), which orders the names
+    // as their bytes do (a name holds no NUL) without reading them.
+    struct Member {
+        std::uint64_t prefix;
+        std::uint32_t node;
+    };
+    static std::uint64_t prefixOf(std::string_view name);
+    std::uint64_t namePrefix(std::uint32_t begin, std::uint32_t end) const; // of a name in the bytes
+    bool memberLess(const Member& a, const Member& b) const;
+    bool sameMember(const Member& a, const Member& b) const;
+
+    // Where a name asked for by its address was found last in an object of
+    // as many members, by a hash of the two: objects of one kind and size
+    // mostly hold the same members.
+    struct Hint {
+        const char* key = nullptr;
+        std::uint32_t count = 0;
+        std::uint32_t position = 0; // where the name is or would stand, in name order
+        std::uint64_t prefix = 0;   // the name's, as a member's
+        std::uint32_t length = 0;   // the name's
+    };
+    static constexpr size_t hintCount = 512;
+
+    std::vector<Member> m_sorted;  // for each object, its members sorted by name
+    std::vector<Member> m_pending; // the members of the objects being read
+    mutable std::vector<Hint> m_hints;
     bool m_repeatedName = false;
 };
 

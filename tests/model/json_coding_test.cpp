@@ -178,8 +178,36 @@ TEST(JsonCoding, UuidTextIsTheUpperCaseFormOfEveryID)
         const QString written = uuidText(id);
         EXPECT_EQ(written, expected);
         EXPECT_EQ(parseUuidText(written), id);
+        // The record reader's form, from a document's bytes, in either case.
+        for (const QByteArray& bytes : {written.toLatin1(), written.toLatin1().toLower()})
+            EXPECT_EQ(parseUuidBytes(std::string_view(bytes.constData(), size_t(bytes.size()))), id);
     }
     EXPECT_EQ(uuidText(QUuid()), QStringLiteral("00000000-0000-0000-0000-000000000000"));
+}
+
+// What is not an ID exactly is refused alike from text and from bytes.
+TEST(JsonCoding, IDsOtherThanExactlyWrittenAreRefusedFromTextAndBytes)
+{
+    const std::vector<QByteArray> refused = {
+        "",
+        "0F8FAD5B-D9CB-469F-A165-70867728950",    // a digit short
+        "0F8FAD5B-D9CB-469F-A165-70867728950E0",  // a digit more
+        "{0F8FAD5B-D9CB-469F-A165-70867728950E}", // braces
+        "0F8FAD5BD-9CB-469F-A165-70867728950E",   // a dash out of place
+        "0F8FAD5B-D9CB-469F-A165_70867728950E",
+        "0F8FAD5B-D9CB-469F-A165-70867728950G",   // not a hex digit
+        "0F8FAD5B-D9CB-469F-A165-7086772895 E",
+        "0F8FAD5B-D9CB-469F-A165-7086772895\xC3\xA9", // a letter past ASCII in the last place's two bytes
+        QByteArray("0F8FAD5B-D9CB-469F-A165-70867728950\0", 36), // a NUL
+    };
+    for (const QByteArray& bytes : refused) {
+        SCOPED_TRACE(bytes.toStdString());
+        EXPECT_EQ(parseUuidBytes(std::string_view(bytes.constData(), size_t(bytes.size()))), std::nullopt);
+        EXPECT_EQ(parseUuidText(QString::fromUtf8(bytes)), std::nullopt);
+    }
+    const QByteArray good = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    EXPECT_EQ(parseUuidBytes(std::string_view(good.constData(), size_t(good.size()))),
+              QUuid::fromString(QLatin1StringView("{0F8FAD5B-D9CB-469F-A165-70867728950E}")));
 }
 
 TEST(JsonCoding, EnumerationsReadOnlyTheirExactRawValues)

@@ -319,6 +319,90 @@ TEST(JsonTree, ANameGivenTwiceAnywhereIsReported)
     }
 }
 
+// A record's reader asks for its members by literal names, and the tree
+// tries first where the last object of as many members had each name, or
+// where it would have stood when missing. Objects read one after another
+// with the same tree must each be answered as their own members say: other
+// members in the same places, names alike in their first eight bytes, names
+// missing beside look-alikes, and a name whose text changes at one address.
+TEST(JsonTree, MembersAskedForByNameOneRecordAfterAnotherAreEachRecordsOwn)
+{
+    // The names asked for, at fixed addresses, as a reader's literals are.
+    static const char* const names[] = {"a", "b", "c", "id", "idx", "abcdefgh", "abcdefghi", "abcdefghz",
+                                        "eventNumber", "eventNumbers", "z", ""};
+    // One object after another, read with the same tree.
+    const std::vector<const char*> objects{
+        R"({"a":1,"b":2,"c":3})",
+        R"({"a":1,"c":3,"d":4})",             // as many members, "b" gone, "c" moved
+        R"({"a":1,"b":2,"c":3})",
+        R"({"b":2,"c":3,"z":4})",             // "a" gone from the front
+        R"({"id":1,"x":2})",
+        R"({"idx":1,"x":2})",                  // a longer name where a short one stood
+        R"({"id":1,"x":2})",
+        R"({"abcdefgh":1,"q":2})",
+        R"({"abcdefghi":1,"q":2})",            // the same first eight bytes
+        R"({"abcdefgh":1,"q":2})",
+        R"({"abcdefgha":1,"abcdefghzz":2})",   // missing between names of its first eight bytes
+        R"({"abcdefghz":1,"abcdefghzz":2})",
+        R"({"abcdefgha":1,"abcdefghzz":2})",
+        R"({"eventNumber":1,"eventNumbers":[2]})",
+        R"({"eventNumbers":1,"eventNumberz":[2]})",
+        R"({"":0,"a":1})",                     // the empty name
+        R"({"b":0,"a":1})",
+        R"({})",
+        R"({"a":{"a":1,"b":2},"b":{"c":3,"a":4}})", // one literal in objects of one size
+    };
+    JsonTree tree;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* bytes : objects) {
+            SCOPED_TRACE(bytes);
+            ASSERT_TRUE(tree.parse(bytes));
+            const QJsonObject qt = QJsonDocument::fromJson(QByteArray(bytes)).object();
+            const auto check = [](JsonTreeValue object, const QJsonObject& expected, const char* name) {
+                SCOPED_TRACE(name);
+                qsizetype position = -2;
+                const JsonTreeValue found = object.member(name, &position);
+                qsizetype plainPosition = -2;
+                const JsonTreeValue plain = object.member(std::string_view(name), &plainPosition);
+                EXPECT_EQ(position, plainPosition);
+                const auto it = expected.constFind(QLatin1StringView(name));
+                if (it == expected.constEnd()) {
+                    EXPECT_TRUE(found.isUndefined());
+                    EXPECT_EQ(position, -1);
+                    return;
+                }
+                EXPECT_EQ(position, it - expected.constBegin());
+                EXPECT_EQ(found.toQJsonValue(), it.value());
+            };
+            for (const char* name : names)
+                check(tree.root(), qt, name);
+            // Nested objects of the same size ask for the same literals.
+            for (const char* outer : {"a", "b"}) {
+                const JsonTreeValue inner = tree.root().member(std::string_view(outer));
+                if (inner.isObject()) {
+                    for (const char* name : names)
+                        check(inner, qt.value(QLatin1StringView(outer)).toObject(), name);
+                }
+            }
+        }
+    }
+
+    // A name that is not a literal: other text at the same address.
+    char name[16] = "abcdefghi";
+    ASSERT_TRUE(tree.parse(R"({"abcdefgh":1,"abcdefghi":2})"));
+    qsizetype position = -2;
+    EXPECT_EQ(tree.root().member(static_cast<const char*>(name), &position).toQJsonValue(), QJsonValue(2));
+    std::strcpy(name, "abcdefgh");
+    EXPECT_EQ(tree.root().member(static_cast<const char*>(name), &position).toQJsonValue(), QJsonValue(1));
+    EXPECT_EQ(position, 0);
+    std::strcpy(name, "ab");
+    EXPECT_TRUE(tree.root().member(static_cast<const char*>(name), &position).isUndefined());
+    EXPECT_EQ(position, -1);
+    std::strcpy(name, "abcdefghi");
+    EXPECT_EQ(tree.root().member(static_cast<const char*>(name), &position).toQJsonValue(), QJsonValue(2));
+    EXPECT_EQ(position, 1);
+}
+
 TEST(JsonTree, ARecordCutShortAnywhereIsLeftToQt)
 {
     const QJsonObject root = QJsonDocument::fromJson(test::readFixture(QStringLiteral("document/every_record.json"))).object();
