@@ -5,6 +5,7 @@
 #include "app/termination_signals.h"
 #include "app/update/updater_hooks.h"
 #include "model/localization.h"
+#include "platform/first_frame_hold.h"
 #include "platform/user_defaults.h"
 #include "sync/engine/mac_cloud_sync.h"
 #include "views/reports/report_web_engine.h"
@@ -17,6 +18,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The cores' times from the program's start, for the hold on the
+    // read-ahead while the first window is made.
+    qvl::first_frame_hold::prepare();
     // Report pages are served under a scheme that must exist before the
     // application does.
     qvl::prepareReportWebEngine();

@@ -99,7 +99,9 @@ std::size_t judge()
     const std::optional<int> idle = idleCoresBetween(state.reading, *reading, allowedCores(*reading));
     if (!idle)
         return state.allowed; // the span is still too short on some core: the last answer holds
-    state.allowed = std::size_t(std::max(0, *idle - 1));
+    // One idle core is left for the window's own work and one for the
+    // display server, which draws the frame on the same cores.
+    state.allowed = std::size_t(std::max(0, *idle - 2));
     state.readAt = now;
     state.reading = std::move(*reading);
     return state.allowed;
@@ -122,13 +124,21 @@ bool readNumber(std::string_view& rest, std::uint64_t* value)
 
 } // namespace
 
+void prepare()
+{
+    judge();
+}
+
 void begin(std::chrono::milliseconds longest)
 {
     {
-        // The span the first judging looks back on starts now.
+        // The span the first judging looks back on starts at the reading
+        // `prepare` took, or now: a reading older than a second says
+        // nothing of the cores now.
         Judging& state = judging();
         const std::lock_guard lock(state.mutex);
-        state.haveReading = false;
+        if (state.haveReading && Clock::now() - state.readAt > std::chrono::seconds(1))
+            state.haveReading = false;
         state.allowed = 0;
     }
     lapsesAt.store((Clock::now() + longest).time_since_epoch().count());

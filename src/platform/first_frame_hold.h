@@ -19,6 +19,11 @@
 
 namespace qvl::first_frame_hold {
 
+// Takes a first reading of the cores' times, for a program that will hold:
+// asked early (in main), the first judging under the hold looks back over
+// the program's own start, and the helpers need not wait for a span to pass
+// after `begin`.
+void prepare();
 // The window is being made: helpers wait from now until `end`, or `longest`
 // at most, should the window never be drawn.
 void begin(std::chrono::milliseconds longest = std::chrono::milliseconds(2000));
@@ -31,7 +36,8 @@ bool held();
 // How many of `wanted` helper threads may run now: all of them, or while
 // held, as many as there are cores this process may run on that were idle
 // over the last few tens of milliseconds (threads of this process count as
-// busy), less one for the window's own work; none until that can be told.
+// busy), less two: one for the window's own work and one for the display
+// server that draws it; none until that can be told.
 std::size_t helpersAllowed(std::size_t wanted);
 
 // ----- how the hold judges the cores (for its tests) -----
