@@ -65,17 +65,20 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
-// Whether the NUL-ended `key` begins with the first min(length, 8) bytes of
-// `prefix` (see JsonTree::Member) and, when shorter than eight, ends there.
-// A prefix holds no NUL within the length, so a shorter key stops the loop.
-bool spellsPrefix(const char* key, std::uint64_t prefix, std::uint32_t length)
+// The prefix of a NUL-ended key as JsonTree::prefixOf gives it, read up to
+// its NUL or its eighth byte; `shorter` tells whether it ends before that.
+std::uint64_t literalPrefix(const char* key, bool* shorter)
 {
-    const std::uint32_t bytes = std::min<std::uint32_t>(length, 8);
-    for (std::uint32_t i = 0; i < bytes; ++i) {
-        if (static_cast<unsigned char>(key[i]) != static_cast<unsigned char>(prefix >> (56 - 8 * i)))
-            return false;
+    std::uint64_t prefix = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (key[i] == '\0') {
+            *shorter = true;
+            return prefix;
+        }
+        prefix |= std::uint64_t(static_cast<unsigned char>(key[i])) << (56 - 8 * i);
     }
-    return length >= 8 || key[length] == '\0';
+    *shorter = false;
+    return prefix;
 }
 
 // Whether the NUL-ended `key` is `name` and nothing more.
@@ -624,25 +627,28 @@ JsonTreeValue JsonTreeValue::member(const char* key, qsizetype* position) const
     // the low bits of their addresses over the table.
     const size_t slot = size_t(((std::uintptr_t(key) + count) * 0x9E3779B97F4A7C15ULL) >> 55) % JsonTree::hintCount;
     JsonTree::Hint& hint = hints[slot];
-    // The hint is the key's only while the key still spells what it did (a
-    // key that is not a literal may change at its address).
-    if (hint.key == key && hint.count == count && json_tree::spellsPrefix(key, hint.prefix, hint.length)) {
+    // The hint is only where to look first: what stands there is checked
+    // against the key's bytes as they are now.
+    bool shortKey = false;
+    const std::uint64_t keyPrefix = json_tree::literalPrefix(key, &shortKey);
+    if (hint.key == key && hint.count == count) {
         const std::uint32_t at = hint.position;
-        if (at < count && members[at].prefix == hint.prefix) {
-            // A name of fewer than eight bytes is its prefix (names hold no
-            // NUL); a longer one is compared in full.
-            if (hint.length < 8 || json_tree::spells(key, tree.key(tree.m_nodes[members[at].node]))) {
+        if (at < count && members[at].prefix == keyPrefix) {
+            // A key of fewer than eight bytes is its prefix (names hold no
+            // NUL, so the member's name is as long); a longer one is compared
+            // in full.
+            if (shortKey || json_tree::spells(key, tree.key(tree.m_nodes[members[at].node]))) {
                 *position = qsizetype(at);
                 return JsonTreeValue(m_tree, members[at].node);
             }
         }
         // Not there last time either: it is still missing when the names on
         // either side of where it would stand begin before and after it.
-        if ((at == count || hint.prefix < members[at].prefix) && (at == 0 || members[at - 1].prefix < hint.prefix))
+        if ((at == count || keyPrefix < members[at].prefix) && (at == 0 || members[at - 1].prefix < keyPrefix))
             return {};
     }
     const std::string_view wanted(key);
-    const std::uint64_t prefix = JsonTree::prefixOf(wanted);
+    const std::uint64_t prefix = keyPrefix;
     const JsonTree::Member* found = std::lower_bound(members, members + count, prefix,
                                                      [&](const JsonTree::Member& member, std::uint64_t) {
         if (member.prefix != prefix)
@@ -650,7 +656,7 @@ JsonTreeValue JsonTreeValue::member(const char* key, qsizetype* position) const
         return json_tree::nameLess(tree.key(tree.m_nodes[member.node]), wanted);
     });
     const std::uint32_t at = std::uint32_t(found - members);
-    hint = JsonTree::Hint{key, count, at, prefix, std::uint32_t(std::min<size_t>(wanted.size(), UINT32_MAX))};
+    hint = JsonTree::Hint{key, count, at};
     if (at == count || found->prefix != prefix || !json_tree::sameName(tree.key(tree.m_nodes[found->node]), wanted))
         return {};
     *position = qsizetype(at);

@@ -186,8 +186,6 @@ private:
         const char* key = nullptr;
         std::uint32_t count = 0;
         std::uint32_t position = 0; // where the name is or would stand, in name order
-        std::uint64_t prefix = 0;   // the name's, as a member's
-        std::uint32_t length = 0;   // the name's
     };
     static constexpr size_t hintCount = 512;
 
