@@ -361,32 +361,31 @@ BENCHMARK(folder_interface_gap)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillise
 // computer (its own index, on a copy of the folder) reads the zone list
 // and then each zone once; the baseline reads the same files straight
 // through in the same run; then it fetches each zone again on the token
-// it was given, nothing changed (`ms_per_unchanged_zone`, a stat of each
-// zone's files and no read). `save_one`: the computer that wrote in every
-// zone saves one record in one zone; the baseline writes and flushes a
-// file of the same size and appends a line, as the save does. Figures: ms
-// a zone (fetch), ms a save, and each as a ratio to its baseline.
+// it was given, nothing changed (`ms_per_unchanged_zone`, a call a zone;
+// `ms_per_unchanged_zone_in_batches`, 256 zones a call as the engine
+// asks: a look at each zone's folder and log, no read). `save_one`: the
+// computer that wrote in every zone saves one record in one zone; the
+// baseline writes and flushes a file of the same size and appends a line,
+// as the save does. Figures: ms a zone (fetch), ms a save, and each as a
+// ratio to its baseline.
 //
-// What a zone costs the file system, counted with strace on one size at a
-// time (strace -f -tt -y -e trace=openat,getdents64,newfstatat,statx,
-// pread64,read,unlink,rmdir ... --benchmark_filter='folder_fetch_each_zone/N/')
-// and cut to the fetch: from the reader's first call (its state folder) to
-// the last zone's last call, then from there to the removal of the
-// temporary folders for the fetch on tokens. Per zone, the same at 1,000,
-// 3,000 and 10,000 zones:
-//   fetch:     4 file opens, 22 folder opens (each path is walked from the
-//              chosen folder down, with no link followed), 4 getdents64
-//              (two folders listed), 50 stats, 2 statx, 5 preads;
-//   on tokens: 1 file open (the folder's lock), 10 folder opens, 29 stats,
-//              2 statx, no read and no listing. Of these the zone's own are
-//              two stats of its log, a few of its folder, records and
-//              assets and the walk down to its records; the rest is the
-//              call's: the lock, the layout and account looked at, this
-//              computer's own log, which a fetch of many zones in one call
-//              (zonesChanges) pays once. A zone's folder listed more than
-//              ten seconds before is listed again (2 getdents64): under
-//              strace the fetch of 3,000 zones takes longer than that, so
-//              there the first 2,227 zones' folders were.
+// What a zone costs the file system, counted with strace -f on this
+// benchmark's steps, cut to the fetch (from the reader's first call to
+// the last zone's last call), the fetch on tokens run a round later (11 s
+// on: every listing kept is due then). Per zone, the same at 1,000, 3,000
+// and 10,000 zones; opens of files / of folders, getdents64, newfstatat,
+// statx, pread64:
+//   a call a zone, fetch:         4 / 22 / 4 / 50 / 2 / 5
+//   a call a zone, on tokens:     1 / 4 / 0 / 15 / 2 / 0 (main before:
+//                                 1 / 5 / 2 / 18 / 2 / 0)
+//   256 zones a call, fetch:      3 / 18 / 4 / 37 / 0 / 5
+//   256 zones a call, on tokens:  0 / 0 / 0 / 2 / 0 / 0 (before: 0 / 1 /
+//                                 2 / 5 / 0 / 0)
+// On tokens a zone's own are one lstat of its folder (a link there is
+// refused; a log come or gone changes it) and one of its log; the rest of
+// a call a zone is the call's: the lock, the layout and account looked
+// at, this computer's own log, which a fetch of many zones a call pays
+// once.
 
 namespace cloud_folder_zones_bench {
 
@@ -450,6 +449,7 @@ void folder_fetch_each_zone(benchmark::State& state)
     ZonedFolder& folder = zonedFolder(count);
     double measured = 0;
     double unchanged = 0;
+    double unchangedInBatches = 0;
     double baseline = 0;
     int round = 0;
     for (auto _ : state) {
@@ -493,6 +493,20 @@ void folder_fetch_each_zone(benchmark::State& state)
             for (int i = 0; i < count; ++i)
                 again += int(reader.zoneChanges(folder.zones[i], tokens[std::size_t(i)], 400).records.size());
             unchanged += double(timer.nsecsElapsed());
+            // And again many zones a call, as the engine asks (256 at most).
+            timer.restart();
+            for (int at = 0; at < count;) {
+                std::vector<qvl::CloudZoneFetch> asking;
+                for (int next = at; next < count && asking.size() < 256; ++next)
+                    asking.push_back(qvl::CloudZoneFetch{folder.zones[next], tokens[std::size_t(next)]});
+                const auto answers = reader.zonesChanges(asking, 400);
+                for (const qvl::FolderZoneAnswer& answer : answers)
+                    again += answer.changes ? int(answer.changes->records.size()) : 1;
+                at += int(answers.size());
+                if (answers.empty())
+                    break;
+            }
+            unchangedInBatches += double(timer.nsecsElapsed());
             if (again != 0)
                 state.SkipWithError("a zone that did not change brought records again");
             state.ResumeTiming();
@@ -501,6 +515,7 @@ void folder_fetch_each_zone(benchmark::State& state)
     const double rounds = double(std::max<qint64>(1, state.iterations()));
     state.counters["ms_per_zone"] = measured / 1e6 / rounds / count;
     state.counters["ms_per_unchanged_zone"] = unchanged / 1e6 / rounds / count;
+    state.counters["ms_per_unchanged_zone_in_batches"] = unchangedInBatches / 1e6 / rounds / count;
     state.counters["ratio_to_reading_files"] = baseline > 0 ? measured / baseline : 0;
 }
 BENCHMARK(folder_fetch_each_zone)->Arg(1000)->Arg(3000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -36,26 +36,153 @@ bool readPast(const std::map<QString, qint64>& positions, const QString& log, qi
     return it != positions.end() && start < it->second;
 }
 
-// How one zone's files look now: its change logs, its records folder and
-// the record files it waits for that were seen in part. Any change of them
-// (a peer's line, a file come or gone, a log set back to another copy) is
-// news for a round whose last fetch of the zone saw them otherwise.
+// The keys of a zone's looks beside its logs' names: its folder and its
+// records folder. Record files followed in part are keyed by their paths.
+const QString folderKey = QStringLiteral(".");
+const QString recordsKey = QStringLiteral("records");
+
+// More logs than this in one zone's folder (made-up names, all but a few)
+// and its looks tell nothing: the zone is fetched whole, as the refreshes
+// look at them in turns.
+constexpr qsizetype maxLogsLooked = qsizetype(maxLogCandidates);
+
+FileLook lookOfFolder(const std::optional<FileStamp>& stamp)
+{
+    FileLook look;
+    if (stamp) {
+        look.exists = true;
+        look.size = stamp->size;
+        look.modified = stamp->modifiedNs;
+        look.changed = stamp->changedNs;
+        look.inode = quint64(stamp->inode);
+    }
+    return look;
+}
+
+FileStamp stampOfStat(const struct stat& st)
+{
+    return FileStamp{st.st_dev, st.st_ino, qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                     qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+// Every log the zone's folder names, those this computer and the others
+// proved to be writers' logs first, with how the folder looked as it was
+// listed; `whole`: no more than the looks take.
+QStringList zoneLogsOf(const QString& folder, const ZoneIndex* zone, std::optional<FileStamp>* stamp, bool* whole)
+{
+    const QStringList names = logsIn(folder, legacyChangesLog, changesLogPrefix, std::size_t(-1), stamp);
+    QStringList writers;
+    QStringList others;
+    for (const QString& name : names) {
+        const auto it = zone ? zone->logs.find(name) : std::map<QString, LogRead>::const_iterator();
+        if (zone && it != zone->logs.end() && (it->second.proven || it->second.written > 0))
+            writers << name;
+        else
+            others << name;
+    }
+    *whole = names.size() <= maxLogsLooked;
+    return (writers + others).mid(0, maxLogsLooked);
+}
+
+// How one zone's files look now, as a fetch begins: its folder, every log
+// it names, its records folder and the record files it waits for that
+// were seen in part. Any change of them (a peer's line, a file come or
+// gone, a log set back to another copy) is news for a round whose last
+// fetch of the zone saw them otherwise. `logs`: the logs looked at,
+// whether they were all, and whether the folder was listed (from
+// `takenMs` on) well after its last change.
 std::map<QString, FileLook> zoneLooksOf(const FolderCloudStore& store, const FolderIndex& index, const QString& name,
-                                        const ZoneWaiting& waiting)
+                                        const ZoneWaiting& waiting, qint64 takenMs, QStringList* logs, bool* whole,
+                                        bool* settled)
 {
     std::map<QString, FileLook> looks;
     const QString folder = store.zoneFolder(name);
     const auto read = index.zoneIndexes.find(name);
-    for (const QString& log : followedLogs(folder, legacyChangesLog, changesLogPrefix,
-                                           read == index.zoneIndexes.end() ? nullptr : &read->second.logs))
+    std::optional<FileStamp> stamp;
+    *logs = zoneLogsOf(folder, read == index.zoneIndexes.end() ? nullptr : &read->second, &stamp, whole);
+    *settled = stamp && readWellAfterChange(*stamp, takenMs);
+    looks[folderKey] = lookOfFolder(stamp);
+    for (const QString& log : *logs)
         looks[log] = lookAtLog(folder + QLatin1Char('/') + log);
-    looks[QStringLiteral("records")] = lookAt(folder + QStringLiteral("/records"));
+    looks[recordsKey] = lookAt(folder + QStringLiteral("/records"));
     std::size_t partial = 0;
     for (const auto& [record, missing] : waiting.missing) {
         if (missing.look.exists && partial++ < maxWatchedPartialFiles)
             looks[missing.path] = lookAt(missing.path);
     }
     return looks;
+}
+
+// Whether zone `name`'s files look as they did when its last fetch began,
+// its folder looking like `folder` now (looked at, not followed, by the
+// caller). The folder's look tells a log come, gone or renamed, on a file
+// system that keeps change times of its own and when it was listed well
+// after its last change; otherwise it is listed again, as a mount that
+// reports the modification time as the change time shows an entry made
+// with the folder's times put back in no look. Each log's look tells a
+// line added or the log rewritten (with a digest of it all where change
+// times tell nothing). `withRecords`: the records folder too, which tells
+// a record file lost (news only where the fetch looks for this computer's
+// own files) or come, and the files waited for that came in part; without
+// it, nothing may be waited for.
+bool looksAsBefore(const QString& folder, const struct stat& now, const FolderIndex& index, const QString& name,
+                   ZoneWaiting& waiting, bool withRecords)
+{
+    const auto was = waiting.lastLooks.find(folderKey);
+    const FileStamp stamp = stampOfStat(now);
+    if (!waiting.lastLogsWhole || was == waiting.lastLooks.end() || was->second != lookOfFolder(stamp))
+        return false;
+    if (!keepsChangeTimes(now.st_dev) || !waiting.lastLogsSettled) {
+        const qint64 listedMs = QDateTime::currentMSecsSinceEpoch();
+        const auto read = index.zoneIndexes.find(name);
+        std::optional<FileStamp> listed;
+        bool whole = false;
+        QStringList logs = zoneLogsOf(folder, read == index.zoneIndexes.end() ? nullptr : &read->second, &listed, &whole);
+        QStringList before = waiting.lastLogs;
+        logs.sort();
+        before.sort();
+        if (!whole || logs != before || lookOfFolder(listed) != was->second)
+            return false;
+        // The same names, listed well after the folder's last change: the
+        // folder's look alone tells the next time.
+        if (listed && readWellAfterChange(*listed, listedMs))
+            waiting.lastLogsSettled = true;
+    }
+    std::size_t looked = 1;
+    for (const QString& log : waiting.lastLogs) {
+        const auto it = waiting.lastLooks.find(log);
+        if (it == waiting.lastLooks.end() || lookAtLog(folder + QLatin1Char('/') + log) != it->second)
+            return false;
+        ++looked;
+    }
+    if (!withRecords)
+        return true;
+    const auto records = waiting.lastLooks.find(recordsKey);
+    if (records == waiting.lastLooks.end() || lookAt(folder + QStringLiteral("/records")) != records->second)
+        return false;
+    ++looked;
+    std::size_t partial = 0;
+    for (const auto& [record, missing] : waiting.missing) {
+        if (!missing.look.exists || partial++ >= maxWatchedPartialFiles)
+            continue;
+        const auto it = waiting.lastLooks.find(missing.path);
+        if (it == waiting.lastLooks.end() || lookAt(missing.path) != it->second)
+            return false;
+        ++looked;
+    }
+    // A file followed then and not now (its record came, or went).
+    return looked == waiting.lastLooks.size();
+}
+
+// Whether the zone holds a log of this computer's own or of an ID it gave
+// up: its record files lost are this computer's to tell (see
+// `findOwnFilesGone`), and only the records folder's look shows them.
+bool holdsOwnLog(const FolderIndex& index, const ZoneIndex& zone, const QString& writer)
+{
+    if (!index.formerWriters.empty())
+        return true;
+    return zone.logs.count(ownLog(changesLogPrefix, writer)) > 0;
 }
 
 // Whether a log of an ID this computer gave up has been left alone long
@@ -87,15 +214,16 @@ bool formerLogRetiredSince(const FolderIndex& index, const ZoneIndex& zone, cons
 // far the logs were read; the zone holds no log of this computer's own
 // (read at every fetch, since its next counters stand on it); no ID was
 // given up (time passing may make its lost records this computer's); and
-// every file looks as it did when that fetch began. A look taken moments
-// after a file's last change is trusted only as long as the index trusts a
-// log read so. The zone's logs are named from a listing of its folder,
-// listed again whenever the folder looks different or the listing is more
-// than moments old; on a file system without change times of its own a
-// log's look holds a digest of all of it.
+// its folder and every log it names look as they did when that fetch
+// began (see `looksAsBefore`). A log's look taken moments after its last
+// change is trusted only as long as the index trusts a log read so; on a
+// file system without change times of its own it holds a digest of all of
+// the log. The records folder is not looked at: with no file of this
+// computer's to look for and none waited for, a record file lost or come
+// changes nothing the whole fetch would answer.
 bool answeredByLooks(const FolderCloudStore& store, const FolderIndex& index, const QString& name,
-                     const ZoneWaiting& waiting, const QByteArray& token, const QString& writer,
-                     const std::set<QString>& former, const QString& zonesFolder)
+                     ZoneWaiting& waiting, const QByteArray& token, const QString& writer,
+                     const std::set<QString>& former)
 {
     if (token.isEmpty() || waiting.lastToken != token || waiting.seq != waiting.lastSeq || !waiting.missing.empty()
         || waiting.lastWriter != writer || !index.formerWriters.empty() || !former.empty())
@@ -108,22 +236,33 @@ bool answeredByLooks(const FolderCloudStore& store, const FolderIndex& index, co
         || !zone.deferred.empty() || !zone.everyLogLooked || !zone.unreadableLogs.empty()
         || !zone.rewrittenLogs.empty())
         return false;
-    const QString own = ownLog(changesLogPrefix, writer);
+    if (holdsOwnLog(index, zone, writer))
+        return false;
     for (const auto& [log, logRead] : zone.logs) {
-        if (logRead.written > 0 || log == own)
+        if (logRead.written > 0)
             return false;
     }
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     const bool withinTrust = nowMs >= waiting.lastLooksMs && nowMs - waiting.lastLooksMs < unsettledTrustMs;
     for (const auto& [path, look] : waiting.lastLooks) {
+        // The folder's look is checked against a listing instead, and the
+        // records folder tells nothing here.
+        if (path == folderKey || path == recordsKey)
+            continue;
         const FileStamp stamp{0, 0, look.size, look.modified, look.changed};
         if (look.exists && !readWellAfterChange(stamp, waiting.lastLooksMs) && !withinTrust)
             return false;
     }
-    // The zone's folder itself, as the whole fetch checks it on the way to
-    // its records: a link put in its place is refused, not looked through.
-    requireNoLinksBelow(zonesFolder, store.zoneFolder(name));
-    return zoneLooksOf(store, index, name, waiting) == waiting.lastLooks;
+    // One look at the zone's folder, a link not followed: a link put in
+    // its place is refused, as the whole fetch refuses it on the way to
+    // its records, and what it is tells whether a log came or went.
+    const QString folder = store.zoneFolder(name);
+    const auto st = lstatOf(folder);
+    if (st && S_ISLNK(st->st_mode))
+        throw linkFailure(folder);
+    if (!st || !S_ISDIR(st->st_mode))
+        return false;
+    return looksAsBefore(folder, *st, index, name, waiting, false);
 }
 
 } // namespace
@@ -212,7 +351,7 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
     // A zone left as it was since the fetch that handed out this token
     // costs the looks at its files: nothing new, the same token.
     if (folder_cloud_store_fetch::answeredByLooks(*this, *index, zone.zoneName, zoneWaiting, token, computerID(),
-                                                  own.former(), m_place.root + QStringLiteral("/zones"))) {
+                                                  own.former())) {
         CloudZoneChanges unchanged;
         unchanged.token = token;
         return unchanged;
@@ -223,7 +362,11 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
     // last look only once this fetch has brought all there is.
     zoneWaiting.lastToken.clear();
     const qint64 looksMs = QDateTime::currentMSecsSinceEpoch();
-    auto looks = folder_cloud_store_fetch::zoneLooksOf(*this, *index, zone.zoneName, zoneWaiting);
+    QStringList looked;
+    bool lookedAll = false;
+    bool lookedSettled = false;
+    auto looks = folder_cloud_store_fetch::zoneLooksOf(*this, *index, zone.zoneName, zoneWaiting, looksMs, &looked,
+                                                       &lookedAll, &lookedSettled);
     folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, computerID(), session.access, own.former());
     const folder_cloud_store::ZoneIndex& records = index->zoneIndexes[zone.zoneName];
 
@@ -431,6 +574,9 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
         zoneWaiting.lastSeq = zoneWaiting.seq;
         zoneWaiting.lastLooksMs = looksMs;
         zoneWaiting.lastWriter = computerID();
+        zoneWaiting.lastLogs = std::move(looked);
+        zoneWaiting.lastLogsWhole = lookedAll;
+        zoneWaiting.lastLogsSettled = lookedSettled;
     }
     return changes;
 }
@@ -469,8 +615,18 @@ std::set<QString> FolderCloudStore::zonesWithNews(const std::map<QString, QByteA
             }
         }
         folder_cloud_store::lookAtMissing(waiting, *index, CloudZoneID{name}, zoneFolder(name));
-        if (waiting.seq != waiting.lastSeq
-            || folder_cloud_store_fetch::zoneLooksOf(*this, *index, name, waiting) != waiting.lastLooks)
+        if (waiting.seq != waiting.lastSeq) {
+            news.insert(name);
+            continue;
+        }
+        // A link in the folder's place is news: the fetch refuses it.
+        const QString folder = zoneFolder(name);
+        const auto st = folder_cloud_store::lstatOf(folder);
+        const auto read = index->zoneIndexes.find(name);
+        const bool withRecords = read == index->zoneIndexes.end() || !waiting.missing.empty()
+                                 || folder_cloud_store_fetch::holdsOwnLog(*index, read->second, computerID());
+        if (!st || !S_ISDIR(st->st_mode)
+            || !folder_cloud_store_fetch::looksAsBefore(folder, *st, *index, name, waiting, withRecords))
             news.insert(name);
     }
     return news;

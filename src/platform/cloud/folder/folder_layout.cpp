@@ -230,10 +230,14 @@ namespace {
 
 // `list`'s names of `folder`, kept under `key` and given again while the
 // folder looks as it did (see `stillAsRead`), or within one operation
-// while its stamp is the same (see `ListingsOfOperation`).
-QStringList listedOnce(const QString& key, const QString& folder, const std::function<QStringList()>& list)
+// while its stamp is the same (see `ListingsOfOperation`). `stampTaken`:
+// the folder's stamp the names stand for.
+QStringList listedOnce(const QString& key, const QString& folder, const std::function<QStringList()>& list,
+                       std::optional<FileStamp>* stampTaken = nullptr)
 {
     const auto stamp = stampOf(folder);
+    if (stampTaken)
+        *stampTaken = stamp;
     if (stamp && listingsOfOperation) {
         const auto it = listingsOfOperation->find(key);
         if (it != listingsOfOperation->end() && it->second.stamp == *stamp)
@@ -315,7 +319,8 @@ std::optional<QString> writerOfConflictedCopy(const QString& fileName, const cha
     return id.toString();
 }
 
-QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix, std::size_t limit)
+QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix, std::size_t limit,
+                   std::optional<FileStamp>* stamp)
 {
     const QString key = folder + QStringLiteral("\nlogs\n") + QLatin1String(prefix) + QLatin1Char('\n')
                         + QLatin1String(legacyName);
@@ -330,7 +335,7 @@ QStringList logsIn(const QString& folder, const char* legacyName, const char* pr
                 noteLogSetAside(folder + QLatin1Char('/') + name, LogSetAside::conflictedCopy);
             return false;
         });
-    });
+    }, stamp);
     if (std::size_t(names.size()) > limit)
         names.resize(qsizetype(limit));
     return names;

@@ -109,9 +109,10 @@ private:
 
 // The logs in `folder`: the shared log of the earlier layout when it is
 // there, and each writer's own, at most `limit` of them in name order.
-// Other files are passed over.
+// Other files are passed over. `stamp`: how the folder looked as it was
+// listed (none: not there).
 QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix,
-                   std::size_t limit = maxLogsPerFolder);
+                   std::size_t limit = maxLogsPerFolder, std::optional<FileStamp>* stamp = nullptr);
 
 // The name of `writer`'s own log of a kind.
 QString ownLog(const char* prefix, const QString& writer);

@@ -94,6 +94,17 @@ struct ZoneWaiting {
     // other logs this computer's own.
     qint64 lastLooksMs = 0;
     QString lastWriter;
+    // Every log the zone's folder named then, whatever the index made of
+    // it (a log read and found empty gets its first line in place, which
+    // changes nothing of the folder), and whether that was all of them:
+    // past a bound the looks tell nothing, and the zone is fetched. While
+    // the folder looks as it did, it names the same logs.
+    QStringList lastLogs;
+    bool lastLogsWhole = false;
+    // Whether those names were listed (then or by a look since) well
+    // after the folder's last change: a look at the folder alone tells
+    // from then on whether they are still all.
+    bool lastLogsSettled = false;
 };
 
 // What the fetches of this program wait for in one environment folder, by
