@@ -218,6 +218,10 @@ struct KeyFindings {
     // end of the diff need not look for those no key has.
     qsizetype withEntry = 0;
     qsizetype withShadow = 0;
+    // Of the keys whose memo view ends with a source digest, those the
+    // record kept across runs answered, and those whose digest it lacks.
+    qsizetype digested = 0;
+    qsizetype digestedAnew = 0;
 };
 
 // The last diff's cache as a comparison reads it: whether it holds anything
@@ -243,7 +247,8 @@ class KeyComparison {
 public:
     KeyComparison(MacDiffMappingSteps& steps, const MacDiffLookup& lookup, const MacDiffCache& cache)
         : m_steps(steps), m_arrayKeys(steps.preservedArrayKeys()), m_lookup(lookup), m_cache(cache),
-          m_memo(steps.hasMemo()), m_memoUsable(steps.memoUsable() && m_memo)
+          m_memo(steps.hasMemo()), m_memoUsable(steps.memoUsable() && m_memo),
+          m_digestsSources(steps.digestsSources()), m_record(steps.sourceRecord())
     {
     }
 
@@ -267,7 +272,8 @@ public:
         if (m_memo && needs)
             baseStamp = cloud.baseStamp();
         if (m_memoUsable) {
-            if (const std::optional<QByteArray>* viewHash = m_steps.memoViewHash(t, key, baseStamp)) {
+            bool digested = false;
+            if (const std::optional<QByteArray>* viewHash = m_steps.memoViewHash(t, key, baseStamp, digested)) {
                 if (!*viewHash) {
                     found.unencodable.push_back(key);
                     dropCache(key, found);
@@ -278,7 +284,29 @@ public:
                 // hash is the entry's), or were found the same as the
                 // entry's version before.
                 if (entry && (**viewHash == entry->payloadHash || sameByCache(key, *entry, **viewHash))) {
+                    found.digested += digested ? 1 : 0;
                     cloud.followLedger(false);
+                    return;
+                }
+            }
+        }
+
+        // Digests are kept for keys the ledger holds and whose payload takes
+        // no base: the bytes are then written from the item alone.
+        const bool digests = m_digestsSources && entry && !needs;
+        std::optional<SyncSourceRecord::Digest> digest;
+        if (digests && m_record) {
+            // What the record kept of the key names the entry's very bytes,
+            // and the item is written from what it was then: those bytes
+            // again, without writing them. (The first diff after a start.)
+            const SyncSourceRecord::Entry* kept = m_record->find(key);
+            if (kept && sameDigest(kept->payloadHash, entry->payloadHash)) {
+                digest = m_steps.sourceDigest(t, key, context);
+                if (digest && *digest == kept->source) {
+                    ++found.digested;
+                    dropCache(key, found);
+                    cloud.followLedger(true);
+                    m_steps.writeMemo(t, key, baseStamp, entry->payloadHash, true, digest);
                     return;
                 }
             }
@@ -301,9 +329,15 @@ public:
         std::optional<QByteArray> canon;
         bool written = false;
         if (m_steps.writesComparisonBytes() && !base) {
-            canon = m_steps.comparisonBytes(t, key, context);
+            if (digests && !digest)
+                canon = m_steps.comparisonBytes(t, key, context, digest);
+            else
+                canon = m_steps.comparisonBytes(t, key, context);
             written = canon.has_value();
         }
+        // A digest names the bytes written without the tree only.
+        if (!written)
+            digest.reset();
         if (!written)
             canon = m_steps.canonicalBytes(payload());
         if (!canon) {
@@ -330,8 +364,16 @@ public:
             if (!heldAsIs) {
                 const auto& cloudHeld = cloud.cloudBytes();
                 heldAsIs = cloudHeld && *cloudHeld == *canon;
-                if (heldAsIs)
+                // The entry's hash names the cloud's bytes here, not the
+                // SHA-256 of these: no digest is kept beside it.
+                if (heldAsIs) {
                     viewHash = entry->payloadHash;
+                    digest.reset();
+                }
+            }
+            if (digest) {
+                ++found.digested;
+                ++found.digestedAnew;
             }
             // Bytes the cloud holds as they are need no entry in the cache:
             // the memo's hash being the entry's tells them the next time.
@@ -341,17 +383,17 @@ public:
                 dropCache(key, found);
                 cloud.followLedger(true);
                 if (m_memo)
-                    m_steps.writeMemo(t, key, baseStamp, viewHash, true);
+                    m_steps.writeMemo(t, key, baseStamp, viewHash, true, digest);
                 return;
             }
             if (sameByCache(key, *entry, viewHash)) {
                 cloud.followLedger(false);
                 if (m_memo)
-                    m_steps.writeMemo(t, key, baseStamp, viewHash, true);
+                    m_steps.writeMemo(t, key, baseStamp, viewHash, true, digest);
                 return;
             }
             if (m_memo)
-                m_steps.writeMemo(t, key, baseStamp, viewHash, false);
+                m_steps.writeMemo(t, key, baseStamp, viewHash, false, digest);
             cloud.fetchLedger();
             bool same = false;
             if (const auto& ledgerPayload = cloud.ledgerPayload()) {
@@ -419,6 +461,8 @@ private:
     const LastDiffCache m_cache;
     bool m_memo;
     bool m_memoUsable;
+    bool m_digestsSources;
+    const SyncSourceRecord* m_record;
 };
 
 // The end of a diff of every key: the ledger's keys no listed key has are
@@ -671,6 +715,8 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     for (KeyFindings& f : found) {
         all.withEntry += f.withEntry;
         all.withShadow += f.withShadow;
+        all.digested += f.digested;
+        all.digestedAnew += f.digestedAnew;
         out.diff.unencodable.insert(f.unencodable.begin(), f.unencodable.end());
         out.diff.borrowedOnly.insert(f.borrowedOnly.begin(), f.borrowedOnly.end());
         cacheChanges.push_back(std::move(f.cache));
@@ -739,6 +785,16 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
         seen = seenMade.get();
     finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
     steps.keepMemoOf(seen);
+    // The record is renewed when this diff digested a key it lacks, or it
+    // holds keys this diff did not answer from it (gone, or changed): a
+    // diff it answered throughout writes nothing. (A diff of a few keys
+    // leaves it be: a key edited since is written again after a start, as
+    // it would be without one.)
+    if (steps.digestsSources()) {
+        const SyncSourceRecord* record = steps.sourceRecord();
+        if (all.digestedAnew > 0 || (record ? qsizetype(record->entries.size()) : 0) != all.digested)
+            steps.renewSourceRecord();
+    }
     out.cache = std::move(cache);
     if (basis) {
         basis->diff = out.diff;

@@ -20,6 +20,7 @@
 #include "sync/adapter/sync_context.h"
 #include "sync/state/key_ranges.h"
 #include "sync/state/sync_shadow_store.h"
+#include "sync/state/sync_source_record.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -200,6 +201,23 @@ struct MacMemoItemType<M> {
     using Source = std::optional<typename M::ItemSource>;
 };
 
+// A mapping with comparison bytes may also digest, as `sourceDigest(item,
+// key, context)`, everything those bytes are written from, under a version
+// of its encoding (`sourceDigestVersion()`): equal digests promise equal
+// bytes. `comparisonBytes(item, key, context, digest)` gives the bytes and
+// their digest together. Its diffs then keep, across runs, the digest of
+// each payload and the hash of its bytes (see SyncSourceRecord), and the
+// first diff after a start takes a key whose digest and ledger entry are
+// the ones kept as the cloud's bytes without writing its payload.
+template <typename M>
+concept MacMappingWithSourceDigests = requires(const M m, const typename M::Item& item, const QString& key,
+                                               SyncContext& context,
+                                               std::optional<SyncSourceRecord::Digest>& digest) {
+    { m.sourceDigest(item, key, context) } -> std::same_as<std::optional<SyncSourceRecord::Digest>>;
+    { m.comparisonBytes(item, key, context, digest) } -> std::same_as<std::optional<QByteArray>>;
+    { M::sourceDigestVersion() } -> std::convertible_to<const SyncSourceRecord::Digest&>;
+};
+
 template <typename M>
 struct MacEncodeMemo {
     struct View {
@@ -209,9 +227,19 @@ struct MacEncodeMemo {
         QByteArray baseStamp;
         // None: the payload could not be written.
         std::optional<QByteArray> viewHash;
+        // For a mapping with source digests: the digest of what the bytes
+        // of `viewHash` were written from, when they are its SHA-256.
+        std::optional<SyncSourceRecord::Digest> sourceDigest;
     };
     std::optional<typename MacEncodeStampType<M>::type> stamp;
     MacKeyTable<View> views;
+    // The record of digests a diff matches keys against (kept across runs),
+    // taken once by the adapter; none when there is none or it is of
+    // another encoding. A diff of every key that learned more than it holds
+    // puts a new one in its place and sets `recordRenewed`.
+    std::shared_ptr<const SyncSourceRecord> record;
+    bool recordTaken = false;
+    bool recordRenewed = false;
 };
 
 // A mapping may name, as `changedKeys(before, after, ids)`, the keys whose
@@ -366,6 +394,11 @@ public:
     bool writesComparisonBytes() const { return m_writesComparisonBytes; }
     // There is a memo to read and bring up to date (set by settleMemo).
     bool hasMemo() const { return m_hasMemo; }
+    // The mapping digests its payloads' sources, and there is a memo to
+    // keep them in.
+    bool digestsSources() const { return m_digestsSources; }
+    // The record kept across runs, when there is one to match keys against.
+    virtual const SyncSourceRecord* sourceRecord() const = 0;
     // Its views were made under the context's stamp.
     bool memoUsable() const { return m_memoUsable; }
 
@@ -388,10 +421,17 @@ public:
     virtual bool needsBasePayload(size_t thread) const = 0;
     // The hash the memo keeps for the thread's item on this base; null when
     // it keeps none for them (another item, another base, or no view).
+    // `digested`: the view holds the source digest of its bytes.
     virtual const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key,
-                                                          const QByteArray& baseStamp) const = 0;
+                                                          const QByteArray& baseStamp, bool& digested) const = 0;
     virtual std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key,
                                                       SyncContext& context) const = 0;
+    // For a mapping with source digests: the digest of the thread's item,
+    // and its comparison bytes with their digest.
+    virtual std::optional<SyncSourceRecord::Digest> sourceDigest(size_t thread, const QString& key,
+                                                                 SyncContext& context) const = 0;
+    virtual std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context,
+                                                      std::optional<SyncSourceRecord::Digest>& digest) const = 0;
     virtual WireJSON encode(size_t thread, const QString& key, const WireJSON* base, SyncContext& context) const = 0;
     virtual std::optional<QByteArray> canonicalBytes(const WireJSON& payload) const = 0;
     virtual std::optional<WireJSON> roundTrip(size_t thread, const WireJSON& payload, const QString& key,
@@ -401,7 +441,8 @@ public:
     // item is not read again for this key, so it is moved rather than
     // copied.
     virtual void writeMemo(size_t thread, const QString& key, QByteArray baseStamp,
-                           std::optional<QByteArray> viewHash, bool lastUse) = 0;
+                           std::optional<QByteArray> viewHash, bool lastUse,
+                           std::optional<SyncSourceRecord::Digest> sourceDigest = std::nullopt) = 0;
     // Dropped only where the memo holds the key.
     virtual void dropMemo(size_t thread, const QString& key) = 0;
 
@@ -410,8 +451,11 @@ public:
     virtual void eraseMemo(const QString& key) = 0;
     // The memo, when it was usable, keeps the keys seen only.
     virtual void keepMemoOf(const QSet<QString>& seen) = 0;
+    // A new record, of every view with a digest, in place of the one kept.
+    virtual void renewSourceRecord() = 0;
 
 protected:
+    bool m_digestsSources = false;
     bool m_writesComparisonBytes = false;
     bool m_hasMemo = false;
     bool m_memoUsable = false;
@@ -447,6 +491,12 @@ public:
         if constexpr (!MacMappingWithEncodeStamp<M>)
             m_memo = nullptr;
         m_hasMemo = m_memo != nullptr;
+        m_digestsSources = m_hasMemo && MacMappingWithSourceDigests<M> && MacMappingWithComparisonBytes<M>;
+    }
+
+    const SyncSourceRecord* sourceRecord() const override
+    {
+        return m_digestsSources && m_memo->record ? m_memo->record.get() : nullptr;
     }
 
     QStringList localKeys(SyncContext& context) const override { return m_mapping.localKeys(context); }
@@ -503,8 +553,8 @@ public:
         return item.has_value();
     }
     bool needsBasePayload(size_t thread) const override { return m_mapping.needsBasePayload(*m_items[thread].item); }
-    const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key,
-                                                  const QByteArray& baseStamp) const override
+    const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key, const QByteArray& baseStamp,
+                                                  bool& digested) const override
     {
         const View* kept = m_memo->views.find(key);
         if (!kept || kept->baseStamp != baseStamp)
@@ -516,7 +566,26 @@ public:
         } else if (!(kept->item == *m_items[thread].item)) {
             return nullptr;
         }
+        digested = kept->sourceDigest.has_value();
         return &kept->viewHash;
+    }
+    std::optional<SyncSourceRecord::Digest> sourceDigest(size_t thread, const QString& key,
+                                                         SyncContext& context) const override
+    {
+        if constexpr (MacMappingWithSourceDigests<M>)
+            return m_mapping.sourceDigest(*m_items[thread].item, key, context);
+        else
+            return std::nullopt;
+    }
+    std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context,
+                                              std::optional<SyncSourceRecord::Digest>& digest) const override
+    {
+        if constexpr (MacMappingWithSourceDigests<M>) {
+            return m_mapping.comparisonBytes(*m_items[thread].item, key, context, digest);
+        } else {
+            digest.reset();
+            return comparisonBytes(thread, key, context);
+        }
     }
     std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context) const override
     {
@@ -543,8 +612,10 @@ public:
         return qvl::sameButForBorrowedMembers(m_mapping, a, b);
     }
     void writeMemo(size_t thread, const QString& key, QByteArray baseStamp, std::optional<QByteArray> viewHash,
-                   bool lastUse) override
+                   bool lastUse, std::optional<SyncSourceRecord::Digest> sourceDigest) override
     {
+        if (!m_digestsSources)
+            sourceDigest.reset();
         if constexpr (MacMappingWithItemSources<M>) {
             // (The item stays the thread's: only its source is kept.)
             const auto& source = m_items[thread].source;
@@ -552,11 +623,11 @@ public:
                 dropMemo(thread, key);
                 return;
             }
-            m_memoChanges[thread].write(key, View{*source, std::move(baseStamp), std::move(viewHash)});
+            m_memoChanges[thread].write(key, View{*source, std::move(baseStamp), std::move(viewHash), sourceDigest});
         } else {
             std::optional<Item>& item = m_items[thread].item;
-            m_memoChanges[thread].write(
-                key, View{lastUse ? std::move(*item) : *item, std::move(baseStamp), std::move(viewHash)});
+            m_memoChanges[thread].write(key, View{lastUse ? std::move(*item) : *item, std::move(baseStamp),
+                                                  std::move(viewHash), sourceDigest});
         }
     }
     void dropMemo(size_t thread, const QString& key) override
@@ -579,6 +650,26 @@ public:
     {
         if (m_memo && m_memoUsable)
             m_memo->views.eraseIf([&seen](const QString& key, const View&) { return !seen.contains(key); });
+    }
+    void renewSourceRecord() override
+    {
+        if (!m_digestsSources)
+            return;
+        auto record = std::make_shared<SyncSourceRecord>();
+        if constexpr (MacMappingWithSourceDigests<M>)
+            record->version = M::sourceDigestVersion();
+        m_memo->views.forEach([&record](const QString& key, const View& view) {
+            // Only a hash that is the SHA-256 of the bytes (32 bytes) is kept.
+            if (!view.sourceDigest || !view.viewHash || view.viewHash->size() != qsizetype(SyncSourceRecord::Digest().size()))
+                return;
+            SyncSourceRecord::Entry entry{key, *view.sourceDigest, {}};
+            std::copy(view.viewHash->begin(), view.viewHash->end(), entry.payloadHash.begin());
+            record->entries.push_back(std::move(entry));
+        });
+        std::sort(record->entries.begin(), record->entries.end(),
+                  [](const SyncSourceRecord::Entry& a, const SyncSourceRecord::Entry& b) { return a.key < b.key; });
+        m_memo->record = std::move(record);
+        m_memo->recordRenewed = true;
     }
 
 private:

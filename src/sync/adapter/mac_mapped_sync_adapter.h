@@ -82,6 +82,7 @@ public:
         if (!openDatabaseIsBound())
             co_return std::nullopt;
 
+        takeSourceRecord();
         // The cache and the memo go to the worker and come back brought up to
         // date, rather than being copied there and built anew.
         const DiffStart start = diffStart();
@@ -92,6 +93,9 @@ public:
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         m_encodeMemo = std::move(compared.second.memo);
+        // Saved with the shadows the diff leaves (keepDiff saves them).
+        if (std::exchange(m_encodeMemo.recordRenewed, false))
+            m_shadows->setSourceRecord(m_dataset, m_encodeMemo.record);
         co_return keepDiff(compared.first, compared.second.kept, start.storeRevision);
     }
 
@@ -526,6 +530,22 @@ public:
     }
 
 private:
+    // The record of what this computer's payloads were made from, read from
+    // the state folder by the first diff (of a mapping that digests them):
+    // one of another encoding is not taken, and the next diff of every key
+    // writes one of this encoding in its place.
+    void takeSourceRecord()
+    {
+        if constexpr (MacMappingWithSourceDigests<M>) {
+            if (m_encodeMemo.recordTaken)
+                return;
+            m_encodeMemo.recordTaken = true;
+            auto record = m_shadows->sourceRecord(m_dataset);
+            if (record && record->version == M::sourceDigestVersion())
+                m_encodeMemo.record = std::move(record);
+        }
+    }
+
     // The payload a send carries: the item encoded over its last synced
     // version, with what only that version holds carried in. Reads only its
     // arguments.

@@ -5,6 +5,7 @@
 #include "sync/mappings/swims_sync_mapping.h"
 
 #include "model/json_coding.h"
+#include "sync/adapter/adapter_support.h"
 #include "sync/mappings/meet_entry_writer.h"
 #include "sync/mappings/meet_fold_cache.h"
 #include "sync/mappings/meets_sync_mapping.h"
@@ -14,7 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -329,6 +333,104 @@ struct ByteSink {
     }
 };
 
+// The same members as a digest of what the bytes are written from: each
+// value as it stands in memory (a number's bits, a text's UTF-16), framed
+// by its member's name and its kind, so that two sets of members digest
+// alike only when they are the same values under the same names. It never
+// formats a number or escapes a text, which is what writing the bytes
+// costs. It fails where the bytes cannot be written without the tree (a
+// dive sheet) or at all (a number that is not finite).
+struct DigestSink {
+    std::string& out;
+    bool failed = false;
+
+    explicit DigestSink(std::string& buffer) : out(buffer) { out.clear(); }
+
+    void raw(const void* data, size_t size) { out.append(static_cast<const char*>(data), size); }
+    void tag(char kind) { out.push_back(kind); }
+    void count(size_t n)
+    {
+        const quint64 value = n;
+        raw(&value, sizeof value);
+    }
+    void nameOf(const MemberName& member)
+    {
+        tag('n');
+        count(size_t(member.bytes.size()));
+        raw(member.bytes.data(), size_t(member.bytes.size()));
+    }
+    void text(QStringView value)
+    {
+        tag('s');
+        count(size_t(value.size()));
+        raw(value.data(), size_t(value.size()) * sizeof(QChar));
+    }
+    void id(const QUuid& value)
+    {
+        tag('u');
+        const QByteArray bytes = value.toRfc4122();
+        raw(bytes.constData(), size_t(bytes.size()));
+    }
+    void number(double value)
+    {
+        if (!std::isfinite(value))
+            failed = true;
+        tag('d');
+        raw(&value, sizeof value);
+    }
+
+    template <typename T>
+    void put(const MemberName& member, const T& value)
+    {
+        nameOf(member);
+        if constexpr (std::same_as<T, bool>) {
+            tag(value ? 't' : 'f');
+        } else if constexpr (std::same_as<T, QUuid>) {
+            id(value);
+        } else if constexpr (std::same_as<T, QString>) {
+            text(value);
+        } else {
+            number(double(value));
+        }
+    }
+    void numbers(const MemberName& member, const std::vector<double>& list)
+    {
+        nameOf(member);
+        tag('[');
+        count(list.size());
+        for (double n : list)
+            number(n);
+    }
+    void texts(const MemberName& member, const QStringList& list)
+    {
+        nameOf(member);
+        tag('[');
+        count(size_t(list.size()));
+        for (const QString& t : list)
+            text(t);
+    }
+    void legs(const MemberName& member, const RelayLegs& list)
+    {
+        nameOf(member);
+        tag('[');
+        count(list.size());
+        for (const auto& leg : list) {
+            if (leg)
+                id(*leg);
+            else
+                tag('0');
+        }
+    }
+    void dives(const MemberName&, const std::vector<DiveScore>&) { failed = true; }
+    void storedEvent(const MemberName& member, const QUuid& event, const QString& shown)
+    {
+        nameOf(member);
+        tag('{');
+        id(event);
+        text(shown);
+    }
+};
+
 // The members every swim's payload has from the swim itself, in name order.
 template <typename Sink>
 void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, const std::optional<QUuid>& meetEntry)
@@ -604,6 +706,134 @@ std::optional<QByteArray> SwimsSyncMapping::comparisonBytes(const SwimSyncItem& 
     putSwimMembers(sink, item, key, meetEntryOf(item, key, context));
     sink.w.endObject();
     return sink.w.take();
+}
+
+namespace swim_payload {
+namespace {
+
+// A swim whose every member is set, with texts and numbers a writer could
+// get wrong: the bytes it writes name the encoding.
+SwimSyncItem probeSwim()
+{
+    SwimSyncItem item;
+    SwimResult& s = item.swim;
+    s.id = QUuid(QStringLiteral("{6c1d9a5e-3b0f-4c55-9d0e-2a7b8e4f1c33}"));
+    s.meetID = QUuid(QStringLiteral("{0a4e2f61-8d7c-4b3a-a1e9-5f6d7c8b9a01}"));
+    s.eventID = QUuid(QStringLiteral("{1b5f3a72-9e8d-4c4b-b2fa-6a7e8d9cab12}"));
+    s.eventNumber = 17;
+    s.athleteID = QUuid(QStringLiteral("{2c6a4b83-af9e-4d5c-83ab-7b8f9eadbc23}"));
+    s.teamID = QUuid(QStringLiteral("{3d7b5c94-b0af-4e6d-94bc-8c9aafbecd34}"));
+    s.isRelay = true;
+    s.relayLetter = QStringLiteral("B\"\u00e9\U0001F3CA\t");
+    s.relayLegs = {QUuid(QStringLiteral("{4e8c6da5-c1b0-4f7e-a5cd-9dabb0cfde45}")), std::nullopt};
+    s.relayLegNames = {QStringLiteral("Zo\u00eb \u201cQ\u201d"), QStringLiteral("a\\b/c\u0001")};
+    s.gender = Gender::female;
+    s.stroke = Stroke::im;
+    s.distance = 400;
+    s.lowAge = 11;
+    s.highAge = 12;
+    s.round = Round::prelim;
+    s.course = Course::lcm;
+    s.time = 283.07;
+    s.status = ResultStatus::dq;
+    s.dqCode = QStringLiteral("6.4 \u2014 <late>");
+    s.isExhibition = true;
+    s.place = 3;
+    s.points = 0.1 + 0.2;
+    s.heat = 2;
+    s.lane = 5;
+    s.reactionTime = 0.68;
+    s.reactionTimes = {0.68, -0.0, 1e21, 5e-324};
+    s.splits = {31.07, 66.4, 1.0 / 3.0, 123456789.125};
+    s.strokeRates = {42.5, 0};
+    s.legType = LegType::leadOff;
+    s.ageAtMeet = 12;
+    s.isConverted = true;
+    s.swimDate = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC);
+    s.judgesDecision = QStringLiteral("\u00bd");
+    s.divePointsTotal = 301.35;
+    s.isBonus = false;
+    s.placeInHeat = 4;
+    s.seedTime = 290.5;
+    s.relayLegSplits = {70.12, 71.99};
+    s.diveBoard = 3;
+    item.remoteMeetID = QUuid(QStringLiteral("{5f9d7eb6-d2c1-4a8f-b6de-aebcc1d0ef56}"));
+    item.remoteEventID = QUuid(QStringLiteral("{60ae8fc7-e3d2-4b90-87ef-bfcdd2e1f067}"));
+    item.meetName = QStringLiteral("Spring \u201cOpen\u201d & Relays");
+    item.eventAsStored = QUuid(QStringLiteral("{71bf90d8-f4e3-4ca1-98f0-c0dee3f20178}"));
+    return item;
+}
+
+} // namespace
+} // namespace swim_payload
+
+const SyncSourceRecord::Digest& SwimsSyncMapping::sourceDigestVersion()
+{
+    // The probe's bytes, under a name of what a digest covers: a build that
+    // writes any value otherwise, or digests other members, names another
+    // version. Raise the number whenever DigestSink changes.
+    static const SyncSourceRecord::Digest version = [] {
+        using namespace swim_payload;
+        const SwimSyncItem probe = probeSwim();
+        ByteSink sink;
+        sink.w.beginObject();
+        putSwimMembers(sink, probe, QStringLiteral("6C1D9A5E-3B0F-4C55-9D0E-2A7B8E4F1C33"),
+                       QUuid(QStringLiteral("{82c0a1e9-05f4-4db2-a901-d1eff4031289}")));
+        sink.w.endObject();
+        QByteArray named = QByteArrayLiteral("swim payload sources 1\n");
+        named += sink.w.take().value_or(QByteArrayLiteral("unwritable"));
+        const QByteArray hash = sha256Of(named);
+        SyncSourceRecord::Digest digest{};
+        std::memcpy(digest.data(), hash.constData(), std::min(digest.size(), size_t(hash.size())));
+        return digest;
+    }();
+    return version;
+}
+
+namespace swim_payload {
+namespace {
+
+std::optional<SyncSourceRecord::Digest> digestOf(const SwimSyncItem& item, const QString& key,
+                                                 const std::optional<QUuid>& meetEntry)
+{
+    // Each thread keeps its buffer from one swim to the next.
+    thread_local std::string buffer;
+    DigestSink sink(buffer);
+    const SyncSourceRecord::Digest& version = SwimsSyncMapping::sourceDigestVersion();
+    sink.raw(version.data(), version.size());
+    putSwimMembers(sink, item, key, meetEntry);
+    if (sink.failed)
+        return std::nullopt;
+    const QByteArray hash = sha256Of(QByteArrayView(buffer.data(), qsizetype(buffer.size())));
+    if (hash.size() != qsizetype(sizeof(SyncSourceRecord::Digest)))
+        return std::nullopt;
+    SyncSourceRecord::Digest digest;
+    std::memcpy(digest.data(), hash.constData(), digest.size());
+    return digest;
+}
+
+} // namespace
+} // namespace swim_payload
+
+std::optional<SyncSourceRecord::Digest> SwimsSyncMapping::sourceDigest(const SwimSyncItem& item, const QString& key,
+                                                                       SyncContext& context) const
+{
+    return swim_payload::digestOf(item, key, meetEntryOf(item, key, context));
+}
+
+std::optional<QByteArray> SwimsSyncMapping::comparisonBytes(const SwimSyncItem& item, const QString& key,
+                                                            SyncContext& context,
+                                                            std::optional<SyncSourceRecord::Digest>& digest) const
+{
+    using namespace swim_payload;
+    const std::optional<QUuid> meetEntry = meetEntryOf(item, key, context);
+    ByteSink sink;
+    sink.w.beginObject();
+    putSwimMembers(sink, item, key, meetEntry);
+    sink.w.endObject();
+    auto bytes = sink.w.take();
+    digest = bytes ? digestOf(item, key, meetEntry) : std::nullopt;
+    return bytes;
 }
 
 } // namespace qvl

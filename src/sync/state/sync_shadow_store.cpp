@@ -4,6 +4,7 @@
 #include "store/files/backup_file_io.h"
 #include "store/files/file_utils.h"
 #include "sync/state/sync_diagnostics.h"
+#include "sync/state/sync_state_files.h"
 #include "sync/state/state_file_reading.h"
 #include "sync/wire/payload_packing.h"
 
@@ -503,9 +504,32 @@ void SyncShadowStore::markVerified(SyncDataset dataset)
     save();
 }
 
+std::shared_ptr<const SyncSourceRecord> SyncShadowStore::sourceRecord(SyncDataset dataset)
+{
+    auto& record = m_sourceRecords[size_t(caseIndex(dataset))];
+    if (m_sourceRecordsRead.insert(dataset).second && !m_folder.isEmpty()) {
+        const QString path = m_folder + QLatin1Char('/') + SyncSourceRecord::fileName(rawValue(dataset));
+        // On the queue, so the read comes after every write queued before.
+        std::optional<QByteArray> bytes;
+        m_queue.sync([&] { bytes = readSyncStateFile(path); });
+        if (bytes) {
+            if (auto read = SyncSourceRecord::decode(*bytes))
+                record = std::make_shared<const SyncSourceRecord>(std::move(*read));
+        }
+    }
+    return record;
+}
+
+void SyncShadowStore::setSourceRecord(SyncDataset dataset, std::shared_ptr<const SyncSourceRecord> record)
+{
+    m_sourceRecordsRead.insert(dataset);
+    m_sourceRecords[size_t(caseIndex(dataset))] = std::move(record);
+    m_sourceRecordsDirty.insert(dataset);
+}
+
 void SyncShadowStore::save()
 {
-    if (!idsDirty() && m_dirty.empty())
+    if (!idsDirty() && m_dirty.empty() && m_sourceRecordsDirty.empty())
         return;
     try {
         if (m_folder.isEmpty())
@@ -552,6 +576,24 @@ void SyncShadowStore::save()
         });
     }
     m_dirty.clear();
+    for (const SyncDataset dataset : m_sourceRecordsDirty) {
+        const QString path = m_folder + QLatin1Char('/') + SyncSourceRecord::fileName(rawValue(dataset));
+        // Encoded on the queue: tens of thousands of entries.
+        m_queue.async([path, record = m_sourceRecords[size_t(caseIndex(dataset))]] {
+            if (!record) {
+                SyncStateFiles::removeItemIgnoringErrors(path);
+                return;
+            }
+            try {
+                writeSyncStateFile(path, record->encode());
+            } catch (const Error& error) {
+                // A record not saved costs the next start's first diff its
+                // shortcut, nothing else.
+                cloudSyncDiagnostic(QStringLiteral("could not save what payloads were made from: ") + error.detail());
+            }
+        });
+    }
+    m_sourceRecordsDirty.clear();
 }
 
 } // namespace qvl
