@@ -684,6 +684,25 @@ struct TreeOnlySwimsMapping : SwimsSyncMapping {
     void comparisonBytes() const = delete;
 };
 
+// The swims mapping counting the payloads it writes as bytes (on any
+// thread): a diff that takes a swim from the record of what its payload was
+// made from writes none for it.
+struct ByteCountingSwimsMapping : SwimsSyncMapping {
+    static inline std::atomic<int> written{0};
+
+    std::optional<QByteArray> comparisonBytes(const Item& item, const QString& key, SyncContext& context) const
+    {
+        ++written;
+        return SwimsSyncMapping::comparisonBytes(item, key, context);
+    }
+    std::optional<QByteArray> comparisonBytes(const Item& item, const QString& key, SyncContext& context,
+                                              std::optional<SyncSourceRecord::Digest>& digest) const
+    {
+        ++written;
+        return SwimsSyncMapping::comparisonBytes(item, key, context, digest);
+    }
+};
+
 // The swims mapping that finds every item by its key alone, never by the
 // place its key is listed at.
 struct KeyedItemsSwimsMapping : SwimsSyncMapping {
@@ -1396,31 +1415,32 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
     };
     struct Case {
         const char* what;
-        // Edits the database and the ledger; gives the keys the diff must
-        // send, or none where it only must send something.
-        std::function<std::optional<std::set<QString>>(TeamDatabase&, SyncLedgerEntries&)> edit;
+        // Edits the database, the ledger and the identifier map; gives the
+        // keys the diff must send, or none where it only must send
+        // something.
+        std::function<std::optional<std::set<QString>>(TeamDatabase&, SyncLedgerEntries&, SyncIDMap&)> edit;
     };
     // At 100-110 swims of synced meets; at 120 one of a holder meet
     // ("Imported Best Times"), compared through the tree on the ledger's
     // version; at 5 one with a dive sheet, which only the tree writes.
     const Case cases[] = {
         {"a field of a swim",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 100, [](SwimResult& s) { s.time += 0.01; });
              return std::set<QString>{keyAt(db, 100)};
          }},
         {"a field of a swim of a holder meet",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 120, [](SwimResult& s) { s.place = 4; });
              return std::set<QString>{keyAt(db, 120)};
          }},
         {"a swim's dive sheet",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 5, [](SwimResult& s) { s.diveSheet->front().awards = {7.5, 7}; });
              return std::set<QString>{keyAt(db, 5)};
          }},
         {"a swim added",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              SwimResult added = std::as_const(db.results).at(101);
              added.id = QUuid::createUuid();
              added.time += 3;
@@ -1428,12 +1448,12 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
              return std::set<QString>{uuidText(added.id)};
          }},
         {"a swim removed",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              db.results.removeAt(102);
              return std::set<QString>{};
          }},
         {"a swim moved to another meet",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              const Meet other = std::as_const(db.meets).at(9);
              editSwim(db, 103, [&other](SwimResult& s) {
                  s.meetID = other.id;
@@ -1442,21 +1462,21 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
              return std::set<QString>{keyAt(db, 103)};
          }},
         {"a swim's athlete changed",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              const QUuid other = std::as_const(db.athletes).at(33).id;
              EXPECT_NE(std::as_const(db.results).at(104).athleteID, std::optional<QUuid>(other));
              editSwim(db, 104, [&other](SwimResult& s) { s.athleteID = other; });
              return std::set<QString>{keyAt(db, 104)};
          }},
         {"the meet of many swims renamed (no longer a holder by its name)",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              Meet meet = std::as_const(db.meets).at(0);
              meet.name = QStringLiteral("Winter Open");
              db.meets.replace(0, meet);
              return std::nullopt;
          }},
         {"the ledger's version from another computer",
-         [&](TeamDatabase& db, SyncLedgerEntries& ledger) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries& ledger, SyncIDMap&) -> std::optional<std::set<QString>> {
              fromElsewhere(ledger, keyAt(db, 105), [](const QByteArray& bytes) {
                  WireJSON version = WireJSON::read(bytes);
                  version.ifObject()->insert_or_assign(QStringLiteral("lane"), WireJSON(8));
@@ -1465,7 +1485,7 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
              return std::set<QString>{keyAt(db, 105)};
          }},
         {"the ledger's version from another computer, the same once normalised",
-         [&](TeamDatabase& db, SyncLedgerEntries& ledger) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries& ledger, SyncIDMap&) -> std::optional<std::set<QString>> {
              for (const qsizetype at : {qsizetype(106), qsizetype(120)}) {
                  fromElsewhere(ledger, keyAt(db, at), [](QByteArray bytes) {
                      return " " + bytes.replace(",\"", ",\n  \"").replace("\":", "\" : ") + "\n";
@@ -1474,12 +1494,12 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
              return std::set<QString>{};
          }},
         {"a swim written back as it was",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 107, [](SwimResult&) {});
              return std::set<QString>{};
          }},
         {"a field changed and the ledger's version from another computer",
-         [&](TeamDatabase& db, SyncLedgerEntries& ledger) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries& ledger, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 108, [](SwimResult& s) { s.heat = 3; });
              fromElsewhere(ledger, keyAt(db, 109), [](const QByteArray& bytes) {
                  WireJSON version = WireJSON::read(bytes);
@@ -1487,6 +1507,29 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
                  return version.write();
              });
              return std::set<QString>{keyAt(db, 108), keyAt(db, 109)};
+         }},
+        // What a swim's payload reads of other records: its meet, its event,
+        // its athlete's ID on the phone.
+        // (A swim's meet name is its meet's: its swims' versions read back
+        // with the new name, and none is sent.)
+        {"a synced meet renamed",
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
+             Meet meet = std::as_const(db.meets).at(5);
+             meet.name = QStringLiteral("Meet 5, Day 2");
+             db.meets.replace(5, meet);
+             return std::set<QString>{};
+         }},
+        {"a meet's result event made the same race as its entry event",
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
+             Meet meet = std::as_const(db.meets).at(3);
+             meet.events[1].stroke = meet.events[0].stroke;
+             db.meets.replace(3, meet);
+             return std::nullopt;
+         }},
+        {"an athlete linked to the phone's athlete of another ID",
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap& ids) -> std::optional<std::set<QString>> {
+             ids.athletes.link(QUuid::createUuid(), std::as_const(db.athletes).at(5).id);
+             return std::nullopt;
          }},
     };
 
@@ -1522,12 +1565,15 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
                         .cache;
         }
 
-        const std::optional<std::set<QString>> expected = c.edit(db, ledger);
+        SyncIDMap ids = side.shadows->ids();
+        const SyncIDMap idsBefore = ids;
+        const std::optional<std::set<QString>> expected = c.edit(db, ledger, ids);
+        side.shadows->updateIDs(ids);
         side.store.put(db);
         const auto shadows = side.shadows->snapshot(SyncDataset::swimResults);
         const auto later = diff(*adapter, ledger);
         ASSERT_TRUE(later);
-        SyncContext fullContext(db, {}, {}, std::nullopt);
+        SyncContext fullContext(db, ids, {}, std::nullopt);
         const MacDiffOutcome full = computeMacDiffWith(everySwimAgain, fullContext, ledger, *shadows, MacDiffCache(),
                                                        static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
         std::set<QString> sent;
@@ -1541,10 +1587,10 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
             SCOPED_TRACE("on the adapter's worker");
             expectSameChanges(*later, full.diff);
         }
-        SyncContext threadsContext(db, {}, {}, std::nullopt);
+        SyncContext threadsContext(db, ids, {}, std::nullopt);
         const MacDiffOutcome onThreads = computeMacDiffWith(mapping, threadsContext, ledger, SyncShadowStore::ShadowMap(),
                                                             cache, &memo, nullptr, 40);
-        SyncContext fullUnshadowedContext(db, {}, {}, std::nullopt);
+        SyncContext fullUnshadowedContext(db, ids, {}, std::nullopt);
         const MacDiffOutcome fullUnshadowed =
             computeMacDiffWith(everySwimAgain, fullUnshadowedContext, ledger, SyncShadowStore::ShadowMap(),
                                MacDiffCache(), static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
@@ -1552,6 +1598,48 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
             SCOPED_TRACE("on several threads");
             expectSameChanges(onThreads.diff, fullUnshadowed.diff);
         }
+        side.shadows->updateIDs(idsBefore);
+
+        // After a start: an earlier run synced and kept what each payload was
+        // made from; the edit was made while the program was closed (the
+        // file changed by another program, an import), and the first diff
+        // of the next run, from the record it reads back, finds it.
+        SCOPED_TRACE("after a start");
+        SyncSide earlier(base);
+        earlier.verifyAll();
+        {
+            auto first = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+            for (int pass = 0; pass < 2; ++pass) {
+                const auto settled = diff(*first, baseLedger);
+                ASSERT_TRUE(settled);
+                ASSERT_TRUE(settled->changed.empty());
+            }
+        }
+        earlier.queue.waitUntilIdle();
+        const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
+        ASSERT_TRUE(QFile::exists(stateFolder + QStringLiteral("/adapters/")
+                                  + SyncSourceRecord::fileName(rawValue(SyncDataset::swimResults))));
+        earlier.shadows = std::make_shared<SyncShadowStore>(stateFolder, earlier.queue);
+        TeamDatabase closed = base;
+        SyncLedgerEntries closedLedger = baseLedger;
+        SyncIDMap closedIDs = earlier.shadows->ids();
+        (void)c.edit(closed, closedLedger, closedIDs);
+        earlier.shadows->updateIDs(closedIDs);
+        earlier.store.put(closed);
+        const auto restartShadows = earlier.shadows->snapshot(SyncDataset::swimResults);
+        ByteCountingSwimsMapping::written = 0;
+        auto next = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+        const auto afterStart = diff(*next, closedLedger);
+        ASSERT_TRUE(afterStart);
+        SyncContext restartContext(closed, closedIDs, {}, std::nullopt);
+        const MacDiffOutcome fullAfterStart =
+            computeMacDiffWith(everySwimAgain, restartContext, closedLedger, *restartShadows, MacDiffCache(),
+                               static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
+        expectSameChanges(*afterStart, fullAfterStart.diff);
+        // The record answered for the swims the edit left alone: a meet's
+        // or an athlete's edit writes the payloads of its swims again, a
+        // swim's edit that swim's alone.
+        EXPECT_LT(ByteCountingSwimsMapping::written.load(), int(closed.results.size()) / 4);
     }
 }
 
