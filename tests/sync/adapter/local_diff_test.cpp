@@ -1643,5 +1643,123 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
     }
 }
 
+// A record of what the payloads were made from that does not read as
+// written (missing, empty, cut short or longer, of another encoding, a count
+// its bytes cannot hold, keys out of order, not a record at all) is not
+// taken: the first diff after a start writes every swim's payload, as with
+// none. One whose entry's digest changed costs that swim its shortcut
+// alone. Either way the swim edited while the program was closed is found,
+// and nothing else.
+TEST_F(LocalDiffTest, ARecordNotAsWrittenIsNotTaken)
+{
+    const TeamDatabase base = manySwims(side.store.db().databaseID, 300);
+    const SyncLedgerEntries ledger = ledgerOfEverySwim(base);
+    SyncSide earlier(base);
+    earlier.verifyAll();
+    {
+        auto first = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+        const auto settled = diff(*first, ledger);
+        ASSERT_TRUE(settled);
+        ASSERT_TRUE(settled->changed.empty());
+    }
+    earlier.queue.waitUntilIdle();
+    const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
+    const QString path =
+        stateFolder + QStringLiteral("/adapters/") + SyncSourceRecord::fileName(rawValue(SyncDataset::swimResults));
+    QByteArray written;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        written = file.readAll();
+    }
+    const auto record = SyncSourceRecord::decode(written);
+    ASSERT_TRUE(record);
+    ASSERT_GT(record->entries.size(), size_t(base.results.size()) / 2);
+    // Where entries start, and how long each is (keys of one length).
+    const qsizetype head = 8 + 32 + 4;
+    const qsizetype entryBytes = 2 + record->entries.front().key.toUtf8().size() + 64;
+
+    TeamDatabase closed = base;
+    {
+        SwimResult swim = std::as_const(closed.results).at(100);
+        swim.time += 0.01;
+        closed.results.replace(100, swim);
+    }
+    const QString edited = uuidText(std::as_const(closed.results).at(100).id);
+
+    // The payloads the first diff after a start writes, over the record
+    // file given (none: removed).
+    const auto firstDiffWith = [&](const std::optional<QByteArray>& file) -> int {
+        earlier.queue.waitUntilIdle();
+        QFile::remove(path);
+        if (file) {
+            QFile out(path);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(*file);
+        }
+        earlier.shadows = std::make_shared<SyncShadowStore>(stateFolder, earlier.queue);
+        earlier.store.put(closed);
+        const auto shadows = earlier.shadows->snapshot(SyncDataset::swimResults);
+        ByteCountingSwimsMapping::written = 0;
+        auto adapter = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+        const auto found = diff(*adapter, ledger);
+        const int count = ByteCountingSwimsMapping::written;
+        EXPECT_TRUE(found);
+        if (!found)
+            return count;
+        std::set<QString> sent;
+        for (const auto& [key, bytes] : found->changed)
+            sent.insert(key);
+        EXPECT_EQ(sent, std::set<QString>{edited});
+        const TreeOnlySwimsMapping everySwimAgain;
+        SyncContext context(closed, earlier.shadows->ids(), {}, std::nullopt);
+        const MacDiffOutcome full = computeMacDiffWith(everySwimAgain, context, ledger, *shadows, MacDiffCache(),
+                                                       static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
+        EXPECT_EQ(found->changed, full.diff.changed);
+        EXPECT_EQ(found->unencodable, full.diff.unencodable);
+        return count;
+    };
+    const int withNone = firstDiffWith(std::nullopt);
+    const int asWritten = firstDiffWith(written);
+    EXPECT_LT(asWritten, withNone / 4);
+
+    const auto changedAt = [&written](qsizetype at) {
+        QByteArray bytes = written;
+        bytes[at] = char(bytes[at] ^ 0x40);
+        return bytes;
+    };
+    QByteArray countPastBytes = written;
+    countPastBytes[head - 4] = char(0xFF);
+    countPastBytes[head - 3] = char(0xFF);
+    QByteArray outOfOrder = written;
+    outOfOrder.replace(head, entryBytes, written.mid(head + entryBytes, entryBytes));
+    outOfOrder.replace(head + entryBytes, entryBytes, written.mid(head, entryBytes));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } refused[] = {
+        {"empty", QByteArray()},
+        {"cut short", written.chopped(1)},
+        {"a byte more", written + '\0'},
+        {"a count its bytes cannot hold", countPastBytes},
+        {"keys out of order", outOfOrder},
+        {"not a record", QByteArrayLiteral("{\"sources\": []}")},
+        // (Read, but not taken.)
+        {"of another encoding", changedAt(8)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const auto read = SyncSourceRecord::decode(c.bytes);
+        EXPECT_TRUE(!read || read->version != SwimsSyncMapping::sourceDigestVersion());
+        EXPECT_EQ(firstDiffWith(c.bytes), withNone);
+    }
+    {
+        SCOPED_TRACE("an entry's digest changed");
+        const int count = firstDiffWith(changedAt(head + entryBytes - 40));
+        EXPECT_GT(count, asWritten);
+        EXPECT_LT(count, withNone / 4);
+    }
+}
+
 } // namespace local_diff_test
 } // namespace qvl
