@@ -1,9 +1,13 @@
 // The swims mapping over the 76,566 results of the 100 MB synthetic
-// database: the first local diff (every swim encoded and compared with its
-// ledger entry), the first diff of the database never synced (an empty
-// ledger: every swim encoded to be sent), the second one (nothing changed
-// since the first) and one after a single swim was edited, all on the
-// adapter's worker with the main thread kept turning; and a batch of 500 incoming phone swims applied to
+// database: the first local diff after a start (an earlier run synced every
+// swim: its shadows, identifier map and record of what each payload was
+// made from are read back from its state folder), the same without that
+// record (every swim encoded and compared with its ledger entry), the first
+// diff after joining (a ledger and nothing else: every swim encoded, and a
+// shadow made for each), the first diff of the database never synced (an
+// empty ledger: every swim encoded to be sent), the second one (nothing
+// changed since the first) and one after a single swim was edited, all on
+// the adapter's worker with the main thread kept turning; and a batch of 500 incoming phone swims applied to
 // the open database, once with every local swim synced before and once on a
 // first sync. The counter "mainBlockedMs" is the longest the main thread
 // went without a turn while each ran. BM_WriteSwimPayloadsAsJson writes the
@@ -23,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -155,7 +160,93 @@ struct ProcessSpend {
     }
 };
 
+// One computer after a run that synced every swim, as the engine leaves it:
+// the run's first diff (after joining: the ledger alone) made a shadow of
+// every swim and the record of what each payload was made from, and its
+// save wrote them, with the identifier map, to the state folder. Each start
+// reads them back as the program does: a shadow store made anew over that
+// folder, and an adapter made anew over it.
+struct SyncedEarlier {
+    SyncSide side;
+
+    explicit SyncedEarlier(const Fixture& f) : side(f.db)
+    {
+        side.verifyAll();
+        ManualScheduler scheduler;
+        qint64 longest = 0;
+        auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const auto diff = timedDiff(scheduler, *adapter, f.ledger, longest);
+        if (!diff || !diff->changed.empty())
+            failed = true;
+        adapter.reset();
+        side.queue.waitUntilIdle();
+    }
+    QString stateFolder() const { return side.folder.filePath(uuidText(side.boundID)); }
+    QString recordFile() const
+    {
+        return stateFolder() + QStringLiteral("/adapters/") + SyncSourceRecord::fileName(rawValue(SyncDataset::swimResults));
+    }
+    // The program started again: nothing of the earlier run is held.
+    void start()
+    {
+        side.queue.waitUntilIdle();
+        side.shadows = std::make_shared<SyncShadowStore>(stateFolder(), side.queue);
+    }
+
+    bool failed = false;
+};
+
+// `withRecord`: the record of what the payloads were made from is there;
+// without it, every swim is encoded as before there was one.
+void firstDiffAfterAStart(benchmark::State& state, bool withRecord)
+{
+    Fixture& f = fixture();
+    ManualScheduler scheduler;
+    SyncedEarlier earlier(f);
+    if (earlier.failed)
+        state.SkipWithError("the earlier run's diff should find every swim the same");
+    if (!withRecord)
+        QFile::remove(earlier.recordFile());
+    else if (!QFile::exists(earlier.recordFile()))
+        state.SkipWithError("the earlier run should have kept its record");
+    qint64 longest = 0;
+    if (f.db.results.size() != measuredSwims)
+        state.SkipWithError("the generator made fewer swims than are measured");
+    ProcessSpend spent;
+    for (auto _ : state) {
+        state.PauseTiming();
+        earlier.start();
+        state.ResumeTiming();
+        auto adapter = earlier.side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const ProcessSpend before = ProcessSpend::now();
+        const auto diff = timedDiff(scheduler, *adapter, f.ledger, longest);
+        spent.addSince(before);
+        if (!diff || !diff->changed.empty())
+            state.SkipWithError("the swims should all match their entries");
+        state.PauseTiming();
+        adapter.reset();
+        state.ResumeTiming();
+    }
+    state.counters["swims"] = double(f.db.results.size());
+    state.counters["mainBlockedMs"] = double(longest);
+    spent.report(state, state.iterations());
+}
+
 void BM_FirstDiffOfSwims(benchmark::State& state)
+{
+    firstDiffAfterAStart(state, true);
+}
+BENCHMARK(BM_FirstDiffOfSwims)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_FirstDiffOfSwimsWithoutRecord(benchmark::State& state)
+{
+    firstDiffAfterAStart(state, false);
+}
+BENCHMARK(BM_FirstDiffOfSwimsWithoutRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The first diff after joining: the cloud's ledger, and no shadow or record
+// yet (what the first diff measured before a start kept its record).
+void BM_FirstDiffOfSwimsAfterJoining(benchmark::State& state)
 {
     Fixture& f = fixture();
     ManualScheduler scheduler;
@@ -178,7 +269,7 @@ void BM_FirstDiffOfSwims(benchmark::State& state)
     state.counters["mainBlockedMs"] = double(longest);
     spent.report(state, state.iterations());
 }
-BENCHMARK(BM_FirstDiffOfSwims)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FirstDiffOfSwimsAfterJoining)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The first diff of a database never synced (an empty ledger and no shadows,
 // as after joining): every swim is listed with the payload to send.

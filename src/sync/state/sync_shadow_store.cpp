@@ -22,9 +22,10 @@ namespace {
 
 const QString idMapName = QStringLiteral("id-map.json");
 
+// Tens of thousands of shadows are hashed when a dataset's file is read.
 QByteArray sha256(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return sha256Of(bytes);
 }
 
 // The bytes of a shadow or a prepared shadow (see Shadow::bytes).
@@ -119,8 +120,112 @@ QString SyncShadowStore::shadowFileName(SyncDataset dataset)
     return QStringLiteral("shadows-") + rawValue(dataset) + QStringLiteral(".json");
 }
 
+namespace sync_shadow_store {
+namespace {
+
+bool isBase64Byte(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+        || c == '=';
+}
+
+// The file in the very form encodeShadowFile writes it: an object of plain
+// ASCII keys in ascending order, each with a Base64 text, and nothing else
+// (no space, no escape but the writer's of "/"). Read straight from the bytes: reading tens of
+// thousands of shadows as a tree of texts first was most of what opening a
+// large dataset's shadows cost. None for anything else, which the tree
+// reads as before; what this reads is what the tree would.
+std::optional<std::map<QString, QByteArray>> decodeAsWritten(QByteArrayView json)
+{
+    const char* at = json.data();
+    const char* const end = at + json.size();
+    if (at == end || *at != '{')
+        return std::nullopt;
+    ++at;
+    std::map<QString, QByteArray> packed;
+    qsizetype values = 1;
+    QString last;
+    QByteArray value;
+    bool first = true;
+    while (true) {
+        if (at == end)
+            return std::nullopt;
+        if (*at == '}' && first) {
+            ++at;
+            break;
+        }
+        if (*at != '"')
+            return std::nullopt;
+        const char* keyStart = ++at;
+        while (at != end && *at != '"') {
+            const auto c = uchar(*at);
+            if (c < 0x20 || c > 0x7E || c == '\\')
+                return std::nullopt;
+            ++at;
+        }
+        if (at == end)
+            return std::nullopt;
+        QString key = QString::fromLatin1(keyStart, qsizetype(at - keyStart));
+        ++at;
+        if (end - at < 2 || at[0] != ':' || at[1] != '"')
+            return std::nullopt;
+        at += 2;
+        // The writer writes "/" as "\\/": the one escape such a text holds,
+        // taken out a run of plain bytes at a time.
+        // (Emptied with its room kept for the next.)
+        value.resize(0);
+        const char* run = at;
+        while (at != end && *at != '"') {
+            if (*at == '\\') {
+                if (end - at < 2 || at[1] != '/')
+                    return std::nullopt;
+                value.append(run, qsizetype(at - run));
+                value.append('/');
+                at += 2;
+                run = at;
+                continue;
+            }
+            if (!isBase64Byte(*at))
+                return std::nullopt;
+            ++at;
+        }
+        if (at == end)
+            return std::nullopt;
+        value.append(run, qsizetype(at - run));
+        ++at;
+        // Keys out of order or twice: the tree settles which one stands.
+        if (!first && !(last < key))
+            return std::nullopt;
+        if (++values > WireJSON::maxValuesPerStateFile)
+            return std::nullopt;
+        auto decoded = QByteArray::fromBase64Encoding(value, QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded.decodingStatus == QByteArray::Base64DecodingStatus::Ok)
+            packed.emplace_hint(packed.end(), key, std::move(decoded.decoded));
+        last = std::move(key);
+        first = false;
+        if (at == end)
+            return std::nullopt;
+        if (*at == ',') {
+            ++at;
+            continue;
+        }
+        if (*at != '}')
+            return std::nullopt;
+        ++at;
+        break;
+    }
+    if (at != end)
+        return std::nullopt;
+    return packed;
+}
+
+} // namespace
+} // namespace sync_shadow_store
+
 std::optional<std::map<QString, QByteArray>> SyncShadowStore::decodeShadowFile(QByteArrayView json)
 {
+    if (auto asWritten = sync_shadow_store::decodeAsWritten(json))
+        return asWritten;
     const auto root = WireJSON::tryRead(json, WireJSON::maxValuesPerStateFile);
     if (!root || !root->ifObject())
         return std::nullopt;
