@@ -215,6 +215,38 @@ QVL_FILE_BENCHMARK(save_peak, {.iterations = 1, .repetitions = 1, .measuresMemor
     }
 }
 
+// The memory a backup of a freshly opened database takes at its peak: the
+// document encoded, zipped and written (Back Up to File's archive; Back Up
+// Now's and the automatic ones differ only in their README). peak_MB is the
+// rise of the resident set's high mark, reset just before the backup, over
+// the resident size the open left; peak_x_file that rise as a multiple of
+// the file's size. Like save_peak, run it in a process of its own, once:
+// --benchmark_filter='^(backup_peak|json_parse)/'.
+QVL_FILE_BENCHMARK(backup_peak, {.iterations = 1, .repetitions = 1, .measuresMemory = true})
+{
+    const QString copy = file.storeCopyPath();
+    const qint64 fileBytes = std::max<qint64>(1, QFileInfo(copy).size());
+    const QString path = file.scratchFolder() + QStringLiteral("/peak.qvlbak");
+    for (auto _ : state) {
+        const std::unique_ptr<DatabaseStore> store = file.openStore();
+        benchmark::DoNotOptimize(&store->index());
+        const qint64 opened = statusKilobytes("VmRSS:");
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+            state.SkipWithError("the resident set's high mark cannot be reset here");
+            break;
+        }
+        clear.close();
+        QFile::remove(path);
+        store->backups().writeBackupFile(path);
+        const qint64 peak = statusKilobytes("VmHWM:") - opened;
+        if (!QFile::exists(path))
+            state.SkipWithError("the backup was not written");
+        state.counters["peak_MB"] = double(peak) / 1024.0;
+        state.counters["peak_x_file"] = double(peak) * 1024.0 / double(fileBytes);
+    }
+}
+
 // Building the index the pages look records up in, from scratch.
 QVL_FILE_BENCHMARK(index)
 {

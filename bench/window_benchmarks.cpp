@@ -41,6 +41,7 @@
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "store/document/document_coding.h"
+#include "views/reports/report_web_engine.h"
 #include "views/view_pages.h"
 
 #include <benchmark/benchmark.h>
@@ -470,6 +471,11 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (!qvl::bench::useScratchHome(home))
         return 2;
+    // As the program does before its application: the web engine's shared
+    // graphics context waits for a page, so no OpenGL driver is loaded (nor
+    // counted in the memory held before the hand-over) under a display
+    // server.
+    qvl::prepareReportWebEngine();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QuorvelBench"));
     QApplication::setApplicationName(QStringLiteral("QuorvelBench"));

@@ -366,6 +366,27 @@ BENCHMARK(folder_interface_gap)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillise
 // zone saves one record in one zone; the baseline writes and flushes a
 // file of the same size and appends a line, as the save does. Figures: ms
 // a zone (fetch), ms a save, and each as a ratio to its baseline.
+//
+// What a zone costs the file system, counted with strace on one size at a
+// time (strace -f -tt -y -e trace=openat,getdents64,newfstatat,statx,
+// pread64,read,unlink,rmdir ... --benchmark_filter='folder_fetch_each_zone/N/')
+// and cut to the fetch: from the reader's first call (its state folder) to
+// the last zone's last call, then from there to the removal of the
+// temporary folders for the fetch on tokens. Per zone, the same at 1,000,
+// 3,000 and 10,000 zones:
+//   fetch:     4 file opens, 22 folder opens (each path is walked from the
+//              chosen folder down, with no link followed), 4 getdents64
+//              (two folders listed), 50 stats, 2 statx, 5 preads;
+//   on tokens: 1 file open (the folder's lock), 10 folder opens, 29 stats,
+//              2 statx, no read and no listing. Of these the zone's own are
+//              two stats of its log, a few of its folder, records and
+//              assets and the walk down to its records; the rest is the
+//              call's: the lock, the layout and account looked at, this
+//              computer's own log, which a fetch of many zones in one call
+//              (zonesChanges) pays once. A zone's folder listed more than
+//              ten seconds before is listed again (2 getdents64): under
+//              strace the fetch of 3,000 zones takes longer than that, so
+//              there the first 2,227 zones' folders were.
 
 namespace cloud_folder_zones_bench {
 

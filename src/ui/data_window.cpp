@@ -4,6 +4,7 @@
 #include "model/dates.h"
 #include "model/team_database.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -161,10 +162,34 @@ qint64 seasonsOfSwims(const TeamDatabase& database, qint64 month, qint64 day)
     QSet<QUuid> swumMeets;
     for (const SwimResult& result : database.results)
         swumMeets.insert(result.meetID);
+    // The year of seasonStart(meet.startDate): the meet's own year once that
+    // year's season has begun (or where that year has no such date), else the
+    // year before, where that one has it. Each year's first day of season is
+    // worked out once, not once per meet: with thousands of meets, the time
+    // zone sums of a start of day per meet were most of the count, and it is
+    // made while a database opens.
+    month = std::clamp<qint64>(month, 1, 12);
+    day = std::clamp<qint64>(day, 1, 31);
+    QHash<qint64, std::optional<QDateTime>> seasonBegins;
+    const auto begins = [&](qint64 year) -> const std::optional<QDateTime>& {
+        auto found = seasonBegins.find(year);
+        if (found == seasonBegins.end()) {
+            std::optional<QDateTime> start = data_window::calendar().date(year, month, day, 12);
+            if (start)
+                start = data_window::startOfDay(*start);
+            found = seasonBegins.insert(year, start);
+        }
+        return *found;
+    };
     QSet<int> years;
     for (const Meet& meet : database.meets) {
-        if (swumMeets.contains(meet.id))
-            years.insert(data_window::calendar().day(seasonStart(meet.startDate, month, day)).year());
+        if (!swumMeets.contains(meet.id))
+            continue;
+        const int year = data_window::calendar().day(meet.startDate).year();
+        // A start of day lies at or before a moment exactly when it lies at
+        // or before that moment's start of day.
+        const std::optional<QDateTime>& thisYear = begins(year);
+        years.insert(!thisYear || *thisYear <= meet.startDate || !begins(year - 1) ? year : year - 1);
     }
     return years.size();
 }

@@ -351,6 +351,52 @@ TEST_F(StartUpTest, AnUnreadableFileIsReportedAndTheLastDatabaseOpensInstead)
     EXPECT_EQ(a.store().currentPath(), last);
 }
 
+// The database handed over is read ahead without its lock: one another
+// program has open is still asked about when start-up opens it, before
+// anything else of the start-up, and the answer is kept (read-only, or the
+// last database instead).
+TEST_F(StartUpTest, ADatabaseHandedOverThatAnotherProgramHasOpenIsAskedAboutFirst)
+{
+    const struct {
+        const char* name;
+        int answer;
+        bool opensGiven;
+    } cases[] = {
+        {"Open Read-Only", 0, true},
+        {"Cancel", 1, false},
+    };
+    const QString last = writeDatabase(QStringLiteral("Last.rurozu"), database(QStringLiteral("Last"), 0));
+    const QString given = writeDatabase(QStringLiteral("Given.rurozu"), database(QStringLiteral("Given"), 2));
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        DatabaseStore holder;
+        holder.files().openDatabase(given);
+        ASSERT_EQ(holder.currentPath(), given);
+        // The other program's recent list is not this one's.
+        setRecentDatabases({last});
+        app.reset();
+        log.clear();
+        presenter.questions.clear();
+        presenter.answers = {item.answer};
+
+        QuorvelApp& a = makeRecordedApp();
+        a.handOverFiles({given});
+        launch();
+        const qsizetype asked = log.indexOf(QStringLiteral("ask: \u201cGiven.rurozu\u201d is open somewhere else"));
+        ASSERT_GE(asked, 0) << log.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(log[asked - 1], QStringLiteral("openPendingFile"));
+        if (item.opensGiven) {
+            EXPECT_EQ(a.store().currentPath(), given);
+            EXPECT_TRUE(a.store().isReadOnly());
+            EXPECT_EQ(a.store().db().athletes.size(), 2);
+        } else {
+            EXPECT_EQ(a.store().currentPath(), last) << log.join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(a.store().isReadOnly());
+        }
+        EXPECT_EQ(holder.currentPath(), given) << "the other program's file is left to it";
+    }
+}
+
 TEST_F(StartUpTest, BackupReminderNeedsAnOverdueBackupAndAthletes)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();

@@ -1,6 +1,7 @@
 // Manual and automatic backups: folders, names, content, pruning, failures.
 
 #include "store/store_files_support.h"
+#include "bench/synthetic_database.h"
 #include "store/document/document_reading.h"
 #include "store/document/document_files.h"
 #include "store/document/document_coding.h"
@@ -290,6 +291,55 @@ TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
 
     store.files().restoreBackup(chosen, true);
     EXPECT_EQ(store.db().name, QStringLiteral("Unsaved state"));
+}
+
+// Every backup zips the document in the parts it was encoded in: a database
+// whose document spans several compression blocks and many parts, zipped
+// by each kind of backup, holds the document the save writes, byte for
+// byte, and restores to the same records.
+TEST_F(StoreBackupsTest, EveryKindOfBackupHoldsTheSavedDocumentByteForByte)
+{
+    // With an ID of its own, naming a backup changes nothing in the database.
+    TeamDatabase large = bench::syntheticDatabase({.athletes = 80, .meets = 12, .results = 900, .seed = 3});
+    large.databaseID = QUuid::createUuid();
+    openWith(large, QStringLiteral("Lions.rurozu"));
+    const QByteArray document = encodeDatabase(store.db());
+    ASSERT_GT(document.size(), 3 * ZipWriter::deflateBlockBytes);
+    ASSERT_GT(encodeDatabaseInParts(store.db()).parts().size(), 10u);
+
+    struct Kind {
+        const char* what;
+        std::function<bool()> prepare; // what comes before the database is looked at
+        std::function<std::optional<QString>()> write;
+    };
+    const auto nothing = [] { return true; };
+    const Kind kinds[] = {
+        {"Back Up Now", nothing, [&] { return store.backUpNow(); }},
+        {"Back Up to File", nothing,
+         [&]() -> std::optional<QString> {
+             const QString chosen = pathIn(QStringLiteral("Chosen.qvlbak"));
+             presenter.saveAnswers = {chosen};
+             store.backups().backUpToFile();
+             return QFileInfo::exists(chosen) ? std::optional(chosen) : std::nullopt;
+         }},
+        {"automatic", [&] { return store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}); },
+         [&]() -> std::optional<QString> {
+             if (!autoBackup(true))
+                 return std::nullopt;
+             const QStringList names = QDir(autoFolder()).entryList({QStringLiteral("Lions *")});
+             return names.size() == 1 ? std::optional(autoFolder() + QLatin1Char('/') + names[0]) : std::nullopt;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        ASSERT_TRUE(kind.prepare());
+        const QByteArray expected = encodeDatabase(store.db());
+        const std::optional<QString> path = kind.write();
+        ASSERT_TRUE(path);
+        const QByteArray held = member(readFile(*path), QStringLiteral("database.json"));
+        EXPECT_TRUE(held == expected) << held.size() << " bytes held, " << expected.size() << " saved";
+        EXPECT_EQ(decodeDatabase(held).results.size(), store.db().results.size());
+    }
 }
 
 // A database without an ID is given one to name its backups by; a backup

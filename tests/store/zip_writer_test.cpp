@@ -125,11 +125,12 @@ TEST(ZipWriter, StoresWhatDoesNotCompress)
     EXPECT_EQ(e[0].compressed, noise);
     EXPECT_EQ(e[1].method, ZipWriter::methodDeflated);
     EXPECT_LT(e[1].compressed.size(), 200);
-    EXPECT_EQ(e[1].data, letters);
+    EXPECT_EQ(e[1].size, letters.size());
     EXPECT_EQ(e[2].method, ZipWriter::methodStored);
     EXPECT_TRUE(e[2].compressed.isEmpty());
     EXPECT_EQ(e[2].crc, 0u);
-    EXPECT_EQ(e[3].data, QByteArray("Zo\xC3\xAB"));  // UTF-8, no byte-order mark
+    EXPECT_EQ(e[3].method, ZipWriter::methodStored);
+    EXPECT_EQ(e[3].compressed, QByteArray("Zo\xC3\xAB"));  // UTF-8, no byte-order mark
 
     // The deflated form is raw DEFLATE: zlib without a header inflates it.
     QByteArray back(letters.size(), '\0');
@@ -208,6 +209,58 @@ TEST(ZipWriter, MembersAcrossBlockBoundariesReadBackExactly)
             ASSERT_EQ(back.size(), 1u);
             EXPECT_TRUE(back.front().data == data);
         }
+    }
+}
+
+// Content added in the parts an encoder made it in is compressed where the
+// parts lie, a block or its window straddling two or more of them copied;
+// the archive must be byte for byte that of the joined content.
+TEST(ZipWriter, AMemberAddedInPartsIsTheArchiveOfItsBytesJoined)
+{
+    constexpr qsizetype block = ZipWriter::deflateBlockBytes;
+    constexpr qsizetype window = qsizetype(32) * 1024;
+    const QByteArray text = recordText(3 * block + 12345, 3);
+    const QByteArray small = recordText(5000, 4);
+    const QByteArray noise = randomBytes(int(block + 10), 5);
+    std::vector<qsizetype> everyThousand;
+    for (qsizetype at = 1000; at < text.size(); at += 1000)
+        everyThousand.push_back(at);
+    struct Case {
+        const char* what;
+        const QByteArray* data;
+        std::vector<qsizetype> cuts; // where one part ends and the next begins
+    };
+    const Case cases[] = {
+        {"one part", &text, {}},
+        {"a cut on a block boundary", &text, {block}},
+        {"a part of two bytes across a boundary", &text, {block - 1, block + 1}},
+        {"a cut inside the next block's window", &text, {2 * block - 1000}},
+        {"a cut where the window starts", &text, {2 * block - window}},
+        {"a block spanning three parts", &text, {block + 10, block + 20}},
+        {"a part every thousand bytes", &text, everyThousand},
+        {"a member smaller than a block in three parts", &small, {1, 2500}},
+        {"noise stored as it is, in two parts", &noise, {block / 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QByteArray> parts;
+        qsizetype from = 0;
+        for (const qsizetype cut : c.cuts) {
+            parts.push_back(c.data->mid(from, cut - from));
+            parts.emplace_back(); // an empty part between is nothing
+            from = cut;
+        }
+        parts.push_back(c.data->mid(from));
+        ZipWriter joined;
+        joined.add(QStringLiteral("database.json"), *c.data);
+        ZipWriter inParts;
+        inParts.add(QStringLiteral("database.json"), FileBytes(std::move(parts)));
+        EXPECT_EQ(inParts.entries(), joined.entries());
+        const QByteArray archive = inParts.archiveData(test::fixedZipTime());
+        EXPECT_TRUE(archive == joined.archiveData(test::fixedZipTime()));
+        const std::vector<ZipArchiveReader::Entry> back = ZipArchiveReader::entries(archive);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_TRUE(back.front().data == *c.data);
     }
 }
 
@@ -450,7 +503,7 @@ TEST_F(ZipWriterTools, ZipinfoListsTheHeadersAsWritten)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ZipWriter::Entry& entry = m_writer.entries()[i];
         SCOPED_TRACE(entry.name.toStdString());
-        EXPECT_EQ(rows[i].captured(1).toLongLong(), entry.data.size());
+        EXPECT_EQ(rows[i].captured(1).toLongLong(), entry.size);
         EXPECT_EQ(rows[i].captured(2), entry.method == ZipWriter::methodDeflated ? u"defN" : u"stor");
         // Marked as made on Unix, the UTF-8 names list as they are too.
         EXPECT_EQ(rows[i].captured(3), entry.name);

@@ -3,6 +3,8 @@
 #include "model/database_index.h"
 #include "model/team_database.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -226,6 +228,64 @@ TEST(DataWindow, NewestFirstIsStableAndSeasonsOfSwimsCountsDistinctSeasons)
     EXPECT_EQ(seasonsOfSwims(db, 9, 1), 3);
     EXPECT_EQ(seasonsOfSwims(db, 1, 1), 4);
     EXPECT_EQ(seasonsOfSwims(TeamDatabase{}, 9, 1), 0);
+}
+
+// The count takes each season's year from its first day worked out once per
+// year; it must name the year seasonStart names for every meet, across the
+// moments where the two could part: just before and at the season's first
+// day, late on the day before, the days of the clock changes, a first day
+// some years lack (February 29) or none has (February 31), a meet with no
+// valid start.
+TEST(DataWindow, SeasonsOfSwimsNamesTheYearsSeasonStartNames)
+{
+    const QList<QDateTime> starts{local(2020, 8, 31, 23, 59, 59), local(2020, 9, 1), local(2021, 9, 1, 0, 0, 1),
+                                  local(2022, 3, 13, 2, 30), local(2022, 11, 6, 1, 30), local(2023, 2, 28, 23, 59),
+                                  local(2023, 3, 1), local(2024, 2, 29, 12), local(2025, 1, 1), local(2019, 12, 31, 23),
+                                  QDateTime()};
+    struct Case {
+        int month;
+        int day;
+    };
+    const Case cases[] = {{9, 1}, {1, 1}, {2, 29}, {2, 31}, {3, 13}, {11, 6}, {12, 31}, {0, 0}, {13, 40}};
+    for (const Case& c : cases) {
+        // One database per meet: the count is then the number of seasons
+        // that meet's year makes, compared meet by meet, and all together.
+        QSet<int> expectedYears;
+        TeamDatabase all;
+        for (const QDateTime& start : starts) {
+            TeamDatabase one;
+            one.meets.append(meet(QString(), start, start));
+            SwimResult r;
+            r.meetID = one.meets[0].id;
+            one.results.append(r);
+            all.meets.append(one.meets[0]);
+            all.results.append(r);
+            const int year = sharedGregorianCalendar().day(seasonStart(start, c.month, c.day)).year();
+            expectedYears.insert(year);
+            SCOPED_TRACE(QStringLiteral("%1/%2 from %3").arg(c.month).arg(c.day).arg(start.toString(Qt::ISODate)).toStdString());
+            // Two meets of one season count once; a meet a day later in
+            // another season shows which year the first was given.
+            TeamDatabase pair = one;
+            Meet twin = meet(QString(), start, start);
+            pair.meets.append(twin);
+            SwimResult t;
+            t.meetID = twin.id;
+            pair.results.append(t);
+            EXPECT_EQ(seasonsOfSwims(pair, c.month, c.day), 1);
+            for (const QDateTime& other : starts) {
+                TeamDatabase two = one;
+                Meet second = meet(QString(), other, other);
+                two.meets.append(second);
+                SwimResult s;
+                s.meetID = second.id;
+                two.results.append(s);
+                const int otherYear = sharedGregorianCalendar().day(seasonStart(other, c.month, c.day)).year();
+                EXPECT_EQ(seasonsOfSwims(two, c.month, c.day), year == otherYear ? 1 : 2)
+                    << "with " << other.toString(Qt::ISODate).toStdString();
+            }
+        }
+        EXPECT_EQ(seasonsOfSwims(all, c.month, c.day), expectedYears.size()) << c.month << "/" << c.day;
+    }
 }
 
 } // namespace

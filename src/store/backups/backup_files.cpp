@@ -237,7 +237,9 @@ QString writeStampedBackup(const QString& folder, const QString& fileTitle, cons
     // meanwhile is not written over.
     const QString path = distinctStampedPath(folder, fileTitle + QLatin1Char('-'), QStringLiteral(".qvlbak"), now);
     ZipWriter zip;
-    zip.add(QStringLiteral("database.json"), encodeDatabase(database));
+    // Zipped in the parts it was encoded in, which go as soon as they are
+    // compressed: a large document is never held twice.
+    zip.add(QStringLiteral("database.json"), encodeDatabaseInParts(database));
     zip.add(QStringLiteral("README.txt"), readme);
     writeIntoStoreFolder(path, zip.archiveData());
     return path;
@@ -246,7 +248,7 @@ QString writeStampedBackup(const QString& folder, const QString& fileTitle, cons
 void writeBackupArchive(const QString& path, const TeamDatabase& database)
 {
     ZipWriter zip;
-    zip.add(QStringLiteral("database.json"), encodeDatabase(database));
+    zip.add(QStringLiteral("database.json"), encodeDatabaseInParts(database));
     writePrivateFileAtomically(path, zip.archiveData());
 }
 
@@ -300,9 +302,9 @@ QString AutoBackupJob::write() const
     }
     const QString path = distinctStampedPath(folder, title + QStringLiteral(" (") + label + QLatin1Char(' '),
                                              QStringLiteral(").qvlbak"), QDateTime::currentDateTime());
-    QByteArray json;
+    FileBytes json;
     try {
-        json = encodeDatabase(db);
+        json = encodeDatabaseInParts(db);
     } catch (const Error& e) {
         throw AutoBackupError(QStringLiteral("encode"), e.title(), e.detail());
     }
@@ -310,6 +312,8 @@ QString AutoBackupJob::write() const
     try {
         ZipWriter zip;
         zip.add(QStringLiteral("database.json"), json);
+        // The parts go once compressed, before the archive is laid out.
+        json = FileBytes();
         zip.add(QStringLiteral("README.txt"), readme);
         archive = zip.archiveData();
     } catch (const ZipWriteError& e) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -114,6 +115,54 @@ Bytef* bytef(const char* data)
     return reinterpret_cast<Bytef*>(const_cast<char*>(data));
 }
 
+// A member's content, one block or the parts it was encoded in, read range
+// by range: in place where a range lies within one part, otherwise copied
+// into the caller's scratch (a block and its window at most), so that the
+// content is never joined whole.
+class MemberBytes {
+public:
+    explicit MemberBytes(const FileBytes& bytes) : m_parts(bytes.parts()), m_size(bytes.size())
+    {
+        m_starts.reserve(m_parts.size());
+        qsizetype at = 0;
+        for (const QByteArray& part : m_parts) {
+            m_starts.push_back(at);
+            at += part.size();
+        }
+    }
+
+    qsizetype size() const { return m_size; }
+
+    // The bytes of [begin, end), end after begin and within the content.
+    const char* range(qsizetype begin, qsizetype end, std::vector<char>& scratch) const
+    {
+        std::size_t part = std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), begin) - m_starts.begin()) - 1;
+        qsizetype from = begin - m_starts[part];
+        if (end - begin <= m_parts[part].size() - from)
+            return m_parts[part].constData() + from;
+        scratch.resize(std::size_t(end - begin));
+        for (qsizetype copied = 0; copied < end - begin; ++part, from = 0) {
+            const qsizetype n = std::min(end - begin - copied, m_parts[part].size() - from);
+            std::memcpy(scratch.data() + copied, m_parts[part].constData() + from, std::size_t(n));
+            copied += n;
+        }
+        return scratch.data();
+    }
+
+    std::uint32_t crc() const
+    {
+        uLong crc = 0;
+        for (const QByteArray& part : m_parts)
+            crc = crc32_z(crc, bytef(part.constData()), z_size_t(part.size()));
+        return std::uint32_t(crc);
+    }
+
+private:
+    const std::vector<QByteArray>& m_parts;
+    std::vector<qsizetype> m_starts;
+    qsizetype m_size;
+};
+
 bool initDeflate(z_stream& zs)
 {
     return deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -121,14 +170,14 @@ bool initDeflate(z_stream& zs)
 
 // Raw DEFLATE of a whole member in one call; empty when the output would not
 // fit in the data's length plus 1,024 bytes.
-QByteArray deflateInOneCall(const QByteArray& data)
+QByteArray deflateInOneCall(const char* data, qsizetype size)
 {
     z_stream zs{};
     if (!initDeflate(zs))
         return {};
-    QByteArray out(data.size() + 1024, Qt::Uninitialized);
-    zs.next_in = bytef(data.constData());
-    zs.avail_in = uInt(data.size());
+    QByteArray out(size + 1024, Qt::Uninitialized);
+    zs.next_in = bytef(data);
+    zs.avail_in = uInt(size);
     zs.next_out = reinterpret_cast<Bytef*>(out.data());
     zs.avail_out = uInt(out.size());
     const int rc = ::deflate(&zs, Z_FINISH);
@@ -177,7 +226,7 @@ bool deflateBlock(const char* data, qsizetype size, qsizetype primeSize, bool la
     return true;
 }
 
-Compressed deflateInBlocks(const QByteArray& data)
+Compressed deflateInBlocks(const MemberBytes& data)
 {
     const qsizetype size = data.size();
     const qsizetype count = (size + deflateBlockBytes - 1) / deflateBlockBytes;
@@ -190,10 +239,12 @@ Compressed deflateInBlocks(const QByteArray& data)
     runInParallel(count, [&](qsizetype i) {
         const qsizetype start = i * deflateBlockBytes;
         const qsizetype length = std::min(deflateBlockBytes, size - start);
+        const qsizetype prime = std::min(start, deflateWindowBytes);
+        std::vector<char> scratch;
+        const char* bytes = data.range(start - prime, start + length, scratch) + prime;
         Block& block = blocks[std::size_t(i)];
-        block.crc = ZipWriter::crc32(data.constData() + start, length);
-        block.ok = deflateBlock(data.constData() + start, length, std::min(start, deflateWindowBytes),
-                                i == count - 1, block.out);
+        block.crc = ZipWriter::crc32(bytes, length);
+        block.ok = deflateBlock(bytes, length, prime, i == count - 1, block.out);
     });
 
     Compressed result;
@@ -218,14 +269,16 @@ Compressed deflateInBlocks(const QByteArray& data)
     return result;
 }
 
-Compressed compress(const QByteArray& data)
+Compressed compress(const MemberBytes& data)
 {
     // zlib counts in 32-bit units; members that large are refused by add().
-    if (data.isEmpty() || data.size() > qsizetype(maxFieldValue) - 1024)
-        return {QByteArray(), ZipWriter::crc32(data)};
+    if (data.size() == 0 || data.size() > qsizetype(maxFieldValue) - 1024)
+        return {QByteArray(), data.crc()};
     if (data.size() > deflateBlockBytes)
         return deflateInBlocks(data);
-    return {deflateInOneCall(data), ZipWriter::crc32(data)};
+    std::vector<char> scratch;
+    const char* bytes = data.range(0, data.size(), scratch);
+    return {deflateInOneCall(bytes, data.size()), ZipWriter::crc32(bytes, data.size())};
 }
 
 class ByteSink {
@@ -280,7 +333,8 @@ std::uint32_t ZipWriter::crc32(const QByteArray& data)
 
 QByteArray ZipWriter::deflate(const QByteArray& data)
 {
-    return zip_writer::compress(data).deflated;
+    const FileBytes bytes(data);
+    return zip_writer::compress(zip_writer::MemberBytes(bytes)).deflated;
 }
 
 std::pair<std::uint16_t, std::uint16_t> ZipWriter::dosDateTime(const QDateTime& when)
@@ -298,6 +352,11 @@ std::pair<std::uint16_t, std::uint16_t> ZipWriter::dosDateTime(const QDateTime& 
 
 void ZipWriter::add(const QString& name, const QByteArray& data)
 {
+    add(name, FileBytes(data));
+}
+
+void ZipWriter::add(const QString& name, const FileBytes& data)
+{
     if (qsizetype(m_entries.size()) >= maxEntries)
         throw ZipWriteError(ZipWriteError::Kind::tooManyEntries,
                             QStringLiteral("A zip archive holds at most 65,535 files."));
@@ -309,16 +368,18 @@ void ZipWriter::add(const QString& name, const QByteArray& data)
                             QStringLiteral("\"%1\" is 4 GB or more, more than a zip archive can hold.").arg(name));
     Entry entry;
     entry.name = name;
-    entry.data = data;
-    zip_writer::Compressed compressed = zip_writer::compress(data);
+    entry.size = data.size();
+    zip_writer::Compressed compressed = zip_writer::compress(zip_writer::MemberBytes(data));
     entry.crc = compressed.crc;
     QByteArray& deflated = compressed.deflated;
     if (!deflated.isEmpty() && deflated.size() < data.size()) {
         entry.method = methodDeflated;
         entry.compressed = std::move(deflated);
     } else {
+        // Content that does not compress is stored whole: one block of it,
+        // shared where it came as one.
         entry.method = methodStored;
-        entry.compressed = data;
+        entry.compressed = data.joined();
     }
     m_entries.push_back(std::move(entry));
 }
@@ -376,7 +437,7 @@ QByteArray ZipWriter::archiveData(const QDateTime& modified) const
         out.u16(dosDate);
         out.u32(e.crc);
         out.u32(std::uint32_t(e.compressed.size()));
-        out.u32(std::uint32_t(e.data.size()));
+        out.u32(std::uint32_t(e.size));
         out.u16(std::uint16_t(l.name.size()));
         out.u16(0);
         out.bytes(l.name);
@@ -394,7 +455,7 @@ QByteArray ZipWriter::archiveData(const QDateTime& modified) const
         out.u16(dosDate);
         out.u32(e.crc);
         out.u32(std::uint32_t(e.compressed.size()));
-        out.u32(std::uint32_t(e.data.size()));
+        out.u32(std::uint32_t(e.size));
         out.u16(std::uint16_t(l.name.size()));
         out.u16(0);  // extra field length
         out.u16(0);  // comment length

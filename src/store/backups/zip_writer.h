@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/error.h"
+#include "store/files/file_bytes.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -46,10 +47,10 @@ class ZipWriter {
 public:
     struct Entry {
         QString name;
-        QByteArray data;        // the content, uncompressed
-        QByteArray compressed;  // the bytes stored: deflated, or equal to `data`
+        qint64 size = 0;        // the content's length, uncompressed
+        QByteArray compressed;  // the bytes stored: deflated, or the content itself
         std::uint16_t method = 0;  // 8 when deflated, 0 when stored
-        std::uint32_t crc = 0;     // CRC-32 of `data`
+        std::uint32_t crc = 0;     // CRC-32 of the content
 
         bool operator==(const Entry&) const = default;
     };
@@ -65,8 +66,14 @@ public:
     const std::vector<Entry>& entries() const noexcept { return m_entries; }
 
     // Appends one member; two members may share a name. Throws ZipWriteError
-    // for a name or data beyond the limits, or a 65,536th member.
+    // for a name or data beyond the limits, or a 65,536th member. Only the
+    // bytes stored are kept, not the content.
     void add(const QString& name, const QByteArray& data);
+    // The same for content in the parts it was encoded in: compressed part
+    // by part, never joined into one block first (unless it is stored as it
+    // is), so that a large document is not held twice while it is zipped.
+    // The archive's bytes are those of the joined content.
+    void add(const QString& name, const FileBytes& data);
     // The text is stored as UTF-8 without a byte-order mark.
     void add(const QString& name, const QString& text);
 

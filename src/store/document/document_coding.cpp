@@ -724,4 +724,14 @@ TeamDatabase decodeDatabase(const QByteArray& bytes)
     return decodeDocumentSequentially(bytes);
 }
 
+ReadingForWaitingWindow::ReadingForWaitingWindow()
+    : m_before(std::exchange(document_layout::readingForWaitingWindow, true))
+{
+}
+
+ReadingForWaitingWindow::~ReadingForWaitingWindow()
+{
+    document_layout::readingForWaitingWindow = m_before;
+}
+
 } // namespace qvl

@@ -54,6 +54,20 @@ std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes);
 // needed, must be read again), otherwise as it was.
 std::optional<TeamDatabase> decodeDocumentInParallelReleasing(QByteArray& bytes);
 
+// While one lives on a thread, documents read on that thread take every
+// core, the interface thread's too: for the read a starting window waits on
+// with nothing else to do. Without it one core is left to the interface.
+class ReadingForWaitingWindow {
+public:
+    ReadingForWaitingWindow();
+    ~ReadingForWaitingWindow();
+    ReadingForWaitingWindow(const ReadingForWaitingWindow&) = delete;
+    ReadingForWaitingWindow& operator=(const ReadingForWaitingWindow&) = delete;
+
+private:
+    bool m_before;
+};
+
 // The document written on one thread: compact, every object's keys sorted.
 QByteArray encodeDocumentSequentially(const TeamDatabase& database);
 // The same bytes written in parallel; none when a record cannot be written

@@ -20,11 +20,18 @@
 
 namespace qvl::document_layout {
 
+// Set on the thread that reads the database a starting window waits for:
+// that window has nothing to do but wait for it, so the reading may take its
+// core too (while the window is still being made, first_frame_hold keeps the
+// helpers to idle cores).
+inline thread_local bool readingForWaitingWindow = false;
+
 // The threads the work is spread over: one core is left to the interface
-// thread, which keeps serving the window while a document is read or written.
+// thread, which keeps serving the window while a document is read or written,
+// unless that window is only waiting for this very read.
 inline size_t workers()
 {
-    return size_t(std::max(1, QThread::idealThreadCount() - 1));
+    return size_t(std::max(1, QThread::idealThreadCount() - (readingForWaitingWindow ? 0 : 1)));
 }
 
 // ----- the lists worth spreading ------------------------------------------------------------------

@@ -53,6 +53,8 @@ void DocumentFiles::readAhead(const QString& path)
     ahead->now = nowWholeSeconds();
     file.readAhead = ahead;
     DatabaseStore::writesQueue().async([ahead, path] {
+        // Read ahead for start-up, whose window waits for it once drawn.
+        const ReadingForWaitingWindow everyCore;
         try {
             readFileForOpen(path, ahead->now, ahead->opened);
         } catch (...) {

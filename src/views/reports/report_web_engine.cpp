@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QUuid>
 #include <QWebEngineProfile>
@@ -12,7 +14,12 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <utility>
 #include <vector>
+
+// Qt's own slot for the context every window's and the web engine's contexts
+// share; QOpenGLContext::globalShareContext() reads it.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace qvl {
 
@@ -61,6 +68,15 @@ QPointer<ReportSchemeHandler> handler;
 
 } // namespace
 
+namespace report_web_engine {
+namespace {
+
+// The shared context put in place before the application, not yet made.
+QOpenGLContext* sharedContextToMake = nullptr;
+
+} // namespace
+} // namespace report_web_engine
+
 void prepareReportWebEngine()
 {
     QWebEngineUrlScheme scheme(reportScheme);
@@ -69,12 +85,34 @@ void prepareReportWebEngine()
                     | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine draws in a context shared with the windows'. Made with
+    // the application, as Qt would make it, it loads and starts the OpenGL
+    // driver, which held the window's first frame back by tens of
+    // milliseconds in every start, most of which show no report. A context
+    // not yet made stands in its place, so that neither the application nor
+    // the web engine's start makes one, and the first page of the web
+    // engine makes it.
+    if (!QOpenGLContext::globalShareContext()) {
+        report_web_engine::sharedContextToMake = new QOpenGLContext;
+        qt_gl_set_global_share_context(report_web_engine::sharedContextToMake);
+    }
+}
+
+void makeSharedGraphicsContext()
+{
+    QOpenGLContext* context = std::exchange(report_web_engine::sharedContextToMake, nullptr);
+    if (!context || context != QOpenGLContext::globalShareContext())
+        return;
+    context->setScreen(QGuiApplication::primaryScreen());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
 }
 
 QWebEngineProfile* reportWebProfile()
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
+        makeSharedGraphicsContext();
         profile = new QWebEngineProfile(QCoreApplication::instance());
         handler = new ReportSchemeHandler(profile);
         profile->installUrlSchemeHandler(reportScheme, handler);

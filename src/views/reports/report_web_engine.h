@@ -20,6 +20,11 @@ inline constexpr const char* reportScheme = "qvl-report";
 // programs of report windows do).
 void prepareReportWebEngine();
 
+// Makes the shared graphics context prepareReportWebEngine put in place, on
+// the interface thread, before anything of the web engine starts; the
+// profiles here call it. Once is enough, again is harmless.
+void makeSharedGraphicsContext();
+
 // The profile report pages load in: off the record, scheme handler and
 // request filter installed, page JavaScript off. Made on first use.
 QWebEngineProfile* reportWebProfile();

@@ -1,6 +1,7 @@
 #include "views/reports/user_guide_window.h"
 
 #include "ui/url_opener.h"
+#include "views/reports/report_web_engine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ QWebEngineProfile* guideProfile()
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
+        makeSharedGraphicsContext();
         profile = new QWebEngineProfile(QCoreApplication::instance());
         QWebEngineSettings* settings = profile->settings();
         settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);

@@ -78,6 +78,54 @@ bool formerLogRetiredSince(const FolderIndex& index, const ZoneIndex& zone, cons
     return false;
 }
 
+// Whether a fetch of zone `name` on `token` may be answered from how the
+// zone's files look alone, with nothing read and no folder opened: what
+// the whole fetch would answer then is the same token and nothing in it.
+// That holds only when the token is the one the last fetch of this run
+// ended on, under the same writer ID; nothing was waited for or has come
+// since; the index holds nothing a fetch hands over or writes again however
+// far the logs were read; the zone holds no log of this computer's own
+// (read at every fetch, since its next counters stand on it); no ID was
+// given up (time passing may make its lost records this computer's); and
+// every file looks as it did when that fetch began. A look taken moments
+// after a file's last change is trusted only as long as the index trusts a
+// log read so. The zone's logs are named from a listing of its folder,
+// listed again whenever the folder looks different or the listing is more
+// than moments old; on a file system without change times of its own a
+// log's look holds a digest of all of it.
+bool answeredByLooks(const FolderCloudStore& store, const FolderIndex& index, const QString& name,
+                     const ZoneWaiting& waiting, const QByteArray& token, const QString& writer,
+                     const std::set<QString>& former, const QString& zonesFolder)
+{
+    if (token.isEmpty() || waiting.lastToken != token || waiting.seq != waiting.lastSeq || !waiting.missing.empty()
+        || waiting.lastWriter != writer || !index.formerWriters.empty() || !former.empty())
+        return false;
+    const auto read = index.zoneIndexes.find(name);
+    if (read == index.zoneIndexes.end())
+        return false;
+    const ZoneIndex& zone = read->second;
+    if (!zone.lostOwnSaves.empty() || !zone.lostNewSaves.empty() || !zone.wentBack.empty() || zone.behind
+        || !zone.deferred.empty() || !zone.everyLogLooked || !zone.unreadableLogs.empty()
+        || !zone.rewrittenLogs.empty())
+        return false;
+    const QString own = ownLog(changesLogPrefix, writer);
+    for (const auto& [log, logRead] : zone.logs) {
+        if (logRead.written > 0 || log == own)
+            return false;
+    }
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    const bool withinTrust = nowMs >= waiting.lastLooksMs && nowMs - waiting.lastLooksMs < unsettledTrustMs;
+    for (const auto& [path, look] : waiting.lastLooks) {
+        const FileStamp stamp{0, 0, look.size, look.modified, look.changed};
+        if (look.exists && !readWellAfterChange(stamp, waiting.lastLooksMs) && !withinTrust)
+            return false;
+    }
+    // The zone's folder itself, as the whole fetch checks it on the way to
+    // its records: a link put in its place is refused, not looked through.
+    requireNoLinksBelow(zonesFolder, store.zoneFolder(name));
+    return zoneLooksOf(store, index, name, waiting) == waiting.lastLooks;
+}
+
 } // namespace
 } // namespace folder_cloud_store_fetch
 
@@ -159,13 +207,22 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
                                           QStringLiteral("The zone %1 does not exist.").arg(zone.zoneName));
     const QString epoch = index->zones.at(zone.zoneName).epoch;
     const QString folder = zoneFolder(zone.zoneName);
-    folder_cloud_store::requireZoneFolders(m_place, folder, true);
     folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_place.root);
     folder_cloud_store::ZoneWaiting& zoneWaiting = folder_cloud_store::zoneWaitingOf(folderWaiting, zone.zoneName, epoch);
+    // A zone left as it was since the fetch that handed out this token
+    // costs the looks at its files: nothing new, the same token.
+    if (folder_cloud_store_fetch::answeredByLooks(*this, *index, zone.zoneName, zoneWaiting, token, computerID(),
+                                                  own.former(), m_place.root + QStringLiteral("/zones"))) {
+        CloudZoneChanges unchanged;
+        unchanged.token = token;
+        return unchanged;
+    }
+    folder_cloud_store::requireZoneFolders(m_place, folder, true);
     // How the zone's files look before any of them is read: what comes
     // while this fetch reads is news for the next round. Set as the zone's
     // last look only once this fetch has brought all there is.
     zoneWaiting.lastToken.clear();
+    const qint64 looksMs = QDateTime::currentMSecsSinceEpoch();
     auto looks = folder_cloud_store_fetch::zoneLooksOf(*this, *index, zone.zoneName, zoneWaiting);
     folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, computerID(), session.access, own.former());
     const folder_cloud_store::ZoneIndex& records = index->zoneIndexes[zone.zoneName];
@@ -372,6 +429,8 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
         zoneWaiting.lastToken = changes.token;
         zoneWaiting.lastLooks = std::move(looks);
         zoneWaiting.lastSeq = zoneWaiting.seq;
+        zoneWaiting.lastLooksMs = looksMs;
+        zoneWaiting.lastWriter = computerID();
     }
     return changes;
 }

@@ -400,6 +400,12 @@ void refreshZones(FolderIndex& index, const QString& root);
 // again. A change a peer makes meanwhile is the next round's, as it would
 // be had it come a moment later.
 inline constexpr qint64 zonesFreshMs = 2000;
+// How long a log read moments after its last change is taken as unchanged
+// on its looks alone. A rewrite that leaves its size and times as they
+// were (within one tick of a coarse clock, right after the read) shows in
+// no look: the log is read once more past this, and holds no stamp that
+// hides anything from then on.
+inline constexpr qint64 unsettledTrustMs = 5 * 60 * 1000;
 // Refreshes the database logs unless a refresh read them to their ends
 // within `zonesFreshMs` and they name `zoneName` as there.
 void refreshZonesForZone(FolderIndex& index, const QString& root, const QString& zoneName);

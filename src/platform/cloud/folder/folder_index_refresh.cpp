@@ -101,13 +101,6 @@ void takeDigests(const LogFile& log, LogRead& read, qint64 keptUpTo, const QByte
         read.blocks.push_back(blockDigest(log, at, std::min(digestBlockBytes, read.end - at), &head).value_or(0));
 }
 
-// How long a log read moments after its last change is taken as unchanged
-// on its looks alone. A rewrite that leaves its size and times as they
-// were (within one tick of a coarse clock, right after the read) shows in
-// no look: the log is read once more past this, and holds no stamp that
-// hides anything from then on.
-constexpr qint64 unsettledTrustMs = 5 * 60 * 1000;
-
 // Whether a log that looked like `read.stamp` when it was last read
 // through to its end may be taken as holding just that now that it looks
 // like `now`: the same file (device, inode), size and times. A line added
@@ -129,7 +122,7 @@ bool unchangedSinceRead(const LogRead& read, const std::optional<folder_cloud_st
         return false;
     if (folder_cloud_store::readWellAfterChange(*read.stamp, read.stampMs))
         return true;
-    return nowMs >= read.stampMs && nowMs - read.stampMs < unsettledTrustMs;
+    return nowMs >= read.stampMs && nowMs - read.stampMs < folder_cloud_store::unsettledTrustMs;
 }
 
 // Reads `path` on from where `read` ended, handing each entry to `apply`,

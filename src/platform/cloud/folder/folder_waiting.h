@@ -88,6 +88,12 @@ struct ZoneWaiting {
     QByteArray lastToken;
     std::map<QString, FileLook> lastLooks;
     qint64 lastSeq = 0;
+    // When those looks were taken (ms since the epoch), and under which
+    // writer ID: a look taken moments after a file's last change may hide
+    // a rewrite within one tick of a coarse clock, and a new ID makes
+    // other logs this computer's own.
+    qint64 lastLooksMs = 0;
+    QString lastWriter;
 };
 
 // What the fetches of this program wait for in one environment folder, by
