@@ -218,10 +218,11 @@ struct KeyFindings {
     // end of the diff need not look for those no key has.
     qsizetype withEntry = 0;
     qsizetype withShadow = 0;
-    // Of the keys whose memo view ends with a source digest, those the
-    // record kept across runs answered, and those whose digest it lacks.
-    qsizetype digested = 0;
-    qsizetype digestedAnew = 0;
+    // The keys a record of what payloads were made from keeps (see
+    // MacSourceRecordCandidate), and how many of them the record the diff
+    // read holds as they are.
+    std::vector<MacSourceRecordCandidate> recordable;
+    qsizetype covered = 0;
 };
 
 // The last diff's cache as a comparison reads it: whether it holds anything
@@ -272,8 +273,8 @@ public:
         if (m_memo && needs)
             baseStamp = cloud.baseStamp();
         if (m_memoUsable) {
-            bool digested = false;
-            if (const std::optional<QByteArray>* viewHash = m_steps.memoViewHash(t, key, baseStamp, digested)) {
+            MacDiffMappingSteps::MemoViewState state;
+            if (const std::optional<QByteArray>* viewHash = m_steps.memoViewHash(t, key, baseStamp, state)) {
                 if (!*viewHash) {
                     found.unencodable.push_back(key);
                     dropCache(key, found);
@@ -284,29 +285,30 @@ public:
                 // hash is the entry's), or were found the same as the
                 // entry's version before.
                 if (entry && (**viewHash == entry->payloadHash || sameByCache(key, *entry, **viewHash))) {
-                    found.digested += digested ? 1 : 0;
+                    if (state.recordable && m_digestsSources && **viewHash == entry->payloadHash)
+                        keepRecordable(found, key, entry->payloadHash, std::nullopt, state.covered);
                     cloud.followLedger(false);
                     return;
                 }
             }
         }
 
-        // Digests are kept for keys the ledger holds and whose payload takes
-        // no base: the bytes are then written from the item alone.
-        const bool digests = m_digestsSources && entry && !needs;
-        std::optional<SyncSourceRecord::Digest> digest;
-        if (digests && m_record) {
+        // A record keeps keys the ledger holds and whose payload takes no
+        // base: the bytes are then written from the item alone.
+        const bool recordable = m_digestsSources && entry && !needs;
+        if (recordable && m_record) {
             // What the record kept of the key names the entry's very bytes,
             // and the item is written from what it was then: those bytes
             // again, without writing them. (The first diff after a start.)
             const SyncSourceRecord::Entry* kept = m_record->find(key);
             if (kept && sameDigest(kept->payloadHash, entry->payloadHash)) {
-                digest = m_steps.sourceDigest(t, key, context);
+                const std::optional<SyncSourceRecord::Digest> digest = m_steps.sourceDigest(t, key, context);
                 if (digest && *digest == kept->source) {
-                    ++found.digested;
+                    keepRecordable(found, key, entry->payloadHash, digest, true);
                     dropCache(key, found);
                     cloud.followLedger(true);
-                    m_steps.writeMemo(t, key, baseStamp, entry->payloadHash, true, digest);
+                    m_steps.writeMemo(t, key, baseStamp, entry->payloadHash, true,
+                                      MacDiffMappingSteps::Recordable::covered);
                     return;
                 }
             }
@@ -329,15 +331,9 @@ public:
         std::optional<QByteArray> canon;
         bool written = false;
         if (m_steps.writesComparisonBytes() && !base) {
-            if (digests && !digest)
-                canon = m_steps.comparisonBytes(t, key, context, digest);
-            else
-                canon = m_steps.comparisonBytes(t, key, context);
+            canon = m_steps.comparisonBytes(t, key, context);
             written = canon.has_value();
         }
-        // A digest names the bytes written without the tree only.
-        if (!written)
-            digest.reset();
         if (!written)
             canon = m_steps.canonicalBytes(payload());
         if (!canon) {
@@ -361,19 +357,18 @@ public:
             // hash, shared, rather than one more copy of it for every key.
             if (heldAsIs)
                 viewHash = entry->payloadHash;
+            // Only bytes written from the item alone whose SHA-256 is the
+            // entry's are kept in a record: its digest is taken after the
+            // diff, from the very database this one read.
+            const auto recordAs = recordable && written && heldAsIs ? MacDiffMappingSteps::Recordable::anew
+                                                                    : MacDiffMappingSteps::Recordable::no;
+            if (recordAs != MacDiffMappingSteps::Recordable::no)
+                keepRecordable(found, key, entry->payloadHash, std::nullopt, false);
             if (!heldAsIs) {
                 const auto& cloudHeld = cloud.cloudBytes();
                 heldAsIs = cloudHeld && *cloudHeld == *canon;
-                // The entry's hash names the cloud's bytes here, not the
-                // SHA-256 of these: no digest is kept beside it.
-                if (heldAsIs) {
+                if (heldAsIs)
                     viewHash = entry->payloadHash;
-                    digest.reset();
-                }
-            }
-            if (digest) {
-                ++found.digested;
-                ++found.digestedAnew;
             }
             // Bytes the cloud holds as they are need no entry in the cache:
             // the memo's hash being the entry's tells them the next time.
@@ -383,17 +378,17 @@ public:
                 dropCache(key, found);
                 cloud.followLedger(true);
                 if (m_memo)
-                    m_steps.writeMemo(t, key, baseStamp, viewHash, true, digest);
+                    m_steps.writeMemo(t, key, baseStamp, viewHash, true, recordAs);
                 return;
             }
             if (sameByCache(key, *entry, viewHash)) {
                 cloud.followLedger(false);
                 if (m_memo)
-                    m_steps.writeMemo(t, key, baseStamp, viewHash, true, digest);
+                    m_steps.writeMemo(t, key, baseStamp, viewHash, true);
                 return;
             }
             if (m_memo)
-                m_steps.writeMemo(t, key, baseStamp, viewHash, false, digest);
+                m_steps.writeMemo(t, key, baseStamp, viewHash, false);
             cloud.fetchLedger();
             bool same = false;
             if (const auto& ledgerPayload = cloud.ledgerPayload()) {
@@ -438,6 +433,13 @@ public:
     }
 
 private:
+    static void keepRecordable(KeyFindings& found, const QString& key, const QByteArray& hash,
+                               const std::optional<SyncSourceRecord::Digest>& digest, bool covered)
+    {
+        found.recordable.push_back(MacSourceRecordCandidate{key, hash, digest, covered});
+        found.covered += covered ? 1 : 0;
+    }
+
     // The last diff found these bytes the same as this version of the entry.
     bool sameByCache(const QString& key, const SyncLedgerEntry& entry, const QByteArray& viewHash) const
     {
@@ -709,14 +711,21 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     // shadows each merged from sorted runs, and each table of the cache and
     // the memo written, side by side on several threads.
     KeyFindings all;
+    std::vector<std::vector<MacSourceRecordCandidate>> recordable;
+    size_t recordableCount = 0;
+    if (steps.digestsSources()) {
+        for (KeyFindings& f : found) {
+            recordableCount += f.recordable.size();
+            recordable.push_back(std::move(f.recordable));
+        }
+    }
     const bool cacheWasEmpty = cache.empty();
     std::vector<MacKeyChanges<MacDiffCacheEntry>> cacheChanges;
     cacheChanges.reserve(threads);
     for (KeyFindings& f : found) {
         all.withEntry += f.withEntry;
         all.withShadow += f.withShadow;
-        all.digested += f.digested;
-        all.digestedAnew += f.digestedAnew;
+        all.covered += f.covered;
         out.diff.unencodable.insert(f.unencodable.begin(), f.unencodable.end());
         out.diff.borrowedOnly.insert(f.borrowedOnly.begin(), f.borrowedOnly.end());
         cacheChanges.push_back(std::move(f.cache));
@@ -785,15 +794,17 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
         seen = seenMade.get();
     finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
     steps.keepMemoOf(seen);
-    // The record is renewed when this diff digested a key it lacks, or it
-    // holds keys this diff did not answer from it (gone, or changed): a
-    // diff it answered throughout writes nothing. (A diff of a few keys
-    // leaves it be: a key edited since is written again after a start, as
-    // it would be without one.)
+    // A record is wanted when this diff found a recordable key the one it
+    // read lacks, or that one holds keys this diff did not find as they
+    // are (gone, or changed): a diff it answered throughout asks for
+    // nothing. It is made after the diff, off its path. (A diff of a few
+    // keys leaves it be: a key edited since is written again after a start,
+    // as it would be without one.)
     if (steps.digestsSources()) {
         const SyncSourceRecord* record = steps.sourceRecord();
-        if (all.digestedAnew > 0 || (record ? qsizetype(record->entries.size()) : 0) != all.digested)
-            steps.renewSourceRecord();
+        const size_t held = record ? record->entries.size() : 0;
+        if (size_t(all.covered) != recordableCount || held != size_t(all.covered))
+            steps.wantSourceRecord(std::move(recordable));
     }
     out.cache = std::move(cache);
     if (basis) {

@@ -32,6 +32,7 @@
 #include <array>
 #include <concepts>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -204,18 +205,28 @@ struct MacMemoItemType<M> {
 // A mapping with comparison bytes may also digest, as `sourceDigest(item,
 // key, context)`, everything those bytes are written from, under a version
 // of its encoding (`sourceDigestVersion()`): equal digests promise equal
-// bytes. `comparisonBytes(item, key, context, digest)` gives the bytes and
-// their digest together. Its diffs then keep, across runs, the digest of
-// each payload and the hash of its bytes (see SyncSourceRecord), and the
-// first diff after a start takes a key whose digest and ledger entry are
-// the ones kept as the cloud's bytes without writing its payload.
+// bytes. Its diffs then keep, across runs, the digest of each payload and
+// the hash of its bytes (see SyncSourceRecord), and the first diff after a
+// start takes a key whose digest and ledger entry are the ones kept as the
+// cloud's bytes without writing its payload. The digests a record lacks are
+// taken after the diff, not within it (see MacSourceRecordWork).
 template <typename M>
 concept MacMappingWithSourceDigests = requires(const M m, const typename M::Item& item, const QString& key,
-                                               SyncContext& context,
-                                               std::optional<SyncSourceRecord::Digest>& digest) {
+                                               SyncContext& context) {
     { m.sourceDigest(item, key, context) } -> std::same_as<std::optional<SyncSourceRecord::Digest>>;
-    { m.comparisonBytes(item, key, context, digest) } -> std::same_as<std::optional<QByteArray>>;
     { M::sourceDigestVersion() } -> std::convertible_to<const SyncSourceRecord::Digest&>;
+};
+
+// A key a diff found holding the ledger's very bytes, written from the item
+// alone (no base), with the SHA-256 of those bytes: what a record keeps of
+// it. `digest`: its item's source digest, where the diff took it (the record
+// answered the key); `covered`: the record the diff read holds the key with
+// this hash, for the item the diff read.
+struct MacSourceRecordCandidate {
+    QString key;
+    QByteArray hash;
+    std::optional<SyncSourceRecord::Digest> digest;
+    bool covered = false;
 };
 
 template <typename M>
@@ -227,19 +238,104 @@ struct MacEncodeMemo {
         QByteArray baseStamp;
         // None: the payload could not be written.
         std::optional<QByteArray> viewHash;
-        // For a mapping with source digests: the digest of what the bytes
-        // of `viewHash` were written from, when they are its SHA-256.
-        std::optional<SyncSourceRecord::Digest> sourceDigest;
+        // For a mapping with source digests: `viewHash` is the SHA-256 of
+        // the bytes written from the item alone, and the ledger's entry
+        // held those very bytes (a record keeps such a view).
+        bool recordable = false;
+        // The diff that wrote the view (see `diffs`); a recordable view no
+        // later than `recordCovers` is in `record`.
+        quint32 writtenIn = 0;
     };
     std::optional<typename MacEncodeStampType<M>::type> stamp;
     MacKeyTable<View> views;
     // The record of digests a diff matches keys against (kept across runs),
-    // taken once by the adapter; none when there is none or it is of
-    // another encoding. A diff of every key that learned more than it holds
-    // puts a new one in its place and sets `recordRenewed`.
+    // read once on the first diff's worker from `recordPath`; none when
+    // there is none or it is of another encoding.
     std::shared_ptr<const SyncSourceRecord> record;
     bool recordTaken = false;
-    bool recordRenewed = false;
+    QString recordPath;
+    // Diffs made with the memo so far, and the last of them whose
+    // recordable views `record` holds, each as it was then (0: the record
+    // read at the start, for the views the record answered).
+    quint32 diffs = 0;
+    quint32 recordCovers = 0;
+    // Set by a diff of every key whose recordable views are not what
+    // `record` holds: those views, for a record to be made after the diff.
+    std::optional<std::vector<std::vector<MacSourceRecordCandidate>>> recordWanted;
+};
+
+// A record of what payloads were made from, made after a diff from the keys
+// it found recordable, over the very database and identifier map the diff
+// read (never the ones as they are by then), so that each digest describes
+// what the bytes of the hash beside it were written from. A digest the diff
+// took, or the record it read holds for the same item and hash, is taken as
+// it is; every other one is taken anew. Touches nothing but its own fields:
+// it runs on a worker.
+template <MacSyncMapping M>
+struct MacSourceRecordWork {
+    M mapping;
+    TeamDatabase db;
+    SyncIDMap ids;
+    std::vector<std::vector<MacSourceRecordCandidate>> candidates;
+    // The record the diff read, if any.
+    std::shared_ptr<const SyncSourceRecord> read;
+    // The diff's number (see MacEncodeMemo::diffs).
+    quint32 diff = 0;
+
+    struct Made {
+        std::shared_ptr<const SyncSourceRecord> record;
+        // It differs from the one read, and is to be saved.
+        bool changed = false;
+    };
+    Made make()
+    {
+        std::vector<MacSourceRecordCandidate> all;
+        size_t count = 0;
+        for (const auto& part : candidates)
+            count += part.size();
+        all.reserve(count);
+        for (auto& part : candidates)
+            std::move(part.begin(), part.end(), std::back_inserter(all));
+        candidates = {};
+        std::sort(all.begin(), all.end(),
+                  [](const MacSourceRecordCandidate& a, const MacSourceRecordCandidate& b) { return a.key < b.key; });
+        auto record = std::make_shared<SyncSourceRecord>();
+        if constexpr (MacMappingWithSourceDigests<M>) {
+            record->version = M::sourceDigestVersion();
+            record->entries.reserve(all.size());
+            SyncContext context(std::move(db), std::move(ids), {}, std::nullopt);
+            for (const MacSourceRecordCandidate& candidate : all) {
+                SyncSourceRecord::Entry entry;
+                if (candidate.hash.size() != qsizetype(entry.payloadHash.size()))
+                    continue;
+                std::optional<SyncSourceRecord::Digest> digest = candidate.digest;
+                if (!digest && candidate.covered && read) {
+                    const SyncSourceRecord::Entry* kept = read->find(candidate.key);
+                    if (kept && sameDigest(kept->payloadHash, candidate.hash))
+                        digest = kept->source;
+                }
+                if (!digest) {
+                    const std::optional<typename M::Item> item = mapping.item(candidate.key, context);
+                    if (!item || mapping.needsBasePayload(*item))
+                        continue;
+                    digest = mapping.sourceDigest(*item, candidate.key, context);
+                }
+                if (!digest)
+                    continue;
+                entry.key = candidate.key;
+                entry.source = *digest;
+                std::copy(candidate.hash.begin(), candidate.hash.end(), entry.payloadHash.begin());
+                // (A key is listed once by a diff; one listed twice keeps
+                // its first entry.)
+                if (!record->entries.empty() && record->entries.back().key == entry.key)
+                    continue;
+                record->entries.push_back(std::move(entry));
+            }
+        }
+        record->buildIndex();
+        const bool same = read ? *read == *record : record->entries.empty();
+        return Made{std::move(record), !same};
+    }
 };
 
 // A mapping may name, as `changedKeys(before, after, ids)`, the keys whose
@@ -419,19 +515,21 @@ public:
     // one looked up by key. False: the key has none.
     virtual bool readItem(size_t thread, qsizetype position, const QString& key, SyncContext& context) = 0;
     virtual bool needsBasePayload(size_t thread) const = 0;
+    // What the memo keeps of a view besides its hash.
+    struct MemoViewState {
+        bool recordable = false;
+        // In the record the diff matches keys against.
+        bool covered = false;
+    };
     // The hash the memo keeps for the thread's item on this base; null when
     // it keeps none for them (another item, another base, or no view).
-    // `digested`: the view holds the source digest of its bytes.
     virtual const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key,
-                                                          const QByteArray& baseStamp, bool& digested) const = 0;
+                                                          const QByteArray& baseStamp, MemoViewState& state) const = 0;
     virtual std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key,
                                                       SyncContext& context) const = 0;
-    // For a mapping with source digests: the digest of the thread's item,
-    // and its comparison bytes with their digest.
+    // For a mapping with source digests: the digest of the thread's item.
     virtual std::optional<SyncSourceRecord::Digest> sourceDigest(size_t thread, const QString& key,
                                                                  SyncContext& context) const = 0;
-    virtual std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context,
-                                                      std::optional<SyncSourceRecord::Digest>& digest) const = 0;
     virtual WireJSON encode(size_t thread, const QString& key, const WireJSON* base, SyncContext& context) const = 0;
     virtual std::optional<QByteArray> canonicalBytes(const WireJSON& payload) const = 0;
     virtual std::optional<WireJSON> roundTrip(size_t thread, const WireJSON& payload, const QString& key,
@@ -439,10 +537,12 @@ public:
     virtual bool sameButForBorrowedMembers(const WireJSON& a, const WireJSON& b) const = 0;
     // The thread's item remembered with its base and hash; `lastUse`: the
     // item is not read again for this key, so it is moved rather than
-    // copied.
+    // copied. `recordable`: see MacEncodeMemo::View; `covered`: the record
+    // answered the key.
+    enum class Recordable { no, anew, covered };
     virtual void writeMemo(size_t thread, const QString& key, QByteArray baseStamp,
                            std::optional<QByteArray> viewHash, bool lastUse,
-                           std::optional<SyncSourceRecord::Digest> sourceDigest = std::nullopt) = 0;
+                           Recordable recordable = Recordable::no) = 0;
     // Dropped only where the memo holds the key.
     virtual void dropMemo(size_t thread, const QString& key) = 0;
 
@@ -451,8 +551,9 @@ public:
     virtual void eraseMemo(const QString& key) = 0;
     // The memo, when it was usable, keeps the keys seen only.
     virtual void keepMemoOf(const QSet<QString>& seen) = 0;
-    // A new record, of every view with a digest, in place of the one kept.
-    virtual void renewSourceRecord() = 0;
+    // The recordable views of a diff of every key, for a record to be made
+    // of them after it.
+    virtual void wantSourceRecord(std::vector<std::vector<MacSourceRecordCandidate>> candidates) = 0;
 
 protected:
     bool m_digestsSources = false;
@@ -491,7 +592,8 @@ public:
         if constexpr (!MacMappingWithEncodeStamp<M>)
             m_memo = nullptr;
         m_hasMemo = m_memo != nullptr;
-        m_digestsSources = m_hasMemo && MacMappingWithSourceDigests<M> && MacMappingWithComparisonBytes<M>;
+        if constexpr (MacMappingWithSourceDigests<M> && MacMappingWithComparisonBytes<M>)
+            m_digestsSources = m_hasMemo;
     }
 
     const SyncSourceRecord* sourceRecord() const override
@@ -554,7 +656,7 @@ public:
     }
     bool needsBasePayload(size_t thread) const override { return m_mapping.needsBasePayload(*m_items[thread].item); }
     const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key, const QByteArray& baseStamp,
-                                                  bool& digested) const override
+                                                  MemoViewState& state) const override
     {
         const View* kept = m_memo->views.find(key);
         if (!kept || kept->baseStamp != baseStamp)
@@ -566,7 +668,8 @@ public:
         } else if (!(kept->item == *m_items[thread].item)) {
             return nullptr;
         }
-        digested = kept->sourceDigest.has_value();
+        state.recordable = kept->recordable;
+        state.covered = kept->recordable && kept->writtenIn <= m_memo->recordCovers;
         return &kept->viewHash;
     }
     std::optional<SyncSourceRecord::Digest> sourceDigest(size_t thread, const QString& key,
@@ -576,16 +679,6 @@ public:
             return m_mapping.sourceDigest(*m_items[thread].item, key, context);
         else
             return std::nullopt;
-    }
-    std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context,
-                                              std::optional<SyncSourceRecord::Digest>& digest) const override
-    {
-        if constexpr (MacMappingWithSourceDigests<M>) {
-            return m_mapping.comparisonBytes(*m_items[thread].item, key, context, digest);
-        } else {
-            digest.reset();
-            return comparisonBytes(thread, key, context);
-        }
     }
     std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context) const override
     {
@@ -612,10 +705,12 @@ public:
         return qvl::sameButForBorrowedMembers(m_mapping, a, b);
     }
     void writeMemo(size_t thread, const QString& key, QByteArray baseStamp, std::optional<QByteArray> viewHash,
-                   bool lastUse, std::optional<SyncSourceRecord::Digest> sourceDigest) override
+                   bool lastUse, Recordable recordable) override
     {
-        if (!m_digestsSources)
-            sourceDigest.reset();
+        const bool kept = m_digestsSources && recordable != Recordable::no;
+        // A view the record answered is covered by it, whatever diffs came
+        // since it was made.
+        const quint32 writtenIn = recordable == Recordable::covered ? m_memo->recordCovers : m_memo->diffs;
         if constexpr (MacMappingWithItemSources<M>) {
             // (The item stays the thread's: only its source is kept.)
             const auto& source = m_items[thread].source;
@@ -623,11 +718,11 @@ public:
                 dropMemo(thread, key);
                 return;
             }
-            m_memoChanges[thread].write(key, View{*source, std::move(baseStamp), std::move(viewHash), sourceDigest});
+            m_memoChanges[thread].write(key, View{*source, std::move(baseStamp), std::move(viewHash), kept, writtenIn});
         } else {
             std::optional<Item>& item = m_items[thread].item;
             m_memoChanges[thread].write(key, View{lastUse ? std::move(*item) : *item, std::move(baseStamp),
-                                                  std::move(viewHash), sourceDigest});
+                                                  std::move(viewHash), kept, writtenIn});
         }
     }
     void dropMemo(size_t thread, const QString& key) override
@@ -651,25 +746,10 @@ public:
         if (m_memo && m_memoUsable)
             m_memo->views.eraseIf([&seen](const QString& key, const View&) { return !seen.contains(key); });
     }
-    void renewSourceRecord() override
+    void wantSourceRecord(std::vector<std::vector<MacSourceRecordCandidate>> candidates) override
     {
-        if (!m_digestsSources)
-            return;
-        auto record = std::make_shared<SyncSourceRecord>();
-        if constexpr (MacMappingWithSourceDigests<M>)
-            record->version = M::sourceDigestVersion();
-        m_memo->views.forEach([&record](const QString& key, const View& view) {
-            // Only a hash that is the SHA-256 of the bytes (32 bytes) is kept.
-            if (!view.sourceDigest || !view.viewHash || view.viewHash->size() != qsizetype(SyncSourceRecord::Digest().size()))
-                return;
-            SyncSourceRecord::Entry entry{key, *view.sourceDigest, {}};
-            std::copy(view.viewHash->begin(), view.viewHash->end(), entry.payloadHash.begin());
-            record->entries.push_back(std::move(entry));
-        });
-        std::sort(record->entries.begin(), record->entries.end(),
-                  [](const SyncSourceRecord::Entry& a, const SyncSourceRecord::Entry& b) { return a.key < b.key; });
-        m_memo->record = std::move(record);
-        m_memo->recordRenewed = true;
+        if (m_digestsSources)
+            m_memo->recordWanted = std::move(candidates);
     }
 
 private:

@@ -13,12 +13,16 @@
 #include "sync/wire/wire_json.h"
 #include "sync/wire/wire_text.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -228,9 +232,20 @@ QString shownPhoneEventDigest(const std::optional<QUuid>& phoneEvent)
 struct MemberName {
     QString text;
     QLatin1StringView bytes;
+    // The name's FNV-1a hash, made when the literal is compiled: a digest
+    // frames a member by it rather than by its name's bytes.
+    quint32 tag;
 };
+consteval quint32 memberTag(std::string_view name)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ quint32(uchar(c))) * 16777619u;
+    return hash;
+}
 #define QVL_SWIM_MEMBER(name) \
-    ::qvl::swim_payload::MemberName { QStringLiteral(name), QLatin1StringView(name) }
+    ::qvl::swim_payload::MemberName { QStringLiteral(name), QLatin1StringView(name), \
+                                      std::integral_constant<quint32, ::qvl::swim_payload::memberTag(name)>::value }
 
 // The payload's members as a tree.
 struct TreeSink {
@@ -264,11 +279,11 @@ struct TreeSink {
         if (auto dives = SwimsSyncMapping::encodeDiveScores(sheet))
             put(member, std::move(*dives));
     }
-    void storedEvent(const MemberName& member, const QUuid& id, const QString& shown)
+    void storedEvent(const MemberName& member, const QUuid& id, const std::optional<QUuid>& phoneEvent)
     {
         WireJSON::Object stored;
         stored.emplace(QStringLiteral("id"), WireJSON(wireUuidText(id)));
-        stored.emplace(QStringLiteral("shown"), WireJSON(shown));
+        stored.emplace(QStringLiteral("shown"), WireJSON(shownPhoneEventDigest(phoneEvent)));
         put(member, WireJSON(std::move(stored)));
     }
 };
@@ -321,25 +336,26 @@ struct ByteSink {
     // A dive sheet's list of records may need sorting by ID before its bytes
     // compare: left to the tree.
     void dives(const MemberName&, const std::vector<DiveScore>&) { w.fail(); }
-    void storedEvent(const MemberName& member, const QUuid& id, const QString& shown)
+    void storedEvent(const MemberName& member, const QUuid& id, const std::optional<QUuid>& phoneEvent)
     {
         w.name(member.bytes);
         w.beginObject();
         w.name(QLatin1StringView("id"));
         w.uuid(id);
         w.name(QLatin1StringView("shown"));
-        w.string(shown);
+        w.string(shownPhoneEventDigest(phoneEvent));
         w.endObject();
     }
 };
 
 // The same members as a digest of what the bytes are written from: each
-// value as it stands in memory (a number's bits, a text's UTF-16), framed
-// by its member's name and its kind, so that two sets of members digest
-// alike only when they are the same values under the same names. It never
-// formats a number or escapes a text, which is what writing the bytes
-// costs. It fails where the bytes cannot be written without the tree (a
-// dive sheet) or at all (a number that is not finite).
+// value as it stands in memory (a number's bits, a text's UTF-16, an ID's
+// sixteen bytes, a date's instant), framed by its member's tag and its
+// kind, so that two sets of members digest alike only when they are the
+// same values under the same names. It never formats a number, a date or an
+// ID, nor escapes a text, which is what writing the bytes costs, and it
+// allocates nothing. It fails where the bytes cannot be written without the
+// tree (a dive sheet) or at all (a number that is not finite).
 struct DigestSink {
     std::string& out;
     bool failed = false;
@@ -350,15 +366,12 @@ struct DigestSink {
     void tag(char kind) { out.push_back(kind); }
     void count(size_t n)
     {
-        const quint64 value = n;
+        const quint32 value = quint32(n);
+        if (value != n)
+            failed = true;
         raw(&value, sizeof value);
     }
-    void nameOf(const MemberName& member)
-    {
-        tag('n');
-        count(size_t(member.bytes.size()));
-        raw(member.bytes.data(), size_t(member.bytes.size()));
-    }
+    void nameOf(const MemberName& member) { raw(&member.tag, sizeof member.tag); }
     void text(QStringView value)
     {
         tag('s');
@@ -368,8 +381,13 @@ struct DigestSink {
     void id(const QUuid& value)
     {
         tag('u');
-        const QByteArray bytes = value.toRfc4122();
-        raw(bytes.constData(), size_t(bytes.size()));
+        // Its bytes in the order of its text, as toRfc4122 gives them.
+        uchar bytes[16];
+        qToBigEndian(value.data1, bytes);
+        qToBigEndian(value.data2, bytes + 4);
+        qToBigEndian(value.data3, bytes + 6);
+        std::memcpy(bytes + 8, value.data4, 8);
+        raw(bytes, sizeof bytes);
     }
     void number(double value)
     {
@@ -391,6 +409,21 @@ struct DigestSink {
             text(value);
         } else {
             number(double(value));
+        }
+    }
+    // The text written is the instant's, in UTC to the second, for a year of
+    // four digits: the instant to the millisecond stands for it. Any other
+    // date is digested by the text written.
+    void date(const MemberName& member, const QDateTime& value)
+    {
+        nameOf(member);
+        const QDate day = value.toUTC().date();
+        if (day.isValid() && day.year() >= 1000 && day.year() <= 9999) {
+            tag('D');
+            const qint64 instant = value.toMSecsSinceEpoch();
+            raw(&instant, sizeof instant);
+        } else {
+            text(isoDateText(value));
         }
     }
     void numbers(const MemberName& member, const std::vector<double>& list)
@@ -422,13 +455,29 @@ struct DigestSink {
         }
     }
     void dives(const MemberName&, const std::vector<DiveScore>&) { failed = true; }
-    void storedEvent(const MemberName& member, const QUuid& event, const QString& shown)
+    // What the object shows of the phone event is made from the phone
+    // event alone, which the digest holds as the member "eventID" (or its
+    // absence): the event's ID is all it adds.
+    void storedEvent(const MemberName& member, const QUuid& event, const std::optional<QUuid>&)
     {
         nameOf(member);
         tag('{');
         id(event);
-        text(shown);
     }
+};
+
+// The tags of the members a sink is given, to tell that no two names share
+// one: a digest frames members by their tags alone.
+struct TagSink {
+    std::vector<quint32> tags;
+
+    template <typename T>
+    void put(const MemberName& member, const T&) { tags.push_back(member.tag); }
+    void numbers(const MemberName& member, const std::vector<double>&) { tags.push_back(member.tag); }
+    void texts(const MemberName& member, const QStringList&) { tags.push_back(member.tag); }
+    void legs(const MemberName& member, const RelayLegs&) { tags.push_back(member.tag); }
+    void dives(const MemberName& member, const std::vector<DiveScore>&) { tags.push_back(member.tag); }
+    void storedEvent(const MemberName& member, const QUuid&, const std::optional<QUuid>&) { tags.push_back(member.tag); }
 };
 
 // The members every swim's payload has from the swim itself, in name order.
@@ -450,7 +499,7 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
         sink.dives(QVL_SWIM_MEMBER("diveSheet"), *s.diveSheet);
     sink.put(QVL_SWIM_MEMBER("dqCode"), s.dqCode);
     if (item.eventAsStored)
-        sink.storedEvent(QVL_SWIM_MEMBER("eventAsStored"), *item.eventAsStored, shownPhoneEventDigest(item.remoteEventID));
+        sink.storedEvent(QVL_SWIM_MEMBER("eventAsStored"), *item.eventAsStored, item.remoteEventID);
     if (item.remoteEventID)
         sink.put(QVL_SWIM_MEMBER("eventID"), *item.remoteEventID);
     sink.put(QVL_SWIM_MEMBER("eventNumber"), s.eventNumber);
@@ -491,8 +540,12 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
     sink.put(QVL_SWIM_MEMBER("status"), sharedRawValue(s.status));
     sink.put(QVL_SWIM_MEMBER("stroke"), sharedRawValue(s.stroke));
     sink.numbers(QVL_SWIM_MEMBER("strokeRates"), s.strokeRates);
-    if (s.swimDate && s.swimDate->isValid())
-        sink.put(QVL_SWIM_MEMBER("swimDate"), isoDateText(*s.swimDate));
+    if (s.swimDate && s.swimDate->isValid()) {
+        if constexpr (requires { sink.date(QVL_SWIM_MEMBER("swimDate"), *s.swimDate); })
+            sink.date(QVL_SWIM_MEMBER("swimDate"), *s.swimDate);
+        else
+            sink.put(QVL_SWIM_MEMBER("swimDate"), isoDateText(*s.swimDate));
+    }
     if (s.teamID)
         sink.put(QVL_SWIM_MEMBER("teamID"), *s.teamID);
     sink.put(QVL_SWIM_MEMBER("time"), s.time);
@@ -767,44 +820,12 @@ SwimSyncItem probeSwim()
 } // namespace
 } // namespace swim_payload
 
-const SyncSourceRecord::Digest& SwimsSyncMapping::sourceDigestVersion()
-{
-    // The probe's bytes, under a name of what a digest covers: a build that
-    // writes any value otherwise, or digests other members, names another
-    // version. Raise the number whenever DigestSink changes.
-    static const SyncSourceRecord::Digest version = [] {
-        using namespace swim_payload;
-        const SwimSyncItem probe = probeSwim();
-        ByteSink sink;
-        sink.w.beginObject();
-        putSwimMembers(sink, probe, QStringLiteral("6C1D9A5E-3B0F-4C55-9D0E-2A7B8E4F1C33"),
-                       QUuid(QStringLiteral("{82c0a1e9-05f4-4db2-a901-d1eff4031289}")));
-        sink.w.endObject();
-        QByteArray named = QByteArrayLiteral("swim payload sources 1\n");
-        named += sink.w.take().value_or(QByteArrayLiteral("unwritable"));
-        const QByteArray hash = sha256Of(named);
-        SyncSourceRecord::Digest digest{};
-        std::memcpy(digest.data(), hash.constData(), std::min(digest.size(), size_t(hash.size())));
-        return digest;
-    }();
-    return version;
-}
-
 namespace swim_payload {
 namespace {
 
-std::optional<SyncSourceRecord::Digest> digestOf(const SwimSyncItem& item, const QString& key,
-                                                 const std::optional<QUuid>& meetEntry)
+std::optional<SyncSourceRecord::Digest> digestOfSinkBytes(const std::string& bytes)
 {
-    // Each thread keeps its buffer from one swim to the next.
-    thread_local std::string buffer;
-    DigestSink sink(buffer);
-    const SyncSourceRecord::Digest& version = SwimsSyncMapping::sourceDigestVersion();
-    sink.raw(version.data(), version.size());
-    putSwimMembers(sink, item, key, meetEntry);
-    if (sink.failed)
-        return std::nullopt;
-    const QByteArray hash = sha256Of(QByteArrayView(buffer.data(), qsizetype(buffer.size())));
+    const QByteArray hash = sha256Of(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (hash.size() != qsizetype(sizeof(SyncSourceRecord::Digest)))
         return std::nullopt;
     SyncSourceRecord::Digest digest;
@@ -812,28 +833,65 @@ std::optional<SyncSourceRecord::Digest> digestOf(const SwimSyncItem& item, const
     return digest;
 }
 
+// The version, or none when two members' names share a tag (the digest
+// could then not tell them apart, and no swim is digested).
+const std::optional<SyncSourceRecord::Digest>& digestVersion()
+{
+    // The probe's bytes and its digest's input, under a name of what a
+    // digest covers: a build that writes any value otherwise, or digests
+    // any otherwise, names another version. Raise the number whenever what
+    // a digest covers changes beyond what the probe shows.
+    static const std::optional<SyncSourceRecord::Digest> version = []() -> std::optional<SyncSourceRecord::Digest> {
+        const SwimSyncItem probe = probeSwim();
+        const QString key = QStringLiteral("6C1D9A5E-3B0F-4C55-9D0E-2A7B8E4F1C33");
+        const QUuid entry(QStringLiteral("{82c0a1e9-05f4-4db2-a901-d1eff4031289}"));
+        TagSink tags;
+        putSwimMembers(tags, probe, key, entry);
+        std::sort(tags.tags.begin(), tags.tags.end());
+        if (std::adjacent_find(tags.tags.begin(), tags.tags.end()) != tags.tags.end())
+            return std::nullopt;
+        ByteSink sink;
+        sink.w.beginObject();
+        putSwimMembers(sink, probe, key, entry);
+        sink.w.endObject();
+        std::string named = "swim payload sources 2\n";
+        const QByteArray written = sink.w.take().value_or(QByteArrayLiteral("unwritable"));
+        named.append(written.constData(), size_t(written.size()));
+        std::string digested;
+        DigestSink digest(digested);
+        putSwimMembers(digest, probe, key, entry);
+        named += digest.failed ? std::string("failed") : digested;
+        return digestOfSinkBytes(named);
+    }();
+    return version;
+}
+
 } // namespace
 } // namespace swim_payload
+
+const SyncSourceRecord::Digest& SwimsSyncMapping::sourceDigestVersion()
+{
+    // (A build whose tags collide names a version no record holds.)
+    static const SyncSourceRecord::Digest none{};
+    const auto& version = swim_payload::digestVersion();
+    return version ? *version : none;
+}
 
 std::optional<SyncSourceRecord::Digest> SwimsSyncMapping::sourceDigest(const SwimSyncItem& item, const QString& key,
                                                                        SyncContext& context) const
 {
-    return swim_payload::digestOf(item, key, meetEntryOf(item, key, context));
-}
-
-std::optional<QByteArray> SwimsSyncMapping::comparisonBytes(const SwimSyncItem& item, const QString& key,
-                                                            SyncContext& context,
-                                                            std::optional<SyncSourceRecord::Digest>& digest) const
-{
     using namespace swim_payload;
-    const std::optional<QUuid> meetEntry = meetEntryOf(item, key, context);
-    ByteSink sink;
-    sink.w.beginObject();
-    putSwimMembers(sink, item, key, meetEntry);
-    sink.w.endObject();
-    auto bytes = sink.w.take();
-    digest = bytes ? digestOf(item, key, meetEntry) : std::nullopt;
-    return bytes;
+    const auto& version = digestVersion();
+    if (!version)
+        return std::nullopt;
+    // Each thread keeps its buffer from one swim to the next.
+    thread_local std::string buffer;
+    DigestSink sink(buffer);
+    sink.raw(version->data(), version->size());
+    putSwimMembers(sink, item, key, meetEntryOf(item, key, context));
+    if (sink.failed)
+        return std::nullopt;
+    return digestOfSinkBytes(buffer);
 }
 
 } // namespace qvl

@@ -153,12 +153,9 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // gives none.
     std::optional<SyncSourceRecord::Digest> sourceDigest(const Item& item, const QString& key,
                                                          SyncContext& context) const;
-    // The bytes and their digest, the swim's entry looked up once.
-    std::optional<QByteArray> comparisonBytes(const Item& item, const QString& key, SyncContext& context,
-                                              std::optional<SyncSourceRecord::Digest>& digest) const;
     // Names the encoding the digests are made under: made from the bytes a
-    // swim of every member writes, so a build that writes them otherwise
-    // names another.
+    // swim of every member writes and from what its digest reads, so a
+    // build that writes or digests them otherwise names another.
     static const SyncSourceRecord::Digest& sourceDigestVersion();
     // Links fresh phone swims to local swims of the same derived ID or
     // signature that were never synced; true when it linked any.

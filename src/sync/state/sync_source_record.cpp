@@ -1,5 +1,6 @@
 #include "sync/state/sync_source_record.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
@@ -17,8 +18,43 @@ constexpr qsizetype digestBytes = qsizetype(sizeof(SyncSourceRecord::Digest));
 } // namespace
 } // namespace sync_source_record
 
+size_t SyncSourceRecord::slotOf(const QString& key) const
+{
+    return size_t(qHash(key, size_t(0x9e3779b97f4a7c15ULL))) & (m_slots.size() - 1);
+}
+
+void SyncSourceRecord::buildIndex()
+{
+    m_slots.clear();
+    if (entries.empty())
+        return;
+    size_t size = 16;
+    while (size < 2 * entries.size())
+        size *= 2;
+    m_slots.assign(size, 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        size_t at = slotOf(entries[i].key);
+        while (m_slots[at] != 0)
+            at = (at + 1) & (size - 1);
+        m_slots[at] = quint32(i + 1);
+    }
+}
+
 const SyncSourceRecord::Entry* SyncSourceRecord::find(const QString& key) const
 {
+    if (!m_slots.empty()) {
+        for (size_t at = slotOf(key);; at = (at + 1) & (m_slots.size() - 1)) {
+            const quint32 slot = m_slots[at];
+            if (slot == 0)
+                return nullptr;
+            // (An index left behind by entries changed since is not read.)
+            if (slot > entries.size())
+                break;
+            const Entry& entry = entries[slot - 1];
+            if (entry.key == key)
+                return &entry;
+        }
+    }
     const auto it = std::lower_bound(entries.begin(), entries.end(), key,
                                      [](const Entry& entry, const QString& k) { return entry.key < k; });
     return it != entries.end() && it->key == key ? &*it : nullptr;
@@ -70,9 +106,12 @@ std::optional<SyncSourceRecord> SyncSourceRecord::decode(QByteArrayView bytes)
         if (length < 1 || length > maxKeyBytes || bytes.size() - at < length + 2 * digestBytes)
             return std::nullopt;
         const QByteArrayView keyBytes = bytes.sliced(at, length);
-        QString key = QString::fromUtf8(keyBytes);
-        // Only text that writes back as the very bytes read is a key.
-        if (key.toUtf8() != keyBytes)
+        // Only text that writes back as the very bytes read is a key: plain
+        // ASCII always does (every key of most datasets), anything else is
+        // written back to see.
+        const bool ascii = std::all_of(keyBytes.begin(), keyBytes.end(), [](char c) { return uchar(c) < 0x80; });
+        QString key = ascii ? QString::fromLatin1(keyBytes) : QString::fromUtf8(keyBytes);
+        if (!ascii && key.toUtf8() != keyBytes)
             return std::nullopt;
         at += length;
         Entry entry;
@@ -86,6 +125,7 @@ std::optional<SyncSourceRecord> SyncSourceRecord::decode(QByteArrayView bytes)
     }
     if (at != bytes.size())
         return std::nullopt;
+    record.buildIndex();
     return record;
 }
 

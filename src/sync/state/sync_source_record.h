@@ -43,9 +43,19 @@ struct SyncSourceRecord {
     // In ascending key order, each key once.
     std::vector<Entry> entries;
 
-    bool operator==(const SyncSourceRecord&) const = default;
+    // The same version and entries (the index aside).
+    bool operator==(const SyncSourceRecord& other) const
+    {
+        return version == other.version && entries == other.entries;
+    }
 
+    // By the index when it is built (decode builds it), else by halves:
+    // the first diff after a start looks up every key, and halving tens of
+    // thousands of keys strewn over the heap cost more than the rest of
+    // taking a swim as unchanged.
     const Entry* find(const QString& key) const;
+    // Builds the index of the entries as they are now.
+    void buildIndex();
 
     // No record holds more entries than this (more than any database holds
     // records), nor a key longer than this.
@@ -57,6 +67,12 @@ struct SyncSourceRecord {
     static std::optional<SyncSourceRecord> decode(QByteArrayView bytes);
 
     static QString fileName(const QString& dataset) { return QStringLiteral("sources-") + dataset + QStringLiteral(".bin"); }
+
+private:
+    // Open addressing on the keys' hashes: each slot the place of an entry
+    // plus one, or 0 for none; a power of two in size, at most half full.
+    std::vector<quint32> m_slots;
+    size_t slotOf(const QString& key) const;
 };
 
 // A digest's bytes as a ledger hash holds them (32 bytes): equal only when

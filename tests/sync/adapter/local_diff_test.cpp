@@ -46,6 +46,13 @@ protected:
     {
         return runTask(scheduler, adapter.localDiff(ledger));
     }
+    // Waits for the record of what payloads were made from that the last
+    // diff asked for to be kept (and its save queued).
+    template <typename M>
+    void settleRecord(MacMappedSyncAdapter<M>& adapter)
+    {
+        EXPECT_TRUE(pumpUntil(scheduler, [&adapter] { return !adapter.sourceRecordBeingMade(); }));
+    }
     std::optional<QByteArray> payload(CloudSyncAdapter& adapter, const QString& key)
     {
         return runTask(scheduler, adapter.currentPayload(key));
@@ -658,11 +665,14 @@ TEST_F(LocalDiffTest, AfterAnEditOnlyTheChangedSwimsAreLookedAtAgain)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.title);
         step.edit();
+        // (A record made after a diff reads items too.)
+        settleRecord(*swims);
         CountingSwimsMapping::items = 0;
         const auto again = diff(*swims, ledger);
         const int looked = CountingSwimsMapping::items;
         auto fresh = side.adapter(SyncDataset::swimResults, CountingSwimsMapping());
         const auto whole = diff(*fresh, ledger);
+        settleRecord(*fresh);
         ASSERT_TRUE(again);
         ASSERT_TRUE(whole);
         EXPECT_EQ(*again, *whole);
@@ -694,12 +704,6 @@ struct ByteCountingSwimsMapping : SwimsSyncMapping {
     {
         ++written;
         return SwimsSyncMapping::comparisonBytes(item, key, context);
-    }
-    std::optional<QByteArray> comparisonBytes(const Item& item, const QString& key, SyncContext& context,
-                                              std::optional<SyncSourceRecord::Digest>& digest) const
-    {
-        ++written;
-        return SwimsSyncMapping::comparisonBytes(item, key, context, digest);
     }
 };
 
@@ -1614,6 +1618,7 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
                 ASSERT_TRUE(settled);
                 ASSERT_TRUE(settled->changed.empty());
             }
+            settleRecord(*first);
         }
         earlier.queue.waitUntilIdle();
         const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
@@ -1661,6 +1666,7 @@ TEST_F(LocalDiffTest, ARecordNotAsWrittenIsNotTaken)
         const auto settled = diff(*first, ledger);
         ASSERT_TRUE(settled);
         ASSERT_TRUE(settled->changed.empty());
+        settleRecord(*first);
     }
     earlier.queue.waitUntilIdle();
     const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
@@ -1759,6 +1765,171 @@ TEST_F(LocalDiffTest, ARecordNotAsWrittenIsNotTaken)
         EXPECT_GT(count, asWritten);
         EXPECT_LT(count, withNone / 4);
     }
+}
+
+// The record of what payloads were made from is made after a diff, from
+// what that diff read, and kept later, on the interface thread. Whatever
+// comes in between (the coach edits a swim, or edits one back, a sync
+// brings one in, the program quits before the record is kept), the first
+// diff of the next run gives exactly the changes a full encode gives; a
+// record not kept leaves the one saved before as it was. A run whose first
+// diff the record answered throughout makes none.
+TEST_F(LocalDiffTest, WhatHappensBeforeTheRecordIsKeptIsFoundAfterAStart)
+{
+    const TeamDatabase base = manySwims(side.store.db().databaseID, 300);
+    const SyncLedgerEntries baseLedger = ledgerOfEverySwim(base);
+    const auto keyAt = [&base](qsizetype at) { return uuidText(std::as_const(base.results).at(at).id); };
+    const auto edit = [](SyncSide& on, qsizetype at, const std::function<void(SwimResult&)>& change) {
+        TeamDatabase db = on.store.db();
+        SwimResult swim = std::as_const(db.results).at(at);
+        change(swim);
+        db.results.replace(at, swim);
+        on.store.put(db);
+    };
+    // At 100-104 swims of synced meets.
+    struct Case {
+        const char* what;
+        // Done after this run's diff, before its record is kept; may update
+        // the ledger.
+        std::function<void(SyncSide&, CloudSyncAdapter&, SyncLedgerEntries&)> between;
+        bool quits;
+        std::set<QString> sent;
+    };
+    // Steps in between run on a scheduler of their own: the record is kept
+    // on the diff's, which does not turn meanwhile.
+    ManualScheduler elsewhere;
+    const Case cases[] = {
+        {"nothing", [](SyncSide&, CloudSyncAdapter&, SyncLedgerEntries&) {}, false, {keyAt(101)}},
+        {"a swim edited",
+         [&](SyncSide& on, CloudSyncAdapter&, SyncLedgerEntries&) { edit(on, 100, [](SwimResult& s) { s.lane = 7; }); },
+         false,
+         {keyAt(100), keyAt(101)}},
+        {"the swim edited since the last run edited back",
+         [&](SyncSide& on, CloudSyncAdapter&, SyncLedgerEntries&) {
+             edit(on, 101, [&base](SwimResult& s) { s = std::as_const(base.results).at(101); });
+         },
+         false,
+         {}},
+        {"a sync brings a swim in, and a swim is edited",
+         [&](SyncSide& on, CloudSyncAdapter& adapter, SyncLedgerEntries& ledger) {
+             const SwimsSyncMapping mapping;
+             SyncContext context(on.store.db(), on.shadows->ids(), {}, std::nullopt);
+             auto item = mapping.item(keyAt(103), context);
+             ASSERT_TRUE(item);
+             item->swim.time += 1;
+             const QByteArray payload = mapping.encode(*item, keyAt(103), nullptr, false, context).write();
+             SyncLedger before;
+             before.entries = ledger;
+             SyncApplyOptions options;
+             std::optional<SyncLedger> committed;
+             options.commitLedger = [&committed](SyncLedger&& l) {
+                 committed = std::move(l);
+                 return true;
+             };
+             const ApplyOutcome outcome = runTask(
+                 elsewhere,
+                 adapter.apply({incomingRecord(keyAt(103), payload, T0.addDays(3))}, {}, before, options));
+             EXPECT_EQ(outcome.added + outcome.replaced, 1);
+             ASSERT_TRUE(committed);
+             ledger = committed->entries;
+             EXPECT_EQ(ledger.at(keyAt(103)).payloadHash, sha256Of(payload));
+             edit(on, 104, [](SwimResult& s) { s.heat = 9; });
+         },
+         false,
+         {keyAt(101), keyAt(104)}},
+        {"a swim edited, then the program quits",
+         [&](SyncSide& on, CloudSyncAdapter&, SyncLedgerEntries&) { edit(on, 100, [](SwimResult& s) { s.lane = 7; }); },
+         true,
+         {keyAt(100), keyAt(101)}},
+    };
+    const TreeOnlySwimsMapping everySwimAgain;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyncSide earlier(base);
+        earlier.verifyAll();
+        const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
+        const QString path =
+            stateFolder + QStringLiteral("/adapters/") + SyncSourceRecord::fileName(rawValue(SyncDataset::swimResults));
+        const auto recordFile = [&path]() -> QByteArray {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto start = [&] {
+            earlier.queue.waitUntilIdle();
+            earlier.shadows = std::make_shared<SyncShadowStore>(stateFolder, earlier.queue);
+        };
+        // An earlier run synced every swim and kept its record.
+        {
+            auto first = earlier.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+            const auto settled = diff(*first, baseLedger);
+            ASSERT_TRUE(settled);
+            ASSERT_TRUE(settled->changed.empty());
+            settleRecord(*first);
+        }
+        earlier.queue.waitUntilIdle();
+        const QByteArray saved = recordFile();
+        ASSERT_FALSE(saved.isEmpty());
+
+        // This run: a swim edited while the program was closed, so its
+        // first diff asks for a record.
+        edit(earlier, 101, [](SwimResult& s) { s.time += 0.01; });
+        start();
+        SyncLedgerEntries ledger = baseLedger;
+        auto run = earlier.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const auto found = diff(*run, ledger);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->changed.size(), 1u);
+        EXPECT_TRUE(run->sourceRecordBeingMade());
+        c.between(earlier, *run, ledger);
+        if (c.quits)
+            run.reset();
+        else
+            settleRecord(*run);
+        earlier.queue.waitUntilIdle();
+        if (c.quits)
+            EXPECT_EQ(recordFile(), saved);
+        else
+            EXPECT_NE(recordFile(), saved);
+        run.reset();
+
+        // The next run's first diff.
+        start();
+        const auto shadows = earlier.shadows->snapshot(SyncDataset::swimResults);
+        auto next = earlier.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const auto afterStart = diff(*next, ledger);
+        ASSERT_TRUE(afterStart);
+        SyncContext context(earlier.store.db(), earlier.shadows->ids(), {}, std::nullopt);
+        const MacDiffOutcome full = computeMacDiffWith(everySwimAgain, context, ledger, *shadows, MacDiffCache(),
+                                                       static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
+        std::set<QString> sent;
+        for (const auto& [key, bytes] : full.diff.changed)
+            sent.insert(key);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(afterStart->changed, full.diff.changed);
+        EXPECT_EQ(afterStart->deleted, full.diff.deleted);
+        EXPECT_EQ(afterStart->unencodable, full.diff.unencodable);
+        settleRecord(*next);
+    }
+
+    // A run whose first diff the record answers throughout asks for none,
+    // and the record stays as saved.
+    SyncSide earlier(base);
+    earlier.verifyAll();
+    {
+        auto first = earlier.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        ASSERT_TRUE(diff(*first, baseLedger));
+        settleRecord(*first);
+    }
+    earlier.queue.waitUntilIdle();
+    const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
+    earlier.shadows = std::make_shared<SyncShadowStore>(stateFolder, earlier.queue);
+    ByteCountingSwimsMapping::written = 0;
+    auto next = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+    const auto again = diff(*next, baseLedger);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->changed.empty());
+    EXPECT_FALSE(next->sourceRecordBeingMade());
+    EXPECT_LT(ByteCountingSwimsMapping::written.load(), int(base.results.size()) / 4);
 }
 
 } // namespace local_diff_test
