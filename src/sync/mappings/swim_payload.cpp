@@ -15,10 +15,13 @@
 
 #include <QtEndian>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -823,13 +826,24 @@ SwimSyncItem probeSwim()
 namespace swim_payload {
 namespace {
 
+struct DigestContextFree {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// The SHA-256 of the bytes, written straight into the digest (libcrypto's,
+// on the processor's SHA instructions where it has them): the first diff
+// after a start takes one of every swim. Each thread keeps its context.
 std::optional<SyncSourceRecord::Digest> digestOfSinkBytes(const std::string& bytes)
 {
-    const QByteArray hash = sha256Of(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (hash.size() != qsizetype(sizeof(SyncSourceRecord::Digest)))
-        return std::nullopt;
+    static const EVP_MD* const sha256 = EVP_sha256();
+    thread_local const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
     SyncSourceRecord::Digest digest;
-    std::memcpy(digest.data(), hash.constData(), digest.size());
+    unsigned int length = 0;
+    if (!sha256 || !context || EVP_DigestInit_ex2(context.get(), sha256, nullptr) != 1
+        || EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1
+        || EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char*>(digest.data()), &length) != 1
+        || length != digest.size())
+        return std::nullopt;
     return digest;
 }
 

@@ -1932,5 +1932,41 @@ TEST_F(LocalDiffTest, WhatHappensBeforeTheRecordIsKeptIsFoundAfterAStart)
     EXPECT_LT(ByteCountingSwimsMapping::written.load(), int(base.results.size()) / 4);
 }
 
+// The record is looked up by its index of hashes: every key it holds finds
+// its own entry, any other key none, and an index left behind by entries
+// changed since never finds another key's entry.
+TEST_F(LocalDiffTest, ARecordFindsItsOwnKeysAndNoOther)
+{
+    SyncSourceRecord record;
+    record.version = SwimsSyncMapping::sourceDigestVersion();
+    std::vector<QString> absent;
+    for (int i = 0; i < 3000; ++i) {
+        const QString key = uuidText(QUuid::createUuid());
+        if (i % 3 == 0) {
+            absent.push_back(key);
+            continue;
+        }
+        SyncSourceRecord::Entry entry{key, {}, {}};
+        entry.source[0] = char(i);
+        entry.payloadHash[1] = char(i >> 8);
+        record.entries.push_back(entry);
+    }
+    std::sort(record.entries.begin(), record.entries.end(),
+              [](const SyncSourceRecord::Entry& a, const SyncSourceRecord::Entry& b) { return a.key < b.key; });
+    const auto read = SyncSourceRecord::decode(record.encode());
+    ASSERT_TRUE(read);
+    for (const auto& entry : read->entries)
+        EXPECT_EQ(read->find(entry.key), &entry);
+    for (const QString& key : absent)
+        EXPECT_EQ(read->find(key), nullptr);
+
+    SyncSourceRecord changed = *read;
+    changed.entries.erase(changed.entries.begin(), changed.entries.begin() + qsizetype(changed.entries.size() / 2));
+    for (const auto& entry : read->entries) {
+        const SyncSourceRecord::Entry* found = changed.find(entry.key);
+        EXPECT_TRUE(!found || found->key == entry.key);
+    }
+}
+
 } // namespace local_diff_test
 } // namespace qvl
