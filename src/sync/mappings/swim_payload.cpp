@@ -835,7 +835,9 @@ struct DigestContextFree {
 // after a start takes one of every swim. Each thread keeps its context.
 std::optional<SyncSourceRecord::Digest> digestOfSinkBytes(const std::string& bytes)
 {
-    static const EVP_MD* const sha256 = EVP_sha256();
+    // Fetched once: fetching it for every hash takes a lock the threads of
+    // a diff would wait on one another for.
+    static const EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     thread_local const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
     SyncSourceRecord::Digest digest;
     unsigned int length = 0;
