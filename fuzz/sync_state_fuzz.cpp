@@ -1,5 +1,6 @@
 // The sync state files read from disk: the first byte chooses the reader
-// (identifier map, meta, conflict index, shadow file, ledger property list)
+// (identifier map, meta, conflict index, shadow file, ledger property list,
+// record of what payloads were made from)
 // and the rest is the file. Nothing may crash, and whatever was read writes
 // out and reads back equal.
 
@@ -9,6 +10,7 @@
 #include "sync/state/sync_ledger.h"
 #include "sync/state/sync_meta.h"
 #include "sync/state/sync_shadow_store.h"
+#include "sync/state/sync_source_record.h"
 #include "sync/state/wire_id_keys.h"
 #include "sync/wire/payload_packing.h"
 
@@ -83,6 +85,17 @@ void ledger(const QByteArray& bytes)
         QVL_FUZZ_CHECK(known.contains(id));
 }
 
+// Read strictly: only the very bytes a record writes read as one.
+void sourceRecord(const QByteArray& bytes)
+{
+    const auto read = qvl::SyncSourceRecord::decode(bytes);
+    if (!read)
+        return;
+    QVL_FUZZ_CHECK(read->encode() == bytes);
+    for (const auto& entry : read->entries)
+        QVL_FUZZ_CHECK(read->find(entry.key) == &entry);
+}
+
 } // namespace sync_state_fuzz
 
 QVL_FUZZ_TARGET(sync_state)
@@ -90,7 +103,7 @@ QVL_FUZZ_TARGET(sync_state)
     if (size == 0)
         return 0;
     const QByteArray bytes = qvl::fuzz::bytesOf(data + 1, size - 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0:
         sync_state_fuzz::idMap(bytes);
         break;
@@ -102,6 +115,9 @@ QVL_FUZZ_TARGET(sync_state)
         break;
     case 3:
         sync_state_fuzz::shadowFile(bytes);
+        break;
+    case 5:
+        sync_state_fuzz::sourceRecord(bytes);
         break;
     default:
         sync_state_fuzz::ledger(bytes);

@@ -1,12 +1,21 @@
 // The swims mapping over the 76,566 results of the 100 MB synthetic
-// database: the first local diff (every swim encoded and compared with its
-// ledger entry), the first diff of the database never synced (an empty
-// ledger: every swim encoded to be sent), the second one (nothing changed
-// since the first) and one after a single swim was edited, all on the
-// adapter's worker with the main thread kept turning; and a batch of 500 incoming phone swims applied to
+// database: the first local diff after a start (an earlier run synced every
+// swim: its shadows, identifier map and record of what each payload was
+// made from are read back from its state folder), the same with the
+// shadows read before the timed part (the diff's own work), the same
+// without that record (every swim encoded and compared with its ledger
+// entry), the first
+// diff after joining (a ledger and nothing else: every swim encoded, and a
+// shadow made for each), the first diff of the database never synced (an
+// empty ledger: every swim encoded to be sent), the second one (nothing
+// changed since the first) and one after a single swim was edited, all on
+// the adapter's worker with the main thread kept turning; and a batch of 500 incoming phone swims applied to
 // the open database, once with every local swim synced before and once on a
 // first sync. The counter "mainBlockedMs" is the longest the main thread
-// went without a turn while each ran. BM_WriteSwimPayloadsAsJson writes the
+// went without a turn while each ran; "recordCpuMs" the processor time
+// spent, untimed, after a diff until the record it asked for was kept (made
+// on a worker, off the diff's path; the shadows' save runs meanwhile).
+// BM_WriteSwimPayloadsAsJson writes the
 // payloads the first diff makes, already built, as JSON text: the first diff
 // is measured against it in the same run.
 
@@ -23,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -155,7 +165,145 @@ struct ProcessSpend {
     }
 };
 
+// With QVL_PERF_CONTROL naming the control fifo of `perf record
+// --control=fifo:...` (started with -D -1), the profile holds the timed
+// diffs of the first diff after a start alone.
+void profileWindow(bool open)
+{
+    static const QByteArray fifo = qgetenv("QVL_PERF_CONTROL");
+    if (fifo.isEmpty())
+        return;
+    QFile control(QString::fromLocal8Bit(fifo));
+    if (control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        control.write(open ? "enable\n" : "disable\n");
+}
+
+// Waits, untimed, for the record of what payloads were made from that a
+// diff asked for: it is made after the diff, on a worker, and would
+// otherwise run into what is measured next. Answers the processor time it
+// took meanwhile (over every thread).
+template <typename Adapter>
+double settleRecord(ManualScheduler& scheduler, Adapter& adapter)
+{
+    const ProcessSpend before = ProcessSpend::now();
+    while (adapter.sourceRecordBeingMade()) {
+        scheduler.runUntilIdle();
+        QCoreApplication::processEvents();
+        if (adapter.sourceRecordBeingMade())
+            QThread::usleep(200);
+    }
+    ProcessSpend spent;
+    spent.addSince(before);
+    return spent.cpuMs;
+}
+
+// One computer after a run that synced every swim, as the engine leaves it:
+// the run's first diff (after joining: the ledger alone) made a shadow of
+// every swim and the record of what each payload was made from, and its
+// save wrote them, with the identifier map, to the state folder. Each start
+// reads them back as the program does: a shadow store made anew over that
+// folder, and an adapter made anew over it.
+struct SyncedEarlier {
+    SyncSide side;
+
+    explicit SyncedEarlier(const Fixture& f) : side(f.db)
+    {
+        side.verifyAll();
+        ManualScheduler scheduler;
+        qint64 longest = 0;
+        auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const auto diff = timedDiff(scheduler, *adapter, f.ledger, longest);
+        if (!diff || !diff->changed.empty())
+            failed = true;
+        recordCpuMs = settleRecord(scheduler, *adapter);
+        adapter.reset();
+        side.queue.waitUntilIdle();
+    }
+    QString stateFolder() const { return side.folder.filePath(uuidText(side.boundID)); }
+    QString recordFile() const
+    {
+        return stateFolder() + QStringLiteral("/adapters/") + SyncSourceRecord::fileName(rawValue(SyncDataset::swimResults));
+    }
+    // The program started again: nothing of the earlier run is held.
+    void start()
+    {
+        side.queue.waitUntilIdle();
+        side.shadows = std::make_shared<SyncShadowStore>(stateFolder(), side.queue);
+    }
+
+    bool failed = false;
+    // What making the record after that diff took.
+    double recordCpuMs = 0;
+};
+
+// `withRecord`: the record of what the payloads were made from is there;
+// without it, every swim is encoded as before there was one.
+// `shadowsLoaded`: the shadows are read from the state folder before the
+// timed part, which then holds the diff's own work alone.
+void firstDiffAfterAStart(benchmark::State& state, bool withRecord, bool shadowsLoaded = false)
+{
+    Fixture& f = fixture();
+    ManualScheduler scheduler;
+    SyncedEarlier earlier(f);
+    if (earlier.failed)
+        state.SkipWithError("the earlier run's diff should find every swim the same");
+    if (!withRecord)
+        QFile::remove(earlier.recordFile());
+    else if (!QFile::exists(earlier.recordFile()))
+        state.SkipWithError("the earlier run should have kept its record");
+    qint64 longest = 0;
+    if (f.db.results.size() != measuredSwims)
+        state.SkipWithError("the generator made fewer swims than are measured");
+    ProcessSpend spent;
+    double recordCpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        earlier.start();
+        if (shadowsLoaded)
+            (void)earlier.side.shadows->snapshot(SyncDataset::swimResults);
+        state.ResumeTiming();
+        auto adapter = earlier.side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const ProcessSpend before = ProcessSpend::now();
+        profileWindow(true);
+        const auto diff = timedDiff(scheduler, *adapter, f.ledger, longest);
+        profileWindow(false);
+        spent.addSince(before);
+        if (!diff || !diff->changed.empty())
+            state.SkipWithError("the swims should all match their entries");
+        state.PauseTiming();
+        recordCpuMs += settleRecord(scheduler, *adapter);
+        adapter.reset();
+        state.ResumeTiming();
+    }
+    state.counters["recordCpuMs"] = recordCpuMs / double(std::max<qint64>(state.iterations(), 1));
+    state.counters["swims"] = double(f.db.results.size());
+    state.counters["mainBlockedMs"] = double(longest);
+    spent.report(state, state.iterations());
+}
+
 void BM_FirstDiffOfSwims(benchmark::State& state)
+{
+    firstDiffAfterAStart(state, true);
+}
+BENCHMARK(BM_FirstDiffOfSwims)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_FirstDiffOfSwimsWithoutRecord(benchmark::State& state)
+{
+    firstDiffAfterAStart(state, false);
+}
+BENCHMARK(BM_FirstDiffOfSwimsWithoutRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The first diff after a start with the shadows already read: the diff's
+// own part of the first one.
+void BM_FirstDiffOfSwimsShadowsLoaded(benchmark::State& state)
+{
+    firstDiffAfterAStart(state, true, true);
+}
+BENCHMARK(BM_FirstDiffOfSwimsShadowsLoaded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The first diff after joining: the cloud's ledger, and no shadow or record
+// yet (what the first diff measured before a start kept its record).
+void BM_FirstDiffOfSwimsAfterJoining(benchmark::State& state)
 {
     Fixture& f = fixture();
     ManualScheduler scheduler;
@@ -166,6 +314,7 @@ void BM_FirstDiffOfSwims(benchmark::State& state)
     if (f.db.results.size() != measuredSwims)
         state.SkipWithError("the generator made fewer swims than are measured");
     ProcessSpend spent;
+    double recordCpuMs = 0;
     for (auto _ : state) {
         auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
         const ProcessSpend before = ProcessSpend::now();
@@ -173,12 +322,18 @@ void BM_FirstDiffOfSwims(benchmark::State& state)
         spent.addSince(before);
         if (!diff || !diff->changed.empty())
             state.SkipWithError("the swims should all match their entries");
+        state.PauseTiming();
+        recordCpuMs += settleRecord(scheduler, *adapter);
+        adapter.reset();
+        state.ResumeTiming();
     }
+    // Made after the diff, off its path: not in its time.
+    state.counters["recordCpuMs"] = recordCpuMs / double(std::max<qint64>(state.iterations(), 1));
     state.counters["swims"] = double(f.db.results.size());
     state.counters["mainBlockedMs"] = double(longest);
     spent.report(state, state.iterations());
 }
-BENCHMARK(BM_FirstDiffOfSwims)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FirstDiffOfSwimsAfterJoining)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The first diff of a database never synced (an empty ledger and no shadows,
 // as after joining): every swim is listed with the payload to send.
@@ -218,6 +373,7 @@ void BM_CachedDiffOfSwims(benchmark::State& state)
     auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
     qint64 longest = 0;
     (void)timedDiff(scheduler, *adapter, f.ledger, longest);
+    (void)settleRecord(scheduler, *adapter);
     longest = 0;
     for (auto _ : state) {
         const auto diff = timedDiff(scheduler, *adapter, f.ledger, longest);
@@ -239,6 +395,7 @@ void BM_DiffAfterOneEdit(benchmark::State& state)
     auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
     qint64 longest = 0;
     (void)timedDiff(scheduler, *adapter, f.ledger, longest);
+    (void)settleRecord(scheduler, *adapter);
     longest = 0;
     qsizetype at = 0;
     for (auto _ : state) {

@@ -14,8 +14,6 @@
 #include <QStringList>
 #include <QThread>
 
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cmath>
@@ -227,43 +225,6 @@ std::optional<SyncMergeResult> memberwiseMerge(const WireJSON* base, const WireJ
         result.copyBase = std::move(value.loserBase);
     }
     return result;
-}
-
-namespace adapter_support {
-namespace {
-
-struct DigestContextFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
-// Fetched once: fetching it for every hash takes a lock the threads of a
-// diff would wait on one another for.
-const EVP_MD* sha256Digest()
-{
-    static EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    return digest;
-}
-
-} // namespace
-} // namespace adapter_support
-
-QByteArray sha256Of(QByteArrayView bytes)
-{
-    // libcrypto's SHA-256 runs on the processor's SHA instructions where it
-    // has them, several times faster than QCryptographicHash's: a diff
-    // hashes the payload of every item it compares. Each thread keeps its
-    // context from one hash to the next.
-    using namespace adapter_support;
-    thread_local const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-    const EVP_MD* digest = sha256Digest();
-    QByteArray hash(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
-    unsigned int length = 0;
-    if (digest && context && EVP_DigestInit_ex2(context.get(), digest, nullptr) == 1
-        && EVP_DigestUpdate(context.get(), bytes.data(), size_t(bytes.size())) == 1
-        && EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char*>(hash.data()), &length) == 1
-        && length == SHA256_DIGEST_LENGTH)
-        return hash;
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 std::optional<QByteArray> ledgerPayloadBytes(const SyncLedgerEntry& entry)

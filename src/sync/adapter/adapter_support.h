@@ -5,6 +5,7 @@
 #include "sync/state/sync_ledger.h"
 #include "sync/state/sync_results.h"
 #include "sync/state/sync_shadow_store.h"
+#include "sync/wire/payload_packing.h"
 #include "sync/wire/sync_dataset.h"
 #include "sync/wire/wire_json.h"
 
@@ -27,7 +28,7 @@ namespace qvl {
 // objects.
 void runOnWorkerAndWait(const std::function<void()>& job);
 
-QByteArray sha256Of(QByteArrayView bytes);
+// (sha256Of: in payload_packing.h.)
 
 // The JSON text a ledger entry holds; none when it does not decompress.
 std::optional<QByteArray> ledgerPayloadBytes(const SyncLedgerEntry& entry);

@@ -218,6 +218,11 @@ struct KeyFindings {
     // end of the diff need not look for those no key has.
     qsizetype withEntry = 0;
     qsizetype withShadow = 0;
+    // The keys a record of what payloads were made from keeps (see
+    // MacSourceRecordCandidate), and how many of them the record the diff
+    // read holds as they are.
+    std::vector<MacSourceRecordCandidate> recordable;
+    qsizetype covered = 0;
 };
 
 // The last diff's cache as a comparison reads it: whether it holds anything
@@ -243,7 +248,8 @@ class KeyComparison {
 public:
     KeyComparison(MacDiffMappingSteps& steps, const MacDiffLookup& lookup, const MacDiffCache& cache)
         : m_steps(steps), m_arrayKeys(steps.preservedArrayKeys()), m_lookup(lookup), m_cache(cache),
-          m_memo(steps.hasMemo()), m_memoUsable(steps.memoUsable() && m_memo)
+          m_memo(steps.hasMemo()), m_memoUsable(steps.memoUsable() && m_memo),
+          m_digestsSources(steps.digestsSources()), m_record(steps.sourceRecord())
     {
     }
 
@@ -267,7 +273,8 @@ public:
         if (m_memo && needs)
             baseStamp = cloud.baseStamp();
         if (m_memoUsable) {
-            if (const std::optional<QByteArray>* viewHash = m_steps.memoViewHash(t, key, baseStamp)) {
+            MacDiffMappingSteps::MemoViewState state;
+            if (const std::optional<QByteArray>* viewHash = m_steps.memoViewHash(t, key, baseStamp, state)) {
                 if (!*viewHash) {
                     found.unencodable.push_back(key);
                     dropCache(key, found);
@@ -278,7 +285,30 @@ public:
                 // hash is the entry's), or were found the same as the
                 // entry's version before.
                 if (entry && (**viewHash == entry->payloadHash || sameByCache(key, *entry, **viewHash))) {
+                    if (state.recordable && m_digestsSources && **viewHash == entry->payloadHash)
+                        keepRecordable(found, key, entry->payloadHash, std::nullopt, state.covered);
                     cloud.followLedger(false);
+                    return;
+                }
+            }
+        }
+
+        // A record keeps keys the ledger holds and whose payload takes no
+        // base: the bytes are then written from the item alone.
+        const bool recordable = m_digestsSources && entry && !needs;
+        if (recordable && m_record) {
+            // What the record kept of the key names the entry's very bytes,
+            // and the item is written from what it was then: those bytes
+            // again, without writing them. (The first diff after a start.)
+            const SyncSourceRecord::Entry* kept = m_record->find(key);
+            if (kept && sameDigest(kept->payloadHash, entry->payloadHash)) {
+                const std::optional<SyncSourceRecord::Digest> digest = m_steps.sourceDigest(t, key, context);
+                if (digest && *digest == kept->source) {
+                    keepRecordable(found, key, entry->payloadHash, digest, true);
+                    dropCache(key, found);
+                    cloud.followLedger(true);
+                    m_steps.writeMemo(t, key, baseStamp, entry->payloadHash, true,
+                                      MacDiffMappingSteps::Recordable::covered);
                     return;
                 }
             }
@@ -327,6 +357,13 @@ public:
             // hash, shared, rather than one more copy of it for every key.
             if (heldAsIs)
                 viewHash = entry->payloadHash;
+            // Only bytes written from the item alone whose SHA-256 is the
+            // entry's are kept in a record: its digest is taken after the
+            // diff, from the very database this one read.
+            const auto recordAs = recordable && written && heldAsIs ? MacDiffMappingSteps::Recordable::anew
+                                                                    : MacDiffMappingSteps::Recordable::no;
+            if (recordAs != MacDiffMappingSteps::Recordable::no)
+                keepRecordable(found, key, entry->payloadHash, std::nullopt, false);
             if (!heldAsIs) {
                 const auto& cloudHeld = cloud.cloudBytes();
                 heldAsIs = cloudHeld && *cloudHeld == *canon;
@@ -341,7 +378,7 @@ public:
                 dropCache(key, found);
                 cloud.followLedger(true);
                 if (m_memo)
-                    m_steps.writeMemo(t, key, baseStamp, viewHash, true);
+                    m_steps.writeMemo(t, key, baseStamp, viewHash, true, recordAs);
                 return;
             }
             if (sameByCache(key, *entry, viewHash)) {
@@ -396,6 +433,13 @@ public:
     }
 
 private:
+    static void keepRecordable(KeyFindings& found, const QString& key, const QByteArray& hash,
+                               const std::optional<SyncSourceRecord::Digest>& digest, bool covered)
+    {
+        found.recordable.push_back(MacSourceRecordCandidate{key, hash, digest, covered});
+        found.covered += covered ? 1 : 0;
+    }
+
     // The last diff found these bytes the same as this version of the entry.
     bool sameByCache(const QString& key, const SyncLedgerEntry& entry, const QByteArray& viewHash) const
     {
@@ -419,6 +463,8 @@ private:
     const LastDiffCache m_cache;
     bool m_memo;
     bool m_memoUsable;
+    bool m_digestsSources;
+    const SyncSourceRecord* m_record;
 };
 
 // The end of a diff of every key: the ledger's keys no listed key has are
@@ -665,12 +711,21 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     // shadows each merged from sorted runs, and each table of the cache and
     // the memo written, side by side on several threads.
     KeyFindings all;
+    std::vector<std::vector<MacSourceRecordCandidate>> recordable;
+    size_t recordableCount = 0;
+    if (steps.digestsSources()) {
+        for (KeyFindings& f : found) {
+            recordableCount += f.recordable.size();
+            recordable.push_back(std::move(f.recordable));
+        }
+    }
     const bool cacheWasEmpty = cache.empty();
     std::vector<MacKeyChanges<MacDiffCacheEntry>> cacheChanges;
     cacheChanges.reserve(threads);
     for (KeyFindings& f : found) {
         all.withEntry += f.withEntry;
         all.withShadow += f.withShadow;
+        all.covered += f.covered;
         out.diff.unencodable.insert(f.unencodable.begin(), f.unencodable.end());
         out.diff.borrowedOnly.insert(f.borrowedOnly.begin(), f.borrowedOnly.end());
         cacheChanges.push_back(std::move(f.cache));
@@ -739,6 +794,18 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
         seen = seenMade.get();
     finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
     steps.keepMemoOf(seen);
+    // A record is wanted when this diff found a recordable key the one it
+    // read lacks, or that one holds keys this diff did not find as they
+    // are (gone, or changed): a diff it answered throughout asks for
+    // nothing. It is made after the diff, off its path. (A diff of a few
+    // keys leaves it be: a key edited since is written again after a start,
+    // as it would be without one.)
+    if (steps.digestsSources()) {
+        const SyncSourceRecord* record = steps.sourceRecord();
+        const size_t held = record ? record->entries.size() : 0;
+        if (size_t(all.covered) != recordableCount || held != size_t(all.covered))
+            steps.wantSourceRecord(std::move(recordable));
+    }
     out.cache = std::move(cache);
     if (basis) {
         basis->diff = out.diff;

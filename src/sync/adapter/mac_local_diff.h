@@ -20,6 +20,7 @@
 #include "sync/adapter/sync_context.h"
 #include "sync/state/key_ranges.h"
 #include "sync/state/sync_shadow_store.h"
+#include "sync/state/sync_source_record.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -31,6 +32,7 @@
 #include <array>
 #include <concepts>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -200,6 +202,33 @@ struct MacMemoItemType<M> {
     using Source = std::optional<typename M::ItemSource>;
 };
 
+// A mapping with comparison bytes may also digest, as `sourceDigest(item,
+// key, context)`, everything those bytes are written from, under a version
+// of its encoding (`sourceDigestVersion()`): equal digests promise equal
+// bytes. Its diffs then keep, across runs, the digest of each payload and
+// the hash of its bytes (see SyncSourceRecord), and the first diff after a
+// start takes a key whose digest and ledger entry are the ones kept as the
+// cloud's bytes without writing its payload. The digests a record lacks are
+// taken after the diff, not within it (see MacSourceRecordWork).
+template <typename M>
+concept MacMappingWithSourceDigests = requires(const M m, const typename M::Item& item, const QString& key,
+                                               SyncContext& context) {
+    { m.sourceDigest(item, key, context) } -> std::same_as<std::optional<SyncSourceRecord::Digest>>;
+    { M::sourceDigestVersion() } -> std::convertible_to<const SyncSourceRecord::Digest&>;
+};
+
+// A key a diff found holding the ledger's very bytes, written from the item
+// alone (no base), with the SHA-256 of those bytes: what a record keeps of
+// it. `digest`: its item's source digest, where the diff took it (the record
+// answered the key); `covered`: the record the diff read holds the key with
+// this hash, for the item the diff read.
+struct MacSourceRecordCandidate {
+    QString key;
+    QByteArray hash;
+    std::optional<SyncSourceRecord::Digest> digest;
+    bool covered = false;
+};
+
 template <typename M>
 struct MacEncodeMemo {
     struct View {
@@ -209,9 +238,104 @@ struct MacEncodeMemo {
         QByteArray baseStamp;
         // None: the payload could not be written.
         std::optional<QByteArray> viewHash;
+        // For a mapping with source digests: `viewHash` is the SHA-256 of
+        // the bytes written from the item alone, and the ledger's entry
+        // held those very bytes (a record keeps such a view).
+        bool recordable = false;
+        // The diff that wrote the view (see `diffs`); a recordable view no
+        // later than `recordCovers` is in `record`.
+        quint32 writtenIn = 0;
     };
     std::optional<typename MacEncodeStampType<M>::type> stamp;
     MacKeyTable<View> views;
+    // The record of digests a diff matches keys against (kept across runs),
+    // read once on the first diff's worker from `recordPath`; none when
+    // there is none or it is of another encoding.
+    std::shared_ptr<const SyncSourceRecord> record;
+    bool recordTaken = false;
+    QString recordPath;
+    // Diffs made with the memo so far, and the last of them whose
+    // recordable views `record` holds, each as it was then (0: the record
+    // read at the start, for the views the record answered).
+    quint32 diffs = 0;
+    quint32 recordCovers = 0;
+    // Set by a diff of every key whose recordable views are not what
+    // `record` holds: those views, for a record to be made after the diff.
+    std::optional<std::vector<std::vector<MacSourceRecordCandidate>>> recordWanted;
+};
+
+// A record of what payloads were made from, made after a diff from the keys
+// it found recordable, over the very database and identifier map the diff
+// read (never the ones as they are by then), so that each digest describes
+// what the bytes of the hash beside it were written from. A digest the diff
+// took, or the record it read holds for the same item and hash, is taken as
+// it is; every other one is taken anew. Touches nothing but its own fields:
+// it runs on a worker.
+template <MacSyncMapping M>
+struct MacSourceRecordWork {
+    M mapping;
+    TeamDatabase db;
+    SyncIDMap ids;
+    std::vector<std::vector<MacSourceRecordCandidate>> candidates;
+    // The record the diff read, if any.
+    std::shared_ptr<const SyncSourceRecord> read;
+    // The diff's number (see MacEncodeMemo::diffs).
+    quint32 diff = 0;
+
+    struct Made {
+        std::shared_ptr<const SyncSourceRecord> record;
+        // It differs from the one read, and is to be saved.
+        bool changed = false;
+    };
+    Made make()
+    {
+        std::vector<MacSourceRecordCandidate> all;
+        size_t count = 0;
+        for (const auto& part : candidates)
+            count += part.size();
+        all.reserve(count);
+        for (auto& part : candidates)
+            std::move(part.begin(), part.end(), std::back_inserter(all));
+        candidates = {};
+        std::sort(all.begin(), all.end(),
+                  [](const MacSourceRecordCandidate& a, const MacSourceRecordCandidate& b) { return a.key < b.key; });
+        auto record = std::make_shared<SyncSourceRecord>();
+        if constexpr (MacMappingWithSourceDigests<M>) {
+            record->version = M::sourceDigestVersion();
+            record->entries.reserve(all.size());
+            SyncContext context(std::move(db), std::move(ids), {}, std::nullopt);
+            for (const MacSourceRecordCandidate& candidate : all) {
+                SyncSourceRecord::Entry entry;
+                if (candidate.hash.size() != qsizetype(entry.payloadHash.size()))
+                    continue;
+                std::optional<SyncSourceRecord::Digest> digest = candidate.digest;
+                if (!digest && candidate.covered && read) {
+                    const SyncSourceRecord::Entry* kept = read->find(candidate.key);
+                    if (kept && sameDigest(kept->payloadHash, candidate.hash))
+                        digest = kept->source;
+                }
+                if (!digest) {
+                    const std::optional<typename M::Item> item = mapping.item(candidate.key, context);
+                    if (!item || mapping.needsBasePayload(*item))
+                        continue;
+                    digest = mapping.sourceDigest(*item, candidate.key, context);
+                }
+                if (!digest)
+                    continue;
+                entry.key = candidate.key;
+                entry.source = *digest;
+                std::copy(candidate.hash.begin(), candidate.hash.end(), entry.payloadHash.begin());
+                // (A key is listed once by a diff; one listed twice keeps
+                // its first entry.)
+                if (!record->entries.empty() && record->entries.back().key == entry.key)
+                    continue;
+                record->entries.push_back(std::move(entry));
+            }
+        }
+        record->buildIndex();
+        const bool same = read ? *read == *record : record->entries.empty();
+        return Made{std::move(record), !same};
+    }
 };
 
 // A mapping may name, as `changedKeys(before, after, ids)`, the keys whose
@@ -366,6 +490,11 @@ public:
     bool writesComparisonBytes() const { return m_writesComparisonBytes; }
     // There is a memo to read and bring up to date (set by settleMemo).
     bool hasMemo() const { return m_hasMemo; }
+    // The mapping digests its payloads' sources, and there is a memo to
+    // keep them in.
+    bool digestsSources() const { return m_digestsSources; }
+    // The record kept across runs, when there is one to match keys against.
+    virtual const SyncSourceRecord* sourceRecord() const = 0;
     // Its views were made under the context's stamp.
     bool memoUsable() const { return m_memoUsable; }
 
@@ -386,12 +515,21 @@ public:
     // one looked up by key. False: the key has none.
     virtual bool readItem(size_t thread, qsizetype position, const QString& key, SyncContext& context) = 0;
     virtual bool needsBasePayload(size_t thread) const = 0;
+    // What the memo keeps of a view besides its hash.
+    struct MemoViewState {
+        bool recordable = false;
+        // In the record the diff matches keys against.
+        bool covered = false;
+    };
     // The hash the memo keeps for the thread's item on this base; null when
     // it keeps none for them (another item, another base, or no view).
     virtual const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key,
-                                                          const QByteArray& baseStamp) const = 0;
+                                                          const QByteArray& baseStamp, MemoViewState& state) const = 0;
     virtual std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key,
                                                       SyncContext& context) const = 0;
+    // For a mapping with source digests: the digest of the thread's item.
+    virtual std::optional<SyncSourceRecord::Digest> sourceDigest(size_t thread, const QString& key,
+                                                                 SyncContext& context) const = 0;
     virtual WireJSON encode(size_t thread, const QString& key, const WireJSON* base, SyncContext& context) const = 0;
     virtual std::optional<QByteArray> canonicalBytes(const WireJSON& payload) const = 0;
     virtual std::optional<WireJSON> roundTrip(size_t thread, const WireJSON& payload, const QString& key,
@@ -399,9 +537,12 @@ public:
     virtual bool sameButForBorrowedMembers(const WireJSON& a, const WireJSON& b) const = 0;
     // The thread's item remembered with its base and hash; `lastUse`: the
     // item is not read again for this key, so it is moved rather than
-    // copied.
+    // copied. `recordable`: see MacEncodeMemo::View; `covered`: the record
+    // answered the key.
+    enum class Recordable { no, anew, covered };
     virtual void writeMemo(size_t thread, const QString& key, QByteArray baseStamp,
-                           std::optional<QByteArray> viewHash, bool lastUse) = 0;
+                           std::optional<QByteArray> viewHash, bool lastUse,
+                           Recordable recordable = Recordable::no) = 0;
     // Dropped only where the memo holds the key.
     virtual void dropMemo(size_t thread, const QString& key) = 0;
 
@@ -410,8 +551,12 @@ public:
     virtual void eraseMemo(const QString& key) = 0;
     // The memo, when it was usable, keeps the keys seen only.
     virtual void keepMemoOf(const QSet<QString>& seen) = 0;
+    // The recordable views of a diff of every key, for a record to be made
+    // of them after it.
+    virtual void wantSourceRecord(std::vector<std::vector<MacSourceRecordCandidate>> candidates) = 0;
 
 protected:
+    bool m_digestsSources = false;
     bool m_writesComparisonBytes = false;
     bool m_hasMemo = false;
     bool m_memoUsable = false;
@@ -447,6 +592,13 @@ public:
         if constexpr (!MacMappingWithEncodeStamp<M>)
             m_memo = nullptr;
         m_hasMemo = m_memo != nullptr;
+        if constexpr (MacMappingWithSourceDigests<M> && MacMappingWithComparisonBytes<M>)
+            m_digestsSources = m_hasMemo;
+    }
+
+    const SyncSourceRecord* sourceRecord() const override
+    {
+        return m_digestsSources && m_memo->record ? m_memo->record.get() : nullptr;
     }
 
     QStringList localKeys(SyncContext& context) const override { return m_mapping.localKeys(context); }
@@ -503,8 +655,8 @@ public:
         return item.has_value();
     }
     bool needsBasePayload(size_t thread) const override { return m_mapping.needsBasePayload(*m_items[thread].item); }
-    const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key,
-                                                  const QByteArray& baseStamp) const override
+    const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key, const QByteArray& baseStamp,
+                                                  MemoViewState& state) const override
     {
         const View* kept = m_memo->views.find(key);
         if (!kept || kept->baseStamp != baseStamp)
@@ -516,7 +668,17 @@ public:
         } else if (!(kept->item == *m_items[thread].item)) {
             return nullptr;
         }
+        state.recordable = kept->recordable;
+        state.covered = kept->recordable && kept->writtenIn <= m_memo->recordCovers;
         return &kept->viewHash;
+    }
+    std::optional<SyncSourceRecord::Digest> sourceDigest(size_t thread, const QString& key,
+                                                         SyncContext& context) const override
+    {
+        if constexpr (MacMappingWithSourceDigests<M>)
+            return m_mapping.sourceDigest(*m_items[thread].item, key, context);
+        else
+            return std::nullopt;
     }
     std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context) const override
     {
@@ -543,8 +705,12 @@ public:
         return qvl::sameButForBorrowedMembers(m_mapping, a, b);
     }
     void writeMemo(size_t thread, const QString& key, QByteArray baseStamp, std::optional<QByteArray> viewHash,
-                   bool lastUse) override
+                   bool lastUse, Recordable recordable) override
     {
+        const bool kept = m_digestsSources && recordable != Recordable::no;
+        // A view the record answered is covered by it, whatever diffs came
+        // since it was made.
+        const quint32 writtenIn = recordable == Recordable::covered ? m_memo->recordCovers : m_memo->diffs;
         if constexpr (MacMappingWithItemSources<M>) {
             // (The item stays the thread's: only its source is kept.)
             const auto& source = m_items[thread].source;
@@ -552,11 +718,11 @@ public:
                 dropMemo(thread, key);
                 return;
             }
-            m_memoChanges[thread].write(key, View{*source, std::move(baseStamp), std::move(viewHash)});
+            m_memoChanges[thread].write(key, View{*source, std::move(baseStamp), std::move(viewHash), kept, writtenIn});
         } else {
             std::optional<Item>& item = m_items[thread].item;
-            m_memoChanges[thread].write(
-                key, View{lastUse ? std::move(*item) : *item, std::move(baseStamp), std::move(viewHash)});
+            m_memoChanges[thread].write(key, View{lastUse ? std::move(*item) : *item, std::move(baseStamp),
+                                                  std::move(viewHash), kept, writtenIn});
         }
     }
     void dropMemo(size_t thread, const QString& key) override
@@ -579,6 +745,11 @@ public:
     {
         if (m_memo && m_memoUsable)
             m_memo->views.eraseIf([&seen](const QString& key, const View&) { return !seen.contains(key); });
+    }
+    void wantSourceRecord(std::vector<std::vector<MacSourceRecordCandidate>> candidates) override
+    {
+        if (m_digestsSources)
+            m_memo->recordWanted = std::move(candidates);
     }
 
 private:

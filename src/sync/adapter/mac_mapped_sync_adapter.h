@@ -25,6 +25,7 @@
 #include "sync/adapter/mac_mapped_adapter_base.h"
 #include "sync/adapter/mac_sync_mapping.h"
 #include "sync/adapter/sync_context.h"
+#include "sync/state/state_file_reading.h"
 #include "sync/wire/wire_key_schema.h"
 
 #include <functional>
@@ -34,6 +35,26 @@
 #include <vector>
 
 namespace qvl {
+
+namespace mac_mapped_sync_adapter {
+
+// `co_await currentScheduler()`: the scheduler the task runs on, so that
+// what it starts runs on the same.
+struct CurrentSchedulerAwaiter {
+    TaskScheduler* scheduler = nullptr;
+    bool await_ready() const noexcept { return false; }
+    template <typename P>
+    bool await_suspend(std::coroutine_handle<P> h) noexcept
+    {
+        const auto& state = async_detail::stateOf(h);
+        scheduler = state ? state->scheduler : nullptr;
+        return false;
+    }
+    TaskScheduler* await_resume() const noexcept { return scheduler; }
+};
+inline CurrentSchedulerAwaiter currentScheduler() { return {}; }
+
+} // namespace mac_mapped_sync_adapter
 
 template <MacSyncMapping M>
 class MacMappedSyncAdapter : public MacMappedSyncAdapterBase {
@@ -72,6 +93,7 @@ public:
     Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries ledger) override
     {
         const auto self = m_self.lock();
+        TaskScheduler* const scheduler = co_await mac_mapped_sync_adapter::currentScheduler();
         if (!startDiff())
             co_return std::nullopt;
         if (idMapUnverified()) {
@@ -82,16 +104,22 @@ public:
         if (!openDatabaseIsBound())
             co_return std::nullopt;
 
+        takeSourceRecord();
         // The cache and the memo go to the worker and come back brought up to
         // date, rather than being copied there and built anew.
         const DiffStart start = diffStart();
+        m_memoAway = true;
         auto compared = co_await runComparison(std::move(ledger), std::exchange(m_diffCache, MacDiffCache()),
                                                std::exchange(m_encodeMemo, MacEncodeMemo<M>()), true,
                                                std::exchange(m_diffBasis, MacDiffBasis()), start.basisHolds,
                                                start.sameDatabase);
+        m_memoAway = false;
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         m_encodeMemo = std::move(compared.second.memo);
+        takeArrivedSourceRecord();
+        if (compared.second.recordWork)
+            startSourceRecord(std::move(compared.second.recordWork), scheduler);
         co_return keepDiff(compared.first, compared.second.kept, start.storeRevision);
     }
 
@@ -525,7 +553,98 @@ public:
         return adapter;
     }
 
+    // A record of what payloads were made from is being made after a diff
+    // (see startSourceRecord): until it is kept, it is not in the state
+    // folder.
+    bool sourceRecordBeingMade() const { return m_recordsBeingMade > 0; }
+
 private:
+    // The record of what this computer's payloads were made from, read from
+    // the state folder by the first diff's worker (of a mapping that
+    // digests them): one of another encoding is not taken, and a record of
+    // this encoding is made after the first diff that finds it lacking.
+    void takeSourceRecord()
+    {
+        ++m_encodeMemo.diffs;
+        takeArrivedSourceRecord();
+        if constexpr (MacMappingWithSourceDigests<M>) {
+            if (m_encodeMemo.recordTaken)
+                return;
+            m_encodeMemo.recordTaken = true;
+            // Read on the worker: tens of thousands of entries. (Whatever
+            // record of this encoding it finds holds, even one a queued
+            // write is replacing: each entry is a fact of the encoding.)
+            if (!m_shadows->folder().isEmpty())
+                m_encodeMemo.recordPath = m_shadows->folder() + QLatin1Char('/')
+                    + SyncSourceRecord::fileName(rawValue(m_dataset));
+        }
+    }
+    static void readSourceRecord(MacEncodeMemo<M>& memo)
+    {
+        if constexpr (MacMappingWithSourceDigests<M>) {
+            if (memo.recordPath.isEmpty())
+                return;
+            const QString path = std::exchange(memo.recordPath, QString());
+            try {
+                const std::optional<QByteArray> bytes = readSyncStateFile(path);
+                std::optional<SyncSourceRecord> read = bytes ? SyncSourceRecord::decode(*bytes) : std::nullopt;
+                if (read && read->version == M::sourceDigestVersion())
+                    memo.record = std::make_shared<const SyncSourceRecord>(std::move(*read));
+            } catch (const std::exception&) {
+                // Unreadable: no record, so every payload is written.
+            }
+        }
+    }
+
+    // The record a diff asked for, made on a worker over what that diff
+    // read, then kept (from the interface thread) in the memo and, where it
+    // changed, saved by the shadow store on the files queue. A record made
+    // after an older diff than the one kept is dropped; one whose adapter
+    // is gone by then is never saved (the program quit: the record read at
+    // the next start is the last one saved, every entry of which still
+    // holds).
+    void startSourceRecord(std::shared_ptr<MacSourceRecordWork<M>> work, TaskScheduler* scheduler)
+    {
+        ++m_recordsBeingMade;
+        spawnNow(m_recordOwner.get(), makeSourceRecord(m_self, std::move(work)),
+                 scheduler ? *scheduler : TaskScheduler::mainThread());
+    }
+    static Task<void> makeSourceRecord(std::weak_ptr<MacMappedSyncAdapterBase> owner,
+                                       std::shared_ptr<MacSourceRecordWork<M>> work)
+    {
+        const quint32 diff = work->diff;
+        auto make = [work] { return work->make(); };
+        work.reset();
+        typename MacSourceRecordWork<M>::Made made = co_await runInBackground(std::move(make));
+        const auto self = owner.lock();
+        if (!self)
+            co_return;
+        static_cast<MacMappedSyncAdapter&>(*self).keepSourceRecord(diff, std::move(made));
+    }
+    void keepSourceRecord(quint32 diff, typename MacSourceRecordWork<M>::Made made)
+    {
+        --m_recordsBeingMade;
+        if (diff <= m_recordKeptFor)
+            return;
+        m_recordKeptFor = diff;
+        m_arrivedRecord = made.record;
+        takeArrivedSourceRecord();
+        if (made.changed) {
+            m_shadows->setSourceRecord(m_dataset, made.record->entries.empty() ? nullptr : made.record);
+            m_shadows->save();
+        }
+    }
+    // The last record made, into the memo when it is here and the record
+    // covers later views than the one it holds.
+    void takeArrivedSourceRecord()
+    {
+        if (m_memoAway || !m_arrivedRecord || m_recordKeptFor <= m_encodeMemo.recordCovers)
+            return;
+        m_encodeMemo.record = std::move(m_arrivedRecord);
+        m_encodeMemo.recordCovers = m_recordKeptFor;
+        m_arrivedRecord.reset();
+    }
+
     // The payload a send carries: the item encoded over its last synced
     // version, with what only that version holds carried in. Reads only its
     // arguments.
@@ -551,6 +670,8 @@ private:
     struct ComparisonExtras {
         MacEncodeMemo<M> memo;
         ComparisonKept kept;
+        // A record of what payloads were made from, to make after the diff.
+        std::shared_ptr<MacSourceRecordWork<M>> recordWork;
     };
 
     // The mapping and its memo (null: none), as a comparison reads them.
@@ -568,8 +689,20 @@ private:
                                const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
                                MacDiffBasis* basis) override
         {
-            return computeMacDiffWith(m_mapping, context, ledger, shadows, std::move(cache), m_memo, basis);
+            if (m_memo)
+                readSourceRecord(*m_memo);
+            MacDiffOutcome outcome = computeMacDiffWith(m_mapping, context, ledger, shadows, std::move(cache), m_memo, basis);
+            // The record is made of the database and the map this diff read.
+            if (m_memo && m_memo->recordWanted) {
+                recordWork = std::make_shared<MacSourceRecordWork<M>>(MacSourceRecordWork<M>{
+                    m_mapping, context.db, context.ids, std::move(*m_memo->recordWanted), m_memo->record,
+                    m_memo->diffs});
+                m_memo->recordWanted.reset();
+            }
+            return outcome;
         }
+
+        std::shared_ptr<MacSourceRecordWork<M>> recordWork;
 
     private:
         const M& m_mapping;
@@ -597,12 +730,23 @@ private:
             ComparisonMappingOf steps(work->mapping, work->job.keptOutcome ? &work->memo : nullptr);
             compareOnWorker(std::move(work->job), steps, result.first, result.second.kept);
             result.second.memo = std::move(work->memo);
+            result.second.recordWork = std::move(steps.recordWork);
             return result;
         });
     }
 
     M m_mapping;
     MacEncodeMemo<M> m_encodeMemo;
+    // The memo is on a diff's worker.
+    bool m_memoAway = false;
+    // Records being made, the diff of the last one kept, and that record
+    // until the memo takes it.
+    int m_recordsBeingMade = 0;
+    quint32 m_recordKeptFor = 0;
+    std::shared_ptr<const SyncSourceRecord> m_arrivedRecord;
+    // Owns the tasks that make records: a task whose adapter is gone saves
+    // nothing.
+    std::unique_ptr<QObject> m_recordOwner = std::make_unique<QObject>();
 };
 
 } // namespace qvl

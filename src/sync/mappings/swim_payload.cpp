@@ -5,6 +5,7 @@
 #include "sync/mappings/swims_sync_mapping.h"
 
 #include "model/json_coding.h"
+#include "sync/adapter/adapter_support.h"
 #include "sync/mappings/meet_entry_writer.h"
 #include "sync/mappings/meet_fold_cache.h"
 #include "sync/mappings/meets_sync_mapping.h"
@@ -12,9 +13,19 @@
 #include "sync/wire/wire_json.h"
 #include "sync/wire/wire_text.h"
 
+#include <QtEndian>
+
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -224,9 +235,20 @@ QString shownPhoneEventDigest(const std::optional<QUuid>& phoneEvent)
 struct MemberName {
     QString text;
     QLatin1StringView bytes;
+    // The name's FNV-1a hash, made when the literal is compiled: a digest
+    // frames a member by it rather than by its name's bytes.
+    quint32 tag;
 };
+consteval quint32 memberTag(std::string_view name)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ quint32(uchar(c))) * 16777619u;
+    return hash;
+}
 #define QVL_SWIM_MEMBER(name) \
-    ::qvl::swim_payload::MemberName { QStringLiteral(name), QLatin1StringView(name) }
+    ::qvl::swim_payload::MemberName { QStringLiteral(name), QLatin1StringView(name), \
+                                      std::integral_constant<quint32, ::qvl::swim_payload::memberTag(name)>::value }
 
 // The payload's members as a tree.
 struct TreeSink {
@@ -260,11 +282,11 @@ struct TreeSink {
         if (auto dives = SwimsSyncMapping::encodeDiveScores(sheet))
             put(member, std::move(*dives));
     }
-    void storedEvent(const MemberName& member, const QUuid& id, const QString& shown)
+    void storedEvent(const MemberName& member, const QUuid& id, const std::optional<QUuid>& phoneEvent)
     {
         WireJSON::Object stored;
         stored.emplace(QStringLiteral("id"), WireJSON(wireUuidText(id)));
-        stored.emplace(QStringLiteral("shown"), WireJSON(shown));
+        stored.emplace(QStringLiteral("shown"), WireJSON(shownPhoneEventDigest(phoneEvent)));
         put(member, WireJSON(std::move(stored)));
     }
 };
@@ -317,16 +339,148 @@ struct ByteSink {
     // A dive sheet's list of records may need sorting by ID before its bytes
     // compare: left to the tree.
     void dives(const MemberName&, const std::vector<DiveScore>&) { w.fail(); }
-    void storedEvent(const MemberName& member, const QUuid& id, const QString& shown)
+    void storedEvent(const MemberName& member, const QUuid& id, const std::optional<QUuid>& phoneEvent)
     {
         w.name(member.bytes);
         w.beginObject();
         w.name(QLatin1StringView("id"));
         w.uuid(id);
         w.name(QLatin1StringView("shown"));
-        w.string(shown);
+        w.string(shownPhoneEventDigest(phoneEvent));
         w.endObject();
     }
+};
+
+// The same members as a digest of what the bytes are written from: each
+// value as it stands in memory (a number's bits, a text's UTF-16, an ID's
+// sixteen bytes, a date's instant), framed by its member's tag and its
+// kind, so that two sets of members digest alike only when they are the
+// same values under the same names. It never formats a number, a date or an
+// ID, nor escapes a text, which is what writing the bytes costs, and it
+// allocates nothing. It fails where the bytes cannot be written without the
+// tree (a dive sheet) or at all (a number that is not finite).
+struct DigestSink {
+    std::string& out;
+    bool failed = false;
+
+    explicit DigestSink(std::string& buffer) : out(buffer) { out.clear(); }
+
+    void raw(const void* data, size_t size) { out.append(static_cast<const char*>(data), size); }
+    void tag(char kind) { out.push_back(kind); }
+    void count(size_t n)
+    {
+        const quint32 value = quint32(n);
+        if (value != n)
+            failed = true;
+        raw(&value, sizeof value);
+    }
+    void nameOf(const MemberName& member) { raw(&member.tag, sizeof member.tag); }
+    void text(QStringView value)
+    {
+        tag('s');
+        count(size_t(value.size()));
+        raw(value.data(), size_t(value.size()) * sizeof(QChar));
+    }
+    void id(const QUuid& value)
+    {
+        tag('u');
+        // Its bytes in the order of its text, as toRfc4122 gives them.
+        uchar bytes[16];
+        qToBigEndian(value.data1, bytes);
+        qToBigEndian(value.data2, bytes + 4);
+        qToBigEndian(value.data3, bytes + 6);
+        std::memcpy(bytes + 8, value.data4, 8);
+        raw(bytes, sizeof bytes);
+    }
+    void number(double value)
+    {
+        if (!std::isfinite(value))
+            failed = true;
+        tag('d');
+        raw(&value, sizeof value);
+    }
+
+    template <typename T>
+    void put(const MemberName& member, const T& value)
+    {
+        nameOf(member);
+        if constexpr (std::same_as<T, bool>) {
+            tag(value ? 't' : 'f');
+        } else if constexpr (std::same_as<T, QUuid>) {
+            id(value);
+        } else if constexpr (std::same_as<T, QString>) {
+            text(value);
+        } else {
+            number(double(value));
+        }
+    }
+    // The text written is the instant's, in UTC to the second, for a year of
+    // four digits: the instant to the millisecond stands for it. Any other
+    // date is digested by the text written.
+    void date(const MemberName& member, const QDateTime& value)
+    {
+        nameOf(member);
+        const QDate day = value.toUTC().date();
+        if (day.isValid() && day.year() >= 1000 && day.year() <= 9999) {
+            tag('D');
+            const qint64 instant = value.toMSecsSinceEpoch();
+            raw(&instant, sizeof instant);
+        } else {
+            text(isoDateText(value));
+        }
+    }
+    void numbers(const MemberName& member, const std::vector<double>& list)
+    {
+        nameOf(member);
+        tag('[');
+        count(list.size());
+        for (double n : list)
+            number(n);
+    }
+    void texts(const MemberName& member, const QStringList& list)
+    {
+        nameOf(member);
+        tag('[');
+        count(size_t(list.size()));
+        for (const QString& t : list)
+            text(t);
+    }
+    void legs(const MemberName& member, const RelayLegs& list)
+    {
+        nameOf(member);
+        tag('[');
+        count(list.size());
+        for (const auto& leg : list) {
+            if (leg)
+                id(*leg);
+            else
+                tag('0');
+        }
+    }
+    void dives(const MemberName&, const std::vector<DiveScore>&) { failed = true; }
+    // What the object shows of the phone event is made from the phone
+    // event alone, which the digest holds as the member "eventID" (or its
+    // absence): the event's ID is all it adds.
+    void storedEvent(const MemberName& member, const QUuid& event, const std::optional<QUuid>&)
+    {
+        nameOf(member);
+        tag('{');
+        id(event);
+    }
+};
+
+// The tags of the members a sink is given, to tell that no two names share
+// one: a digest frames members by their tags alone.
+struct TagSink {
+    std::vector<quint32> tags;
+
+    template <typename T>
+    void put(const MemberName& member, const T&) { tags.push_back(member.tag); }
+    void numbers(const MemberName& member, const std::vector<double>&) { tags.push_back(member.tag); }
+    void texts(const MemberName& member, const QStringList&) { tags.push_back(member.tag); }
+    void legs(const MemberName& member, const RelayLegs&) { tags.push_back(member.tag); }
+    void dives(const MemberName& member, const std::vector<DiveScore>&) { tags.push_back(member.tag); }
+    void storedEvent(const MemberName& member, const QUuid&, const std::optional<QUuid>&) { tags.push_back(member.tag); }
 };
 
 // The members every swim's payload has from the swim itself, in name order.
@@ -348,7 +502,7 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
         sink.dives(QVL_SWIM_MEMBER("diveSheet"), *s.diveSheet);
     sink.put(QVL_SWIM_MEMBER("dqCode"), s.dqCode);
     if (item.eventAsStored)
-        sink.storedEvent(QVL_SWIM_MEMBER("eventAsStored"), *item.eventAsStored, shownPhoneEventDigest(item.remoteEventID));
+        sink.storedEvent(QVL_SWIM_MEMBER("eventAsStored"), *item.eventAsStored, item.remoteEventID);
     if (item.remoteEventID)
         sink.put(QVL_SWIM_MEMBER("eventID"), *item.remoteEventID);
     sink.put(QVL_SWIM_MEMBER("eventNumber"), s.eventNumber);
@@ -389,8 +543,12 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
     sink.put(QVL_SWIM_MEMBER("status"), sharedRawValue(s.status));
     sink.put(QVL_SWIM_MEMBER("stroke"), sharedRawValue(s.stroke));
     sink.numbers(QVL_SWIM_MEMBER("strokeRates"), s.strokeRates);
-    if (s.swimDate && s.swimDate->isValid())
-        sink.put(QVL_SWIM_MEMBER("swimDate"), isoDateText(*s.swimDate));
+    if (s.swimDate && s.swimDate->isValid()) {
+        if constexpr (requires { sink.date(QVL_SWIM_MEMBER("swimDate"), *s.swimDate); })
+            sink.date(QVL_SWIM_MEMBER("swimDate"), *s.swimDate);
+        else
+            sink.put(QVL_SWIM_MEMBER("swimDate"), isoDateText(*s.swimDate));
+    }
     if (s.teamID)
         sink.put(QVL_SWIM_MEMBER("teamID"), *s.teamID);
     sink.put(QVL_SWIM_MEMBER("time"), s.time);
@@ -604,6 +762,152 @@ std::optional<QByteArray> SwimsSyncMapping::comparisonBytes(const SwimSyncItem& 
     putSwimMembers(sink, item, key, meetEntryOf(item, key, context));
     sink.w.endObject();
     return sink.w.take();
+}
+
+namespace swim_payload {
+namespace {
+
+// A swim whose every member is set, with texts and numbers a writer could
+// get wrong: the bytes it writes name the encoding.
+SwimSyncItem probeSwim()
+{
+    SwimSyncItem item;
+    SwimResult& s = item.swim;
+    s.id = QUuid(QStringLiteral("{6c1d9a5e-3b0f-4c55-9d0e-2a7b8e4f1c33}"));
+    s.meetID = QUuid(QStringLiteral("{0a4e2f61-8d7c-4b3a-a1e9-5f6d7c8b9a01}"));
+    s.eventID = QUuid(QStringLiteral("{1b5f3a72-9e8d-4c4b-b2fa-6a7e8d9cab12}"));
+    s.eventNumber = 17;
+    s.athleteID = QUuid(QStringLiteral("{2c6a4b83-af9e-4d5c-83ab-7b8f9eadbc23}"));
+    s.teamID = QUuid(QStringLiteral("{3d7b5c94-b0af-4e6d-94bc-8c9aafbecd34}"));
+    s.isRelay = true;
+    s.relayLetter = QStringLiteral("B\"\u00e9\U0001F3CA\t");
+    s.relayLegs = {QUuid(QStringLiteral("{4e8c6da5-c1b0-4f7e-a5cd-9dabb0cfde45}")), std::nullopt};
+    s.relayLegNames = {QStringLiteral("Zo\u00eb \u201cQ\u201d"), QStringLiteral("a\\b/c\u0001")};
+    s.gender = Gender::female;
+    s.stroke = Stroke::im;
+    s.distance = 400;
+    s.lowAge = 11;
+    s.highAge = 12;
+    s.round = Round::prelim;
+    s.course = Course::lcm;
+    s.time = 283.07;
+    s.status = ResultStatus::dq;
+    s.dqCode = QStringLiteral("6.4 \u2014 <late>");
+    s.isExhibition = true;
+    s.place = 3;
+    s.points = 0.1 + 0.2;
+    s.heat = 2;
+    s.lane = 5;
+    s.reactionTime = 0.68;
+    s.reactionTimes = {0.68, -0.0, 1e21, 5e-324};
+    s.splits = {31.07, 66.4, 1.0 / 3.0, 123456789.125};
+    s.strokeRates = {42.5, 0};
+    s.legType = LegType::leadOff;
+    s.ageAtMeet = 12;
+    s.isConverted = true;
+    s.swimDate = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC);
+    s.judgesDecision = QStringLiteral("\u00bd");
+    s.divePointsTotal = 301.35;
+    s.isBonus = false;
+    s.placeInHeat = 4;
+    s.seedTime = 290.5;
+    s.relayLegSplits = {70.12, 71.99};
+    s.diveBoard = 3;
+    item.remoteMeetID = QUuid(QStringLiteral("{5f9d7eb6-d2c1-4a8f-b6de-aebcc1d0ef56}"));
+    item.remoteEventID = QUuid(QStringLiteral("{60ae8fc7-e3d2-4b90-87ef-bfcdd2e1f067}"));
+    item.meetName = QStringLiteral("Spring \u201cOpen\u201d & Relays");
+    item.eventAsStored = QUuid(QStringLiteral("{71bf90d8-f4e3-4ca1-98f0-c0dee3f20178}"));
+    return item;
+}
+
+} // namespace
+} // namespace swim_payload
+
+namespace swim_payload {
+namespace {
+
+struct DigestContextFree {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// The SHA-256 of the bytes, written straight into the digest (libcrypto's,
+// on the processor's SHA instructions where it has them): the first diff
+// after a start takes one of every swim. Each thread keeps its context.
+std::optional<SyncSourceRecord::Digest> digestOfSinkBytes(const std::string& bytes)
+{
+    // Fetched once: fetching it for every hash takes a lock the threads of
+    // a diff would wait on one another for.
+    static const EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    thread_local const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
+    SyncSourceRecord::Digest digest;
+    unsigned int length = 0;
+    if (!sha256 || !context || EVP_DigestInit_ex2(context.get(), sha256, nullptr) != 1
+        || EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1
+        || EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char*>(digest.data()), &length) != 1
+        || length != digest.size())
+        return std::nullopt;
+    return digest;
+}
+
+// The version, or none when two members' names share a tag (the digest
+// could then not tell them apart, and no swim is digested).
+const std::optional<SyncSourceRecord::Digest>& digestVersion()
+{
+    // The probe's bytes and its digest's input, under a name of what a
+    // digest covers: a build that writes any value otherwise, or digests
+    // any otherwise, names another version. Raise the number whenever what
+    // a digest covers changes beyond what the probe shows.
+    static const std::optional<SyncSourceRecord::Digest> version = []() -> std::optional<SyncSourceRecord::Digest> {
+        const SwimSyncItem probe = probeSwim();
+        const QString key = QStringLiteral("6C1D9A5E-3B0F-4C55-9D0E-2A7B8E4F1C33");
+        const QUuid entry(QStringLiteral("{82c0a1e9-05f4-4db2-a901-d1eff4031289}"));
+        TagSink tags;
+        putSwimMembers(tags, probe, key, entry);
+        std::sort(tags.tags.begin(), tags.tags.end());
+        if (std::adjacent_find(tags.tags.begin(), tags.tags.end()) != tags.tags.end())
+            return std::nullopt;
+        ByteSink sink;
+        sink.w.beginObject();
+        putSwimMembers(sink, probe, key, entry);
+        sink.w.endObject();
+        std::string named = "swim payload sources 2\n";
+        const QByteArray written = sink.w.take().value_or(QByteArrayLiteral("unwritable"));
+        named.append(written.constData(), size_t(written.size()));
+        std::string digested;
+        DigestSink digest(digested);
+        putSwimMembers(digest, probe, key, entry);
+        named += digest.failed ? std::string("failed") : digested;
+        return digestOfSinkBytes(named);
+    }();
+    return version;
+}
+
+} // namespace
+} // namespace swim_payload
+
+const SyncSourceRecord::Digest& SwimsSyncMapping::sourceDigestVersion()
+{
+    // (A build whose tags collide names a version no record holds.)
+    static const SyncSourceRecord::Digest none{};
+    const auto& version = swim_payload::digestVersion();
+    return version ? *version : none;
+}
+
+std::optional<SyncSourceRecord::Digest> SwimsSyncMapping::sourceDigest(const SwimSyncItem& item, const QString& key,
+                                                                       SyncContext& context) const
+{
+    using namespace swim_payload;
+    const auto& version = digestVersion();
+    if (!version)
+        return std::nullopt;
+    // Each thread keeps its buffer from one swim to the next.
+    thread_local std::string buffer;
+    DigestSink sink(buffer);
+    sink.raw(version->data(), version->size());
+    putSwimMembers(sink, item, key, meetEntryOf(item, key, context));
+    if (sink.failed)
+        return std::nullopt;
+    return digestOfSinkBytes(buffer);
 }
 
 } // namespace qvl

@@ -12,6 +12,7 @@
 #include "model/swim_result.h"
 #include "sync/adapter/mac_sync_mapping.h"
 #include "sync/adapter/sync_clock.h"
+#include "sync/state/sync_source_record.h"
 
 namespace qvl {
 
@@ -146,6 +147,16 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // base, written without making its tree; none where only the tree can
     // give them (a dive sheet, a number that is not finite).
     std::optional<QByteArray> comparisonBytes(const Item& item, const QString& key, SyncContext& context) const;
+    // A digest of everything comparisonBytes writes its bytes from (every
+    // member's value, the swim's entry among them), under the encoding's
+    // version: equal digests promise equal bytes. None where comparisonBytes
+    // gives none.
+    std::optional<SyncSourceRecord::Digest> sourceDigest(const Item& item, const QString& key,
+                                                         SyncContext& context) const;
+    // Names the encoding the digests are made under: made from the bytes a
+    // swim of every member writes and from what its digest reads, so a
+    // build that writes or digests them otherwise names another.
+    static const SyncSourceRecord::Digest& sourceDigestVersion();
     // Links fresh phone swims to local swims of the same derived ID or
     // signature that were never synced; true when it linked any.
     bool prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const;

@@ -4,6 +4,7 @@
 #include "store/files/backup_file_io.h"
 #include "store/files/file_utils.h"
 #include "sync/state/sync_diagnostics.h"
+#include "sync/state/sync_state_files.h"
 #include "sync/state/state_file_reading.h"
 #include "sync/wire/payload_packing.h"
 
@@ -21,9 +22,10 @@ namespace {
 
 const QString idMapName = QStringLiteral("id-map.json");
 
+// Tens of thousands of shadows are hashed when a dataset's file is read.
 QByteArray sha256(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return sha256Of(bytes);
 }
 
 // The bytes of a shadow or a prepared shadow (see Shadow::bytes).
@@ -118,8 +120,112 @@ QString SyncShadowStore::shadowFileName(SyncDataset dataset)
     return QStringLiteral("shadows-") + rawValue(dataset) + QStringLiteral(".json");
 }
 
+namespace sync_shadow_store {
+namespace {
+
+bool isBase64Byte(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+        || c == '=';
+}
+
+// The file in the very form encodeShadowFile writes it: an object of plain
+// ASCII keys in ascending order, each with a Base64 text, and nothing else
+// (no space, no escape but the writer's of "/"). Read straight from the bytes: reading tens of
+// thousands of shadows as a tree of texts first was most of what opening a
+// large dataset's shadows cost. None for anything else, which the tree
+// reads as before; what this reads is what the tree would.
+std::optional<std::map<QString, QByteArray>> decodeAsWritten(QByteArrayView json)
+{
+    const char* at = json.data();
+    const char* const end = at + json.size();
+    if (at == end || *at != '{')
+        return std::nullopt;
+    ++at;
+    std::map<QString, QByteArray> packed;
+    qsizetype values = 1;
+    QString last;
+    QByteArray value;
+    bool first = true;
+    while (true) {
+        if (at == end)
+            return std::nullopt;
+        if (*at == '}' && first) {
+            ++at;
+            break;
+        }
+        if (*at != '"')
+            return std::nullopt;
+        const char* keyStart = ++at;
+        while (at != end && *at != '"') {
+            const auto c = uchar(*at);
+            if (c < 0x20 || c > 0x7E || c == '\\')
+                return std::nullopt;
+            ++at;
+        }
+        if (at == end)
+            return std::nullopt;
+        QString key = QString::fromLatin1(keyStart, qsizetype(at - keyStart));
+        ++at;
+        if (end - at < 2 || at[0] != ':' || at[1] != '"')
+            return std::nullopt;
+        at += 2;
+        // The writer writes "/" as "\\/": the one escape such a text holds,
+        // taken out a run of plain bytes at a time.
+        // (Emptied with its room kept for the next.)
+        value.resize(0);
+        const char* run = at;
+        while (at != end && *at != '"') {
+            if (*at == '\\') {
+                if (end - at < 2 || at[1] != '/')
+                    return std::nullopt;
+                value.append(run, qsizetype(at - run));
+                value.append('/');
+                at += 2;
+                run = at;
+                continue;
+            }
+            if (!isBase64Byte(*at))
+                return std::nullopt;
+            ++at;
+        }
+        if (at == end)
+            return std::nullopt;
+        value.append(run, qsizetype(at - run));
+        ++at;
+        // Keys out of order or twice: the tree settles which one stands.
+        if (!first && !(last < key))
+            return std::nullopt;
+        if (++values > WireJSON::maxValuesPerStateFile)
+            return std::nullopt;
+        auto decoded = QByteArray::fromBase64Encoding(value, QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded.decodingStatus == QByteArray::Base64DecodingStatus::Ok)
+            packed.emplace_hint(packed.end(), key, std::move(decoded.decoded));
+        last = std::move(key);
+        first = false;
+        if (at == end)
+            return std::nullopt;
+        if (*at == ',') {
+            ++at;
+            continue;
+        }
+        if (*at != '}')
+            return std::nullopt;
+        ++at;
+        break;
+    }
+    if (at != end)
+        return std::nullopt;
+    return packed;
+}
+
+} // namespace
+} // namespace sync_shadow_store
+
 std::optional<std::map<QString, QByteArray>> SyncShadowStore::decodeShadowFile(QByteArrayView json)
 {
+    if (auto asWritten = sync_shadow_store::decodeAsWritten(json))
+        return asWritten;
     const auto root = WireJSON::tryRead(json, WireJSON::maxValuesPerStateFile);
     if (!root || !root->ifObject())
         return std::nullopt;
@@ -503,9 +609,32 @@ void SyncShadowStore::markVerified(SyncDataset dataset)
     save();
 }
 
+std::shared_ptr<const SyncSourceRecord> SyncShadowStore::sourceRecord(SyncDataset dataset)
+{
+    auto& record = m_sourceRecords[size_t(caseIndex(dataset))];
+    if (m_sourceRecordsRead.insert(dataset).second && !m_folder.isEmpty()) {
+        const QString path = m_folder + QLatin1Char('/') + SyncSourceRecord::fileName(rawValue(dataset));
+        // On the queue, so the read comes after every write queued before.
+        std::optional<QByteArray> bytes;
+        m_queue.sync([&] { bytes = readSyncStateFile(path); });
+        if (bytes) {
+            if (auto read = SyncSourceRecord::decode(*bytes))
+                record = std::make_shared<const SyncSourceRecord>(std::move(*read));
+        }
+    }
+    return record;
+}
+
+void SyncShadowStore::setSourceRecord(SyncDataset dataset, std::shared_ptr<const SyncSourceRecord> record)
+{
+    m_sourceRecordsRead.insert(dataset);
+    m_sourceRecords[size_t(caseIndex(dataset))] = std::move(record);
+    m_sourceRecordsDirty.insert(dataset);
+}
+
 void SyncShadowStore::save()
 {
-    if (!idsDirty() && m_dirty.empty())
+    if (!idsDirty() && m_dirty.empty() && m_sourceRecordsDirty.empty())
         return;
     try {
         if (m_folder.isEmpty())
@@ -552,6 +681,24 @@ void SyncShadowStore::save()
         });
     }
     m_dirty.clear();
+    for (const SyncDataset dataset : m_sourceRecordsDirty) {
+        const QString path = m_folder + QLatin1Char('/') + SyncSourceRecord::fileName(rawValue(dataset));
+        // Encoded on the queue: tens of thousands of entries.
+        m_queue.async([path, record = m_sourceRecords[size_t(caseIndex(dataset))]] {
+            if (!record) {
+                SyncStateFiles::removeItemIgnoringErrors(path);
+                return;
+            }
+            try {
+                writeSyncStateFile(path, record->encode());
+            } catch (const Error& error) {
+                // A record not saved costs the next start's first diff its
+                // shortcut, nothing else.
+                cloudSyncDiagnostic(QStringLiteral("could not save what payloads were made from: ") + error.detail());
+            }
+        });
+    }
+    m_sourceRecordsDirty.clear();
 }
 
 } // namespace qvl

@@ -16,6 +16,7 @@
 
 #include "platform/serial_queue.h"
 #include "sync/state/sync_ids.h"
+#include "sync/state/sync_source_record.h"
 #include "sync/wire/sync_dataset.h"
 #include "sync/wire/wire_json.h"
 
@@ -79,6 +80,14 @@ public:
     static PreparedShadow prepareShadow(const QByteArray& payload);
     // setShadow of a prepared shadow.
     void setPreparedShadow(const PreparedShadow& shadow, const QString& key, SyncDataset dataset);
+
+    // What the dataset's local payloads were made from (see
+    // SyncSourceRecord), read from its file the first time asked; none when
+    // there is none or it cannot be read. Not a change of the shadows: the
+    // revision stays.
+    std::shared_ptr<const SyncSourceRecord> sourceRecord(SyncDataset dataset);
+    // Kept in its place, written at the next save (none: the file removed).
+    void setSourceRecord(SyncDataset dataset, std::shared_ptr<const SyncSourceRecord> record);
 
     void updateIDs(const SyncIDMap& ids);
     // Takes the dataset off the unverified list and saves; nothing when it is
@@ -191,6 +200,9 @@ private:
     std::array<std::optional<SavedForm>, 10> m_savedForms;
     std::set<SyncDataset> m_loaded;
     std::set<SyncDataset> m_dirty;
+    std::array<std::shared_ptr<const SyncSourceRecord>, 10> m_sourceRecords;
+    std::set<SyncDataset> m_sourceRecordsRead;
+    std::set<SyncDataset> m_sourceRecordsDirty;
     bool m_idsDirty = false;
     // Set by a queued write of the map that failed; the next save writes
     // the map again.

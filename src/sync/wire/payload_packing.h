@@ -21,4 +21,9 @@ QByteArray packSyncPayload(QByteArrayView json);
 // entry counts as having no payload).
 std::optional<QByteArray> unpackSyncPayload(QByteArrayView packed, qsizetype maxOutput = lzfseDefaultMaxOutput);
 
+// The SHA-256 of the bytes (on the processor's SHA instructions where it
+// has them): every payload a diff compares, and every shadow read, is
+// hashed.
+QByteArray sha256Of(QByteArrayView bytes);
+
 } // namespace qvl

@@ -46,6 +46,13 @@ protected:
     {
         return runTask(scheduler, adapter.localDiff(ledger));
     }
+    // Waits for the record of what payloads were made from that the last
+    // diff asked for to be kept (and its save queued).
+    template <typename M>
+    void settleRecord(MacMappedSyncAdapter<M>& adapter)
+    {
+        EXPECT_TRUE(pumpUntil(scheduler, [&adapter] { return !adapter.sourceRecordBeingMade(); }));
+    }
     std::optional<QByteArray> payload(CloudSyncAdapter& adapter, const QString& key)
     {
         return runTask(scheduler, adapter.currentPayload(key));
@@ -658,11 +665,14 @@ TEST_F(LocalDiffTest, AfterAnEditOnlyTheChangedSwimsAreLookedAtAgain)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.title);
         step.edit();
+        // (A record made after a diff reads items too.)
+        settleRecord(*swims);
         CountingSwimsMapping::items = 0;
         const auto again = diff(*swims, ledger);
         const int looked = CountingSwimsMapping::items;
         auto fresh = side.adapter(SyncDataset::swimResults, CountingSwimsMapping());
         const auto whole = diff(*fresh, ledger);
+        settleRecord(*fresh);
         ASSERT_TRUE(again);
         ASSERT_TRUE(whole);
         EXPECT_EQ(*again, *whole);
@@ -682,6 +692,19 @@ TEST_F(LocalDiffTest, AfterAnEditOnlyTheChangedSwimsAreLookedAtAgain)
 // diff is made as a tree, one key at a time.
 struct TreeOnlySwimsMapping : SwimsSyncMapping {
     void comparisonBytes() const = delete;
+};
+
+// The swims mapping counting the payloads it writes as bytes (on any
+// thread): a diff that takes a swim from the record of what its payload was
+// made from writes none for it.
+struct ByteCountingSwimsMapping : SwimsSyncMapping {
+    static inline std::atomic<int> written{0};
+
+    std::optional<QByteArray> comparisonBytes(const Item& item, const QString& key, SyncContext& context) const
+    {
+        ++written;
+        return SwimsSyncMapping::comparisonBytes(item, key, context);
+    }
 };
 
 // The swims mapping that finds every item by its key alone, never by the
@@ -1396,31 +1419,32 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
     };
     struct Case {
         const char* what;
-        // Edits the database and the ledger; gives the keys the diff must
-        // send, or none where it only must send something.
-        std::function<std::optional<std::set<QString>>(TeamDatabase&, SyncLedgerEntries&)> edit;
+        // Edits the database, the ledger and the identifier map; gives the
+        // keys the diff must send, or none where it only must send
+        // something.
+        std::function<std::optional<std::set<QString>>(TeamDatabase&, SyncLedgerEntries&, SyncIDMap&)> edit;
     };
     // At 100-110 swims of synced meets; at 120 one of a holder meet
     // ("Imported Best Times"), compared through the tree on the ledger's
     // version; at 5 one with a dive sheet, which only the tree writes.
     const Case cases[] = {
         {"a field of a swim",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 100, [](SwimResult& s) { s.time += 0.01; });
              return std::set<QString>{keyAt(db, 100)};
          }},
         {"a field of a swim of a holder meet",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 120, [](SwimResult& s) { s.place = 4; });
              return std::set<QString>{keyAt(db, 120)};
          }},
         {"a swim's dive sheet",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 5, [](SwimResult& s) { s.diveSheet->front().awards = {7.5, 7}; });
              return std::set<QString>{keyAt(db, 5)};
          }},
         {"a swim added",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              SwimResult added = std::as_const(db.results).at(101);
              added.id = QUuid::createUuid();
              added.time += 3;
@@ -1428,12 +1452,12 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
              return std::set<QString>{uuidText(added.id)};
          }},
         {"a swim removed",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              db.results.removeAt(102);
              return std::set<QString>{};
          }},
         {"a swim moved to another meet",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              const Meet other = std::as_const(db.meets).at(9);
              editSwim(db, 103, [&other](SwimResult& s) {
                  s.meetID = other.id;
@@ -1442,21 +1466,21 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
              return std::set<QString>{keyAt(db, 103)};
          }},
         {"a swim's athlete changed",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              const QUuid other = std::as_const(db.athletes).at(33).id;
              EXPECT_NE(std::as_const(db.results).at(104).athleteID, std::optional<QUuid>(other));
              editSwim(db, 104, [&other](SwimResult& s) { s.athleteID = other; });
              return std::set<QString>{keyAt(db, 104)};
          }},
         {"the meet of many swims renamed (no longer a holder by its name)",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              Meet meet = std::as_const(db.meets).at(0);
              meet.name = QStringLiteral("Winter Open");
              db.meets.replace(0, meet);
              return std::nullopt;
          }},
         {"the ledger's version from another computer",
-         [&](TeamDatabase& db, SyncLedgerEntries& ledger) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries& ledger, SyncIDMap&) -> std::optional<std::set<QString>> {
              fromElsewhere(ledger, keyAt(db, 105), [](const QByteArray& bytes) {
                  WireJSON version = WireJSON::read(bytes);
                  version.ifObject()->insert_or_assign(QStringLiteral("lane"), WireJSON(8));
@@ -1465,7 +1489,7 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
              return std::set<QString>{keyAt(db, 105)};
          }},
         {"the ledger's version from another computer, the same once normalised",
-         [&](TeamDatabase& db, SyncLedgerEntries& ledger) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries& ledger, SyncIDMap&) -> std::optional<std::set<QString>> {
              for (const qsizetype at : {qsizetype(106), qsizetype(120)}) {
                  fromElsewhere(ledger, keyAt(db, at), [](QByteArray bytes) {
                      return " " + bytes.replace(",\"", ",\n  \"").replace("\":", "\" : ") + "\n";
@@ -1474,12 +1498,12 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
              return std::set<QString>{};
          }},
         {"a swim written back as it was",
-         [&](TeamDatabase& db, SyncLedgerEntries&) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 107, [](SwimResult&) {});
              return std::set<QString>{};
          }},
         {"a field changed and the ledger's version from another computer",
-         [&](TeamDatabase& db, SyncLedgerEntries& ledger) -> std::optional<std::set<QString>> {
+         [&](TeamDatabase& db, SyncLedgerEntries& ledger, SyncIDMap&) -> std::optional<std::set<QString>> {
              editSwim(db, 108, [](SwimResult& s) { s.heat = 3; });
              fromElsewhere(ledger, keyAt(db, 109), [](const QByteArray& bytes) {
                  WireJSON version = WireJSON::read(bytes);
@@ -1487,6 +1511,29 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
                  return version.write();
              });
              return std::set<QString>{keyAt(db, 108), keyAt(db, 109)};
+         }},
+        // What a swim's payload reads of other records: its meet, its event,
+        // its athlete's ID on the phone.
+        // (A swim's meet name is its meet's: its swims' versions read back
+        // with the new name, and none is sent.)
+        {"a synced meet renamed",
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
+             Meet meet = std::as_const(db.meets).at(5);
+             meet.name = QStringLiteral("Meet 5, Day 2");
+             db.meets.replace(5, meet);
+             return std::set<QString>{};
+         }},
+        {"a meet's result event made the same race as its entry event",
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap&) -> std::optional<std::set<QString>> {
+             Meet meet = std::as_const(db.meets).at(3);
+             meet.events[1].stroke = meet.events[0].stroke;
+             db.meets.replace(3, meet);
+             return std::nullopt;
+         }},
+        {"an athlete linked to the phone's athlete of another ID",
+         [&](TeamDatabase& db, SyncLedgerEntries&, SyncIDMap& ids) -> std::optional<std::set<QString>> {
+             ids.athletes.link(QUuid::createUuid(), std::as_const(db.athletes).at(5).id);
+             return std::nullopt;
          }},
     };
 
@@ -1522,12 +1569,15 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
                         .cache;
         }
 
-        const std::optional<std::set<QString>> expected = c.edit(db, ledger);
+        SyncIDMap ids = side.shadows->ids();
+        const SyncIDMap idsBefore = ids;
+        const std::optional<std::set<QString>> expected = c.edit(db, ledger, ids);
+        side.shadows->updateIDs(ids);
         side.store.put(db);
         const auto shadows = side.shadows->snapshot(SyncDataset::swimResults);
         const auto later = diff(*adapter, ledger);
         ASSERT_TRUE(later);
-        SyncContext fullContext(db, {}, {}, std::nullopt);
+        SyncContext fullContext(db, ids, {}, std::nullopt);
         const MacDiffOutcome full = computeMacDiffWith(everySwimAgain, fullContext, ledger, *shadows, MacDiffCache(),
                                                        static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
         std::set<QString> sent;
@@ -1541,10 +1591,10 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
             SCOPED_TRACE("on the adapter's worker");
             expectSameChanges(*later, full.diff);
         }
-        SyncContext threadsContext(db, {}, {}, std::nullopt);
+        SyncContext threadsContext(db, ids, {}, std::nullopt);
         const MacDiffOutcome onThreads = computeMacDiffWith(mapping, threadsContext, ledger, SyncShadowStore::ShadowMap(),
                                                             cache, &memo, nullptr, 40);
-        SyncContext fullUnshadowedContext(db, {}, {}, std::nullopt);
+        SyncContext fullUnshadowedContext(db, ids, {}, std::nullopt);
         const MacDiffOutcome fullUnshadowed =
             computeMacDiffWith(everySwimAgain, fullUnshadowedContext, ledger, SyncShadowStore::ShadowMap(),
                                MacDiffCache(), static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
@@ -1552,6 +1602,369 @@ TEST_F(LocalDiffTest, WhatADiffTakesFromBeforeGivesTheChangesOfEverySwimMadeAgai
             SCOPED_TRACE("on several threads");
             expectSameChanges(onThreads.diff, fullUnshadowed.diff);
         }
+        side.shadows->updateIDs(idsBefore);
+
+        // After a start: an earlier run synced and kept what each payload was
+        // made from; the edit was made while the program was closed (the
+        // file changed by another program, an import), and the first diff
+        // of the next run, from the record it reads back, finds it.
+        SCOPED_TRACE("after a start");
+        SyncSide earlier(base);
+        earlier.verifyAll();
+        {
+            auto first = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+            for (int pass = 0; pass < 2; ++pass) {
+                const auto settled = diff(*first, baseLedger);
+                ASSERT_TRUE(settled);
+                ASSERT_TRUE(settled->changed.empty());
+            }
+            settleRecord(*first);
+        }
+        earlier.queue.waitUntilIdle();
+        const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
+        ASSERT_TRUE(QFile::exists(stateFolder + QStringLiteral("/adapters/")
+                                  + SyncSourceRecord::fileName(rawValue(SyncDataset::swimResults))));
+        earlier.shadows = std::make_shared<SyncShadowStore>(stateFolder, earlier.queue);
+        TeamDatabase closed = base;
+        SyncLedgerEntries closedLedger = baseLedger;
+        SyncIDMap closedIDs = earlier.shadows->ids();
+        (void)c.edit(closed, closedLedger, closedIDs);
+        earlier.shadows->updateIDs(closedIDs);
+        earlier.store.put(closed);
+        const auto restartShadows = earlier.shadows->snapshot(SyncDataset::swimResults);
+        ByteCountingSwimsMapping::written = 0;
+        auto next = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+        const auto afterStart = diff(*next, closedLedger);
+        ASSERT_TRUE(afterStart);
+        SyncContext restartContext(closed, closedIDs, {}, std::nullopt);
+        const MacDiffOutcome fullAfterStart =
+            computeMacDiffWith(everySwimAgain, restartContext, closedLedger, *restartShadows, MacDiffCache(),
+                               static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
+        expectSameChanges(*afterStart, fullAfterStart.diff);
+        // The record answered for the swims the edit left alone: a meet's
+        // or an athlete's edit writes the payloads of its swims again, a
+        // swim's edit that swim's alone.
+        EXPECT_LT(ByteCountingSwimsMapping::written.load(), int(closed.results.size()) / 4);
+    }
+}
+
+// A record of what the payloads were made from that does not read as
+// written (missing, empty, cut short or longer, of another encoding, a count
+// its bytes cannot hold, keys out of order, not a record at all) is not
+// taken: the first diff after a start writes every swim's payload, as with
+// none. One whose entry's digest changed costs that swim its shortcut
+// alone. Either way the swim edited while the program was closed is found,
+// and nothing else.
+TEST_F(LocalDiffTest, ARecordNotAsWrittenIsNotTaken)
+{
+    const TeamDatabase base = manySwims(side.store.db().databaseID, 300);
+    const SyncLedgerEntries ledger = ledgerOfEverySwim(base);
+    SyncSide earlier(base);
+    earlier.verifyAll();
+    {
+        auto first = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+        const auto settled = diff(*first, ledger);
+        ASSERT_TRUE(settled);
+        ASSERT_TRUE(settled->changed.empty());
+        settleRecord(*first);
+    }
+    earlier.queue.waitUntilIdle();
+    const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
+    const QString path =
+        stateFolder + QStringLiteral("/adapters/") + SyncSourceRecord::fileName(rawValue(SyncDataset::swimResults));
+    QByteArray written;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        written = file.readAll();
+    }
+    const auto record = SyncSourceRecord::decode(written);
+    ASSERT_TRUE(record);
+    ASSERT_GT(record->entries.size(), size_t(base.results.size()) / 2);
+    // Where entries start, and how long each is (keys of one length).
+    const qsizetype head = 8 + 32 + 4;
+    const qsizetype entryBytes = 2 + record->entries.front().key.toUtf8().size() + 64;
+
+    TeamDatabase closed = base;
+    {
+        SwimResult swim = std::as_const(closed.results).at(100);
+        swim.time += 0.01;
+        closed.results.replace(100, swim);
+    }
+    const QString edited = uuidText(std::as_const(closed.results).at(100).id);
+
+    // The payloads the first diff after a start writes, over the record
+    // file given (none: removed).
+    const auto firstDiffWith = [&](const std::optional<QByteArray>& file) -> int {
+        earlier.queue.waitUntilIdle();
+        QFile::remove(path);
+        if (file) {
+            QFile out(path);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(*file);
+        }
+        earlier.shadows = std::make_shared<SyncShadowStore>(stateFolder, earlier.queue);
+        earlier.store.put(closed);
+        const auto shadows = earlier.shadows->snapshot(SyncDataset::swimResults);
+        ByteCountingSwimsMapping::written = 0;
+        auto adapter = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+        const auto found = diff(*adapter, ledger);
+        const int count = ByteCountingSwimsMapping::written;
+        EXPECT_TRUE(found);
+        if (!found)
+            return count;
+        std::set<QString> sent;
+        for (const auto& [key, bytes] : found->changed)
+            sent.insert(key);
+        EXPECT_EQ(sent, std::set<QString>{edited});
+        const TreeOnlySwimsMapping everySwimAgain;
+        SyncContext context(closed, earlier.shadows->ids(), {}, std::nullopt);
+        const MacDiffOutcome full = computeMacDiffWith(everySwimAgain, context, ledger, *shadows, MacDiffCache(),
+                                                       static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
+        EXPECT_EQ(found->changed, full.diff.changed);
+        EXPECT_EQ(found->unencodable, full.diff.unencodable);
+        return count;
+    };
+    const int withNone = firstDiffWith(std::nullopt);
+    const int asWritten = firstDiffWith(written);
+    EXPECT_LT(asWritten, withNone / 4);
+
+    const auto changedAt = [&written](qsizetype at) {
+        QByteArray bytes = written;
+        bytes[at] = char(bytes[at] ^ 0x40);
+        return bytes;
+    };
+    QByteArray countPastBytes = written;
+    countPastBytes[head - 4] = char(0xFF);
+    countPastBytes[head - 3] = char(0xFF);
+    QByteArray outOfOrder = written;
+    outOfOrder.replace(head, entryBytes, written.mid(head + entryBytes, entryBytes));
+    outOfOrder.replace(head + entryBytes, entryBytes, written.mid(head, entryBytes));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } refused[] = {
+        {"empty", QByteArray()},
+        {"cut short", written.chopped(1)},
+        {"a byte more", written + '\0'},
+        {"a count its bytes cannot hold", countPastBytes},
+        {"keys out of order", outOfOrder},
+        {"not a record", QByteArrayLiteral("{\"sources\": []}")},
+        // (Read, but not taken.)
+        {"of another encoding", changedAt(8)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const auto read = SyncSourceRecord::decode(c.bytes);
+        EXPECT_TRUE(!read || read->version != SwimsSyncMapping::sourceDigestVersion());
+        EXPECT_EQ(firstDiffWith(c.bytes), withNone);
+    }
+    {
+        SCOPED_TRACE("an entry's digest changed");
+        const int count = firstDiffWith(changedAt(head + entryBytes - 40));
+        EXPECT_GT(count, asWritten);
+        EXPECT_LT(count, withNone / 4);
+    }
+}
+
+// The record of what payloads were made from is made after a diff, from
+// what that diff read, and kept later, on the interface thread. Whatever
+// comes in between (the coach edits a swim, or edits one back, a sync
+// brings one in, the program quits before the record is kept), the first
+// diff of the next run gives exactly the changes a full encode gives; a
+// record not kept leaves the one saved before as it was. A run whose first
+// diff the record answered throughout makes none.
+TEST_F(LocalDiffTest, WhatHappensBeforeTheRecordIsKeptIsFoundAfterAStart)
+{
+    const TeamDatabase base = manySwims(side.store.db().databaseID, 300);
+    const SyncLedgerEntries baseLedger = ledgerOfEverySwim(base);
+    const auto keyAt = [&base](qsizetype at) { return uuidText(std::as_const(base.results).at(at).id); };
+    const auto edit = [](SyncSide& on, qsizetype at, const std::function<void(SwimResult&)>& change) {
+        TeamDatabase db = on.store.db();
+        SwimResult swim = std::as_const(db.results).at(at);
+        change(swim);
+        db.results.replace(at, swim);
+        on.store.put(db);
+    };
+    // At 100-104 swims of synced meets.
+    struct Case {
+        const char* what;
+        // Done after this run's diff, before its record is kept; may update
+        // the ledger.
+        std::function<void(SyncSide&, CloudSyncAdapter&, SyncLedgerEntries&)> between;
+        bool quits;
+        std::set<QString> sent;
+    };
+    // Steps in between run on a scheduler of their own: the record is kept
+    // on the diff's, which does not turn meanwhile.
+    ManualScheduler elsewhere;
+    const Case cases[] = {
+        {"nothing", [](SyncSide&, CloudSyncAdapter&, SyncLedgerEntries&) {}, false, {keyAt(101)}},
+        {"a swim edited",
+         [&](SyncSide& on, CloudSyncAdapter&, SyncLedgerEntries&) { edit(on, 100, [](SwimResult& s) { s.lane = 7; }); },
+         false,
+         {keyAt(100), keyAt(101)}},
+        {"the swim edited since the last run edited back",
+         [&](SyncSide& on, CloudSyncAdapter&, SyncLedgerEntries&) {
+             edit(on, 101, [&base](SwimResult& s) { s = std::as_const(base.results).at(101); });
+         },
+         false,
+         {}},
+        {"a sync brings a swim in, and a swim is edited",
+         [&](SyncSide& on, CloudSyncAdapter& adapter, SyncLedgerEntries& ledger) {
+             const SwimsSyncMapping mapping;
+             SyncContext context(on.store.db(), on.shadows->ids(), {}, std::nullopt);
+             auto item = mapping.item(keyAt(103), context);
+             ASSERT_TRUE(item);
+             item->swim.time += 1;
+             const QByteArray payload = mapping.encode(*item, keyAt(103), nullptr, false, context).write();
+             SyncLedger before;
+             before.entries = ledger;
+             SyncApplyOptions options;
+             std::optional<SyncLedger> committed;
+             options.commitLedger = [&committed](SyncLedger&& l) {
+                 committed = std::move(l);
+                 return true;
+             };
+             const ApplyOutcome outcome = runTask(
+                 elsewhere,
+                 adapter.apply({incomingRecord(keyAt(103), payload, T0.addDays(3))}, {}, before, options));
+             EXPECT_EQ(outcome.added + outcome.replaced, 1);
+             ASSERT_TRUE(committed);
+             ledger = committed->entries;
+             EXPECT_EQ(ledger.at(keyAt(103)).payloadHash, sha256Of(payload));
+             edit(on, 104, [](SwimResult& s) { s.heat = 9; });
+         },
+         false,
+         {keyAt(101), keyAt(104)}},
+        {"a swim edited, then the program quits",
+         [&](SyncSide& on, CloudSyncAdapter&, SyncLedgerEntries&) { edit(on, 100, [](SwimResult& s) { s.lane = 7; }); },
+         true,
+         {keyAt(100), keyAt(101)}},
+    };
+    const TreeOnlySwimsMapping everySwimAgain;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyncSide earlier(base);
+        earlier.verifyAll();
+        const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
+        const QString path =
+            stateFolder + QStringLiteral("/adapters/") + SyncSourceRecord::fileName(rawValue(SyncDataset::swimResults));
+        const auto recordFile = [&path]() -> QByteArray {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto start = [&] {
+            earlier.queue.waitUntilIdle();
+            earlier.shadows = std::make_shared<SyncShadowStore>(stateFolder, earlier.queue);
+        };
+        // An earlier run synced every swim and kept its record.
+        {
+            auto first = earlier.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+            const auto settled = diff(*first, baseLedger);
+            ASSERT_TRUE(settled);
+            ASSERT_TRUE(settled->changed.empty());
+            settleRecord(*first);
+        }
+        earlier.queue.waitUntilIdle();
+        const QByteArray saved = recordFile();
+        ASSERT_FALSE(saved.isEmpty());
+
+        // This run: a swim edited while the program was closed, so its
+        // first diff asks for a record.
+        edit(earlier, 101, [](SwimResult& s) { s.time += 0.01; });
+        start();
+        SyncLedgerEntries ledger = baseLedger;
+        auto run = earlier.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const auto found = diff(*run, ledger);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->changed.size(), 1u);
+        EXPECT_TRUE(run->sourceRecordBeingMade());
+        c.between(earlier, *run, ledger);
+        if (c.quits)
+            run.reset();
+        else
+            settleRecord(*run);
+        earlier.queue.waitUntilIdle();
+        if (c.quits)
+            EXPECT_EQ(recordFile(), saved);
+        else
+            EXPECT_NE(recordFile(), saved);
+        run.reset();
+
+        // The next run's first diff.
+        start();
+        const auto shadows = earlier.shadows->snapshot(SyncDataset::swimResults);
+        auto next = earlier.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const auto afterStart = diff(*next, ledger);
+        ASSERT_TRUE(afterStart);
+        SyncContext context(earlier.store.db(), earlier.shadows->ids(), {}, std::nullopt);
+        const MacDiffOutcome full = computeMacDiffWith(everySwimAgain, context, ledger, *shadows, MacDiffCache(),
+                                                       static_cast<MacEncodeMemo<TreeOnlySwimsMapping>*>(nullptr));
+        std::set<QString> sent;
+        for (const auto& [key, bytes] : full.diff.changed)
+            sent.insert(key);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(afterStart->changed, full.diff.changed);
+        EXPECT_EQ(afterStart->deleted, full.diff.deleted);
+        EXPECT_EQ(afterStart->unencodable, full.diff.unencodable);
+        settleRecord(*next);
+    }
+
+    // A run whose first diff the record answers throughout asks for none,
+    // and the record stays as saved.
+    SyncSide earlier(base);
+    earlier.verifyAll();
+    {
+        auto first = earlier.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        ASSERT_TRUE(diff(*first, baseLedger));
+        settleRecord(*first);
+    }
+    earlier.queue.waitUntilIdle();
+    const QString stateFolder = earlier.folder.filePath(uuidText(earlier.boundID));
+    earlier.shadows = std::make_shared<SyncShadowStore>(stateFolder, earlier.queue);
+    ByteCountingSwimsMapping::written = 0;
+    auto next = earlier.adapter(SyncDataset::swimResults, ByteCountingSwimsMapping());
+    const auto again = diff(*next, baseLedger);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->changed.empty());
+    EXPECT_FALSE(next->sourceRecordBeingMade());
+    EXPECT_LT(ByteCountingSwimsMapping::written.load(), int(base.results.size()) / 4);
+}
+
+// The record is looked up by its index of hashes: every key it holds finds
+// its own entry, any other key none, and an index left behind by entries
+// changed since never finds another key's entry.
+TEST_F(LocalDiffTest, ARecordFindsItsOwnKeysAndNoOther)
+{
+    SyncSourceRecord record;
+    record.version = SwimsSyncMapping::sourceDigestVersion();
+    std::vector<QString> absent;
+    for (int i = 0; i < 3000; ++i) {
+        const QString key = uuidText(QUuid::createUuid());
+        if (i % 3 == 0) {
+            absent.push_back(key);
+            continue;
+        }
+        SyncSourceRecord::Entry entry{key, {}, {}};
+        entry.source[0] = char(i);
+        entry.payloadHash[1] = char(i >> 8);
+        record.entries.push_back(entry);
+    }
+    std::sort(record.entries.begin(), record.entries.end(),
+              [](const SyncSourceRecord::Entry& a, const SyncSourceRecord::Entry& b) { return a.key < b.key; });
+    const auto read = SyncSourceRecord::decode(record.encode());
+    ASSERT_TRUE(read);
+    for (const auto& entry : read->entries)
+        EXPECT_EQ(read->find(entry.key), &entry);
+    for (const QString& key : absent)
+        EXPECT_EQ(read->find(key), nullptr);
+
+    SyncSourceRecord changed = *read;
+    changed.entries.erase(changed.entries.begin(), changed.entries.begin() + qsizetype(changed.entries.size() / 2));
+    for (const auto& entry : read->entries) {
+        const SyncSourceRecord::Entry* found = changed.find(entry.key);
+        EXPECT_TRUE(!found || found->key == entry.key);
     }
 }
 

@@ -227,6 +227,45 @@ TEST(ShadowFileTest, IsWhatItsTreeWritesForKeysOfEveryKind)
     }
 }
 
+// A shadow file is read straight from its bytes when it is in the form a
+// save writes it, and as a tree otherwise: either way it reads the same. (A
+// space before the file sends it to the tree.)
+TEST(ShadowFileTest, ReadsTheSameAsItsTreeInAnyForm)
+{
+    // Base64 of these holds "/" (written "\/") and "+".
+    const QByteArray slashes = QByteArray::fromHex("fffffbeffe");
+    const QByteArray a = packSyncPayload(QByteArrayLiteral(R"({"name":"Ann"})"));
+    const QByteArray written = SyncShadowStore::encodeShadowFile(std::vector<std::pair<QString, QByteArray>>{
+        {QStringLiteral("0A1B"), slashes}, {QStringLiteral("B-2"), a}, {QStringLiteral("b"), QByteArray()}});
+    ASSERT_TRUE(written.contains("\\/"));
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"as written", written},
+        {"none", "{}"},
+        {"not Base64", R"({"a":"QQ=!","b":"QQ=="})"},
+        {"an escape but the writer's", R"({"a":"\u0051Q==","b":"QQ=="})"},
+        {"a broken escape", R"({"a":"QQ\=="})"},
+        {"an escaped key", R"({"a\"b":"QQ=="})"},
+        {"a key not ASCII", "{\"\xc3\xa9\":\"QQ==\"}"},
+        {"keys out of order", R"({"b":"QQ==","a":"Qg=="})"},
+        {"a key twice", R"({"a":"QQ==","a":"Qg=="})"},
+        {"a value not a text", R"({"a":17,"b":"QQ=="})"},
+        {"bytes after the end", R"({"a":"QQ=="}x)"},
+        {"cut short", R"({"a":"QQ==")"},
+        {"a space inside", R"({"a": "QQ=="})"},
+        {"not an object", R"(["QQ=="])"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        const auto read = SyncShadowStore::decodeShadowFile(bytes);
+        EXPECT_EQ(read, SyncShadowStore::decodeShadowFile(" " + bytes));
+        if (QByteArrayView(what) == "as written") {
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->at(QStringLiteral("0A1B")), slashes);
+            EXPECT_EQ(read->size(), size_t(3));
+        }
+    }
+}
+
 TEST_F(ShadowStoreTest, APreparedShadowIsStoredAndSavedLikeAnyOther)
 {
     const QByteArray payload = R"({"id":"A","name":"Pool"})";
