@@ -1,6 +1,7 @@
 #include "sync/adapter/mac_mapped_adapter_base.h"
 
 #include "platform/async/background.h"
+#include "platform/async/files_queue.h"
 #include "platform/async/task.h"
 #include "sync/adapter/adapter_support.h"
 
@@ -72,6 +73,23 @@ void MacMappedSyncAdapterBase::keepSavedVersions(const std::vector<QString>& key
             SyncShadowStore::PreparedShadow{QByteArray(), entry->second.payloadHash, entry->second.compressedPayload},
             key, m_dataset);
     }
+}
+
+Task<void> MacMappedSyncAdapterBase::shadowsLoaded()
+{
+    const auto self = m_self.lock();
+    const std::shared_ptr<SyncShadowStore> shadows = m_shadows;
+    shadows->beginLoad(m_dataset);
+    if (m_companion)
+        shadows->beginLoad(*m_companion);
+    if (shadows->loadPending(m_dataset) || (m_companion && shadows->loadPending(*m_companion))) {
+        // Resumed once the queue has run every task queued so far, the
+        // loads among them.
+        co_await idle(shadows->filesQueue());
+    }
+    shadows->takeLoaded(m_dataset);
+    if (m_companion)
+        shadows->takeLoaded(*m_companion);
 }
 
 bool MacMappedSyncAdapterBase::idMapUnverified() const
@@ -193,7 +211,7 @@ LocalDiff MacMappedSyncAdapterBase::keepDiff(MacDiffOutcome& outcome, Comparison
             m_shadows->setPreparedShadow(prepared, key, m_dataset);
         for (const QString& key : kept.storedInAfter) {
             const SyncShadowStore::Shadow& shadow = after->at(key);
-            m_shadows->setPreparedShadow({shadow.bytes, shadow.hash, shadow.packed}, key, m_dataset);
+            m_shadows->setPreparedShadow({shadow.bytes, shadow.hash, shadow.packed, shadow.size}, key, m_dataset);
         }
     }
     // Let go before the save: a second hold on the map the store now

@@ -74,6 +74,7 @@ public:
         const auto self = m_self.lock();
         if (!startDiff())
             co_return std::nullopt;
+        co_await shadowsLoaded();
         if (idMapUnverified()) {
             const bool verified = co_await verifyIDMap(ledger);
             if (!verified)
@@ -124,6 +125,7 @@ public:
     Task<std::optional<QByteArray>> currentPayload(QString key) override
     {
         const auto self = m_self.lock();
+        co_await shadowsLoaded();
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         std::shared_ptr<SyncContext> context = lendPayloadContext();
@@ -149,6 +151,7 @@ public:
     {
         const auto self = m_self.lock();
         keepLastRecordOfEachKey(records);
+        co_await shadowsLoaded();
 
         // (Checked here first: the check itself would take a copy of the
         // whole ledger.)
