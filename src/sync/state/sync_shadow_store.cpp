@@ -328,6 +328,8 @@ quint64 readLittle(const char* at, int bytes)
 // replaced bad bytes would give two damaged keys one text).
 std::optional<QString> strictKey(QByteArrayView utf8)
 {
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(utf8);
     QString key = QString::fromUtf8(utf8);
     if (key.toUtf8() != utf8)
         return std::nullopt;
@@ -473,7 +475,10 @@ SyncShadowStore::ShadowMap shadowsOfOlderFile(const QByteArray& json)
 // A dataset's shadows as its files hold them, read and decoded on the files
 // queue. The binary file holds when there is one; one that cannot be read is
 // moved aside (kept for a look, not read again) and counts as no shadows.
-std::shared_ptr<SyncShadowStore::ShadowMap> readShadowFiles(const QString& folder, SyncDataset dataset)
+// `fromOlderFile`: they were read from the older file, which the next save
+// replaces.
+std::shared_ptr<SyncShadowStore::ShadowMap> readShadowFiles(const QString& folder, SyncDataset dataset,
+                                                            bool& fromOlderFile)
 {
     auto loaded = std::make_shared<SyncShadowStore::ShadowMap>();
     const QString binaryPath = folder + QLatin1Char('/') + SyncShadowStore::binaryShadowFileName(dataset);
@@ -497,8 +502,10 @@ std::shared_ptr<SyncShadowStore::ShadowMap> readShadowFiles(const QString& folde
         cloudSyncDiagnostic(QStringLiteral("the %1 shadows could not be read; their file was set aside").arg(rawValue(dataset)));
         return loaded;
     }
-    if (const auto bytes = readSyncStateFile(olderPath))
+    if (const auto bytes = readSyncStateFile(olderPath)) {
         *loaded = shadowsOfOlderFile(*bytes);
+        fromOlderFile = !loaded->empty();
+    }
     return loaded;
 }
 
@@ -532,7 +539,7 @@ void SyncShadowStore::beginLoad(SyncDataset dataset)
     }
     pending->readsRecord = !m_sourceRecordsRead.contains(dataset);
     m_queue.async([pending, folder = m_folder, dataset] {
-        pending->shadows = sync_shadow_store::readShadowFiles(folder, dataset);
+        pending->shadows = sync_shadow_store::readShadowFiles(folder, dataset, pending->fromOlderFile);
         if (pending->readsRecord)
             pending->record = sync_shadow_store::readSourceRecord(folder, dataset);
         pending->done.store(true, std::memory_order_release);
@@ -547,6 +554,11 @@ void SyncShadowStore::takeLoaded(SyncDataset dataset)
     if (!pending->done.load(std::memory_order_acquire))
         m_queue.waitUntilIdle();
     std::shared_ptr<ShadowMap> shadows = std::move(pending->shadows);
+    // Shadows read from the older file are saved in the binary form at the
+    // next save, which then removes that file: it is read only once, at
+    // its full cost, after an update.
+    if (pending->fromOlderFile)
+        m_dirty.insert(dataset);
     // Unless one was stored meanwhile.
     if (pending->readsRecord && m_sourceRecordsRead.insert(dataset).second)
         m_sourceRecords[size_t(caseIndex(dataset))] = std::move(pending->record);

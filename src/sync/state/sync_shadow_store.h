@@ -262,6 +262,7 @@ private:
     struct PendingLoad {
         std::shared_ptr<ShadowMap> shadows;
         bool readsRecord = false;
+        bool fromOlderFile = false;
         std::shared_ptr<const SyncSourceRecord> record;
         std::atomic<bool> done{false};
     };

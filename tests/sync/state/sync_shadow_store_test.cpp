@@ -971,15 +971,15 @@ TEST(ShadowFileTest, SizesPastTheBudgetAreLeftOut)
 }
 
 // A computer updated from an older build has only the JSON file: it is read
-// as before, and the next save writes the binary file and only then removes
-// the older one (a failed write leaves it). With both, the binary file holds.
+// as before, and the next save (whether or not a shadow changed) writes the
+// binary file and only then removes the older one, which a failed write
+// leaves. With both, the binary file holds.
 TEST_F(ShadowStoreTest, TheOlderFileIsReadAndReplacedOnceTheNewOneIsWritten)
 {
-    write(file(QStringLiteral("shadows-teams.json")),
-          SyncShadowStore::encodeShadowFile(std::map<QString, QByteArray>{
-              {QStringLiteral("A"), packSyncPayload(payloadA)}, {QStringLiteral("B"), packSyncPayload(payloadB)}}));
+    const QByteArray olderFile = SyncShadowStore::encodeShadowFile(std::map<QString, QByteArray>{
+        {QStringLiteral("A"), packSyncPayload(payloadA)}, {QStringLiteral("B"), packSyncPayload(payloadB)}});
     const std::map<QString, QByteArray> older{{QStringLiteral("A"), payloadA}, {QStringLiteral("B"), payloadB}};
-    const QByteArray payloadC = "{\"id\":\"C\"}";
+    write(file(QStringLiteral("shadows-teams.json")), olderFile);
     {
         SyncShadowStore store(state(), queue);
         EXPECT_EQ(store.shadows(SyncDataset::teams), older);
@@ -987,12 +987,15 @@ TEST_F(ShadowStoreTest, TheOlderFileIsReadAndReplacedOnceTheNewOneIsWritten)
                   (std::map<QString, QByteArray>{{QStringLiteral("A"), sha(payloadA)}, {QStringLiteral("B"), sha(payloadB)}}));
         // The binary file cannot be written: the older file stays.
         QDir().mkpath(file(QStringLiteral("shadows-teams.bin")));
-        store.setShadow(payloadC, QStringLiteral("C"), SyncDataset::teams);
         store.save();
         queue.waitUntilIdle();
-        EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("shadows-teams.json"))));
+        EXPECT_EQ(read(file(QStringLiteral("shadows-teams.json"))), olderFile);
         QDir(file(QStringLiteral("shadows-teams.bin"))).removeRecursively();
-        store.setShadow(std::nullopt, QStringLiteral("C"), SyncDataset::teams);
+    }
+    {
+        // Read again from the older file, and saved with nothing changed.
+        SyncShadowStore store(state(), queue);
+        EXPECT_EQ(store.shadows(SyncDataset::teams), older);
         store.save();
         queue.waitUntilIdle();
         EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("shadows-teams.bin"))));
@@ -1001,10 +1004,11 @@ TEST_F(ShadowStoreTest, TheOlderFileIsReadAndReplacedOnceTheNewOneIsWritten)
     {
         SyncShadowStore store(state(), queue);
         EXPECT_EQ(store.shadows(SyncDataset::teams), older);
+        EXPECT_FALSE(store.isDirty(SyncDataset::teams));
     }
     // Both: the binary file's shadows, and the older file goes.
     write(file(QStringLiteral("shadows-teams.json")),
-          SyncShadowStore::encodeShadowFile(std::map<QString, QByteArray>{{QStringLiteral("A"), packSyncPayload(payloadC)}}));
+          SyncShadowStore::encodeShadowFile(std::map<QString, QByteArray>{{QStringLiteral("A"), packSyncPayload(payloadB)}}));
     SyncShadowStore store(state(), queue);
     EXPECT_EQ(store.shadows(SyncDataset::teams), older);
     queue.waitUntilIdle();
