@@ -47,13 +47,15 @@ std::optional<QByteArray> payloadOf(const S& shadow)
 }
 
 // Whether two shadows hold the same bytes: compared as they stand when both
-// are unpacked, or both only packed and packed alike; unpacked otherwise.
+// are unpacked, or both only packed and packed alike with the same hash and
+// stated size; unpacked otherwise (so a hash or size read from a file that
+// does not belong to its packed form does not stay).
 template <typename A, typename B>
 bool sameBytes(const A& a, const B& b)
 {
     if (!a.bytes.isEmpty() && !b.bytes.isEmpty())
         return a.bytes == b.bytes;
-    if (a.bytes.isEmpty() && b.bytes.isEmpty() && a.packed == b.packed)
+    if (a.bytes.isEmpty() && b.bytes.isEmpty() && a.packed == b.packed && a.hash == b.hash && a.size == b.size)
         return true;
     const auto bytesOfA = payloadOf(a);
     return bytesOfA && bytesOfA == payloadOf(b);

@@ -3,9 +3,9 @@
 // For every synced record, the payload both sides last agreed on (its
 // shadow), with its SHA-256, for all datasets of one bound database; and the
 // database's identifier map. Kept in the "adapters" folder of the state
-// folder: "id-map.json" and one "shadows-<dataset>.bin" per dataset (an older
-// build wrote "shadows-<dataset>.json", which is still read; see
-// encodeShadowFile).
+// folder: "id-map.json" and one "shadows-<dataset>.bin" per dataset (see
+// encodeBinaryShadowFile; an older build wrote "shadows-<dataset>.json",
+// which is still read, see decodeShadowFile).
 //
 // Not safe for concurrent use: one thread or task at a time, which its owner
 // (the adapter layer) provides. Shadow files and the identifier map are

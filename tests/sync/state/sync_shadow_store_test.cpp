@@ -944,9 +944,15 @@ TEST_F(ShadowStoreTest, ADamagedBinaryFileReadsAsNone)
         write(file(QStringLiteral("shadows-teams.bin")), BinaryFixture::checkedAgain(bytes));
         SyncShadowStore store(state(), queue);
         EXPECT_EQ(store.shadowData(QStringLiteral("B"), SyncDataset::teams), std::nullopt) << u.name;
-        // The right bytes stored over it are a change, not the same shadow.
+        // The right bytes stored over it are a change, not the same shadow,
+        // whether as bytes or as the cloud's packed form.
         store.setShadow(payloadB, QStringLiteral("B"), SyncDataset::teams);
         EXPECT_TRUE(store.isDirty(SyncDataset::teams)) << u.name;
+        SyncShadowStore again(state(), queue);
+        again.setPreparedShadow(SyncShadowStore::PreparedShadow{QByteArray(), sha(payloadB), f.shadows[1].second.packed},
+                                QStringLiteral("B"), SyncDataset::teams);
+        EXPECT_TRUE(again.isDirty(SyncDataset::teams)) << u.name;
+        EXPECT_EQ(again.shadowData(QStringLiteral("B"), SyncDataset::teams), payloadB) << u.name;
     }
 }
 
