@@ -1,7 +1,6 @@
 #include "sync/adapter/mac_mapped_adapter_base.h"
 
 #include "platform/async/background.h"
-#include "platform/async/files_queue.h"
 #include "platform/async/task.h"
 #include "sync/adapter/adapter_support.h"
 
@@ -83,9 +82,15 @@ Task<void> MacMappedSyncAdapterBase::shadowsLoaded()
     if (m_companion)
         shadows->beginLoad(*m_companion);
     if (shadows->loadPending(m_dataset) || (m_companion && shadows->loadPending(*m_companion))) {
-        // Resumed once the queue has run every task queued so far, the
-        // loads among them.
-        co_await idle(shadows->filesQueue());
+        // A worker waits until the queue has run every task queued so far,
+        // the loads among them (the store, and so its queue, kept alive
+        // meanwhile): waiting there rather than on the queue itself, the
+        // wait counts as the worker's work like any other step's.
+        // Named first, as every job handed to a worker here is: made inside
+        // the awaited expression, its capture (the store) was released twice
+        // by the compiler (GCC 12) and the store freed while still held.
+        auto waitForQueue = [shadows] { shadows->filesQueue().sync([] {}); };
+        co_await runInBackground(std::move(waitForQueue));
     }
     shadows->takeLoaded(m_dataset);
     if (m_companion)

@@ -59,7 +59,7 @@ public:
     // touches a dataset's shadows does this first. It waits for the files
     // queue when the load is not in yet: callers on the interface thread
     // begin the load and wait for it asynchronously first (beginLoad, then
-    // `co_await idle(filesQueue())`, then takeLoaded).
+    // a worker waits for the queue, then takeLoaded).
     void loadIfNeeded(SyncDataset dataset);
     // Queues the read of the dataset's shadow file on the files queue (after
     // every write queued before), where the file is also decoded: the
