@@ -74,6 +74,29 @@ void MacMappedSyncAdapterBase::keepSavedVersions(const std::vector<QString>& key
     }
 }
 
+Task<void> MacMappedSyncAdapterBase::shadowsLoaded()
+{
+    const auto self = m_self.lock();
+    const std::shared_ptr<SyncShadowStore> shadows = m_shadows;
+    shadows->beginLoad(m_dataset);
+    if (m_companion)
+        shadows->beginLoad(*m_companion);
+    if (shadows->loadPending(m_dataset) || (m_companion && shadows->loadPending(*m_companion))) {
+        // A worker waits until the queue has run every task queued so far,
+        // the loads among them (the store, and so its queue, kept alive
+        // meanwhile): waiting there rather than on the queue itself, the
+        // wait counts as the worker's work like any other step's.
+        // Named first, as every job handed to a worker here is: made inside
+        // the awaited expression, its capture (the store) was released twice
+        // by the compiler (GCC 12) and the store freed while still held.
+        auto waitForQueue = [shadows] { shadows->filesQueue().sync([] {}); };
+        co_await runInBackground(std::move(waitForQueue));
+    }
+    shadows->takeLoaded(m_dataset);
+    if (m_companion)
+        shadows->takeLoaded(*m_companion);
+}
+
 bool MacMappedSyncAdapterBase::idMapUnverified() const
 {
     return m_shadows->ids().unverified.contains(rawValue(m_dataset));
@@ -193,7 +216,7 @@ LocalDiff MacMappedSyncAdapterBase::keepDiff(MacDiffOutcome& outcome, Comparison
             m_shadows->setPreparedShadow(prepared, key, m_dataset);
         for (const QString& key : kept.storedInAfter) {
             const SyncShadowStore::Shadow& shadow = after->at(key);
-            m_shadows->setPreparedShadow({shadow.bytes, shadow.hash, shadow.packed}, key, m_dataset);
+            m_shadows->setPreparedShadow({shadow.bytes, shadow.hash, shadow.packed, shadow.size}, key, m_dataset);
         }
     }
     // Let go before the save: a second hold on the map the store now

@@ -54,6 +54,13 @@ public:
 protected:
     bool idMapUnverified() const;
 
+    // The shadow files this adapter reads (its dataset's and its
+    // companion's), loaded on the files queue while the interface thread
+    // serves its events: awaited first by every step that reads shadows on
+    // the interface thread's behalf (a diff, a batch, a payload request), so
+    // none of them reads or decodes a file there.
+    Task<void> shadowsLoaded();
+
     // ---- local diff ----
 
     // The first steps of a diff: the payload requests' context let go, and

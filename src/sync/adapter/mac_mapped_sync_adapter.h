@@ -96,6 +96,7 @@ public:
         TaskScheduler* const scheduler = co_await mac_mapped_sync_adapter::currentScheduler();
         if (!startDiff())
             co_return std::nullopt;
+        co_await shadowsLoaded();
         if (idMapUnverified()) {
             const bool verified = co_await verifyIDMap(ledger);
             if (!verified)
@@ -148,6 +149,7 @@ public:
     Task<std::optional<QByteArray>> currentPayload(QString key) override
     {
         const auto self = m_self.lock();
+        co_await shadowsLoaded();
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         std::shared_ptr<SyncContext> context = lendPayloadContext();
@@ -173,6 +175,7 @@ public:
     {
         const auto self = m_self.lock();
         keepLastRecordOfEachKey(records);
+        co_await shadowsLoaded();
 
         // (Checked here first: the check itself would take a copy of the
         // whole ledger.)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace qvl {
 
@@ -28,26 +29,44 @@ QByteArray sha256(const QByteArray& bytes)
     return sha256Of(bytes);
 }
 
-// The bytes of a shadow or a prepared shadow (see Shadow::bytes).
+// The bytes of a shadow or a prepared shadow (see Shadow::bytes). One read
+// from a file unpacks to no more than the size it stated, and to exactly
+// that size and hash: a packed form damaged on disk is no shadow, never one
+// that matches.
 template <typename S>
 std::optional<QByteArray> payloadOf(const S& shadow)
 {
     if (!shadow.bytes.isEmpty() || shadow.packed.isEmpty())
         return shadow.bytes;
-    return unpackSyncPayload(shadow.packed);
+    if (shadow.size < 0)
+        return unpackSyncPayload(shadow.packed);
+    auto bytes = unpackSyncPayload(shadow.packed, qsizetype(shadow.size));
+    if (!bytes || bytes->size() != shadow.size || sha256(*bytes) != shadow.hash)
+        return std::nullopt;
+    return bytes;
 }
 
 // Whether two shadows hold the same bytes: compared as they stand when both
-// are unpacked, or both only packed and packed alike; unpacked otherwise.
+// are unpacked, or both only packed and packed alike with the same hash and
+// stated size; unpacked otherwise (so a hash or size read from a file that
+// does not belong to its packed form does not stay).
 template <typename A, typename B>
 bool sameBytes(const A& a, const B& b)
 {
     if (!a.bytes.isEmpty() && !b.bytes.isEmpty())
         return a.bytes == b.bytes;
-    if (a.bytes.isEmpty() && b.bytes.isEmpty() && a.packed == b.packed)
+    if (a.bytes.isEmpty() && b.bytes.isEmpty() && a.packed == b.packed && a.hash == b.hash && a.size == b.size)
         return true;
     const auto bytesOfA = payloadOf(a);
     return bytesOfA && bytesOfA == payloadOf(b);
+}
+
+// What a save writes of a shadow: the size is known when its bytes are (or
+// a file stated it), else told from the packed form when the file is written.
+SyncShadowStore::SavedShadow savedShadowOf(const SyncShadowStore::Shadow& shadow)
+{
+    const qint64 size = !shadow.bytes.isEmpty() ? shadow.bytes.size() : shadow.size;
+    return SyncShadowStore::SavedShadow{shadow.packed, shadow.hash, size};
 }
 
 SyncIDMap freshMap()
@@ -118,6 +137,11 @@ std::shared_ptr<const SyncShadowStore::ShadowMap> SyncShadowStore::snapshot(Sync
 QString SyncShadowStore::shadowFileName(SyncDataset dataset)
 {
     return QStringLiteral("shadows-") + rawValue(dataset) + QStringLiteral(".json");
+}
+
+QString SyncShadowStore::binaryShadowFileName(SyncDataset dataset)
+{
+    return QStringLiteral("shadows-") + rawValue(dataset) + QStringLiteral(".bin");
 }
 
 namespace sync_shadow_store {
@@ -280,39 +304,279 @@ QByteArray SyncShadowStore::encodeShadowFile(const std::vector<std::pair<QString
     return WireJSON(std::move(object)).write();
 }
 
-void SyncShadowStore::loadIfNeeded(SyncDataset dataset)
+namespace sync_shadow_store {
+namespace {
+
+constexpr char binaryMagic[8] = {'Q', 'V', 'L', 'S', 'H', 'D', 'W', '1'};
+constexpr qsizetype hashBytes = 32;
+// Key length, hash, unpacked size, packed size, and one packed byte at least.
+constexpr qsizetype leastEntryBytes = 2 + hashBytes + 4 + 4 + 1;
+
+void appendLittle(QByteArray& out, quint64 value, int bytes)
 {
-    if (m_loaded.contains(dataset))
-        return;
-    m_loaded.insert(dataset);
-    ++m_revision;
-    const QString path = m_folder + QLatin1Char('/') + shadowFileName(dataset);
-    // On the queue, so the read comes after every shadow write queued before.
-    std::optional<QByteArray> bytes;
-    m_queue.sync([&] { bytes = readSyncStateFile(path); });
-    auto& loaded = shadowsOf(dataset);
-    loaded.clear();
-    if (!bytes)
-        return;
-    auto packed = decodeShadowFile(*bytes);
-    bytes.reset();
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+quint64 readLittle(const char* at, int bytes)
+{
+    quint64 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= quint64(uchar(at[i])) << (8 * i);
+    return value;
+}
+
+// The key as written, or none when it is not strict UTF-8 (a decoder that
+// replaced bad bytes would give two damaged keys one text).
+std::optional<QString> strictKey(QByteArrayView utf8)
+{
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(utf8);
+    QString key = QString::fromUtf8(utf8);
+    if (key.toUtf8() != utf8)
+        return std::nullopt;
+    return key;
+}
+
+} // namespace
+} // namespace sync_shadow_store
+
+QByteArray SyncShadowStore::encodeBinaryShadowFile(const std::vector<std::pair<QString, SavedShadow>>& shadows)
+{
+    using namespace sync_shadow_store;
+    // What the reader would refuse is left out rather than written, so one
+    // odd shadow never costs the file: a key that is too long or out of
+    // order, a hash that is not a SHA-256, a packed form whose size cannot
+    // be told or that unpacks to more than a shadow may.
+    struct Entry {
+        QByteArray key;
+        const SavedShadow* shadow;
+        qint64 size;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(shadows.size());
+    qsizetype total = qsizetype(sizeof binaryMagic) + 4 + hashBytes;
+    const QString* last = nullptr;
+    for (const auto& [key, shadow] : shadows) {
+        if (last && !(*last < key))
+            continue;
+        QByteArray utf8 = key.toUtf8();
+        if (utf8.size() > maxShadowKeyBytes || shadow.hash.size() != hashBytes || shadow.packed.isEmpty()
+            || shadow.packed.size() > qsizetype(0xFFFFFFFF))
+            continue;
+        qint64 size = shadow.size;
+        if (size < 0)
+            size = lzfseDecodedSize(shadow.packed).value_or(-1);
+        if (size < 0 || size > lzfseDefaultMaxOutput)
+            continue;
+        last = &key;
+        total += 2 + utf8.size() + hashBytes + 8 + shadow.packed.size();
+        entries.push_back(Entry{std::move(utf8), &shadow, size});
+    }
+    QByteArray out;
+    out.reserve(total);
+    out.append(binaryMagic, qsizetype(sizeof binaryMagic));
+    appendLittle(out, entries.size(), 4);
+    for (const Entry& entry : entries) {
+        appendLittle(out, quint64(entry.key.size()), 2);
+        out.append(entry.key);
+        out.append(entry.shadow->hash);
+        appendLittle(out, quint64(entry.size), 4);
+        appendLittle(out, quint64(entry.shadow->packed.size()), 4);
+        out.append(entry.shadow->packed);
+    }
+    out.append(sha256Of(out));
+    return out;
+}
+
+std::optional<SyncShadowStore::ShadowMap> SyncShadowStore::decodeBinaryShadowFile(QByteArrayView bytes)
+{
+    using namespace sync_shadow_store;
+    const qsizetype headerBytes = qsizetype(sizeof binaryMagic) + 4;
+    if (bytes.size() < headerBytes + hashBytes || std::memcmp(bytes.data(), binaryMagic, sizeof binaryMagic) != 0)
+        return std::nullopt;
+    // The whole file is checked first: a damaged file is none, whatever
+    // part of it is damaged.
+    const QByteArrayView body = bytes.first(bytes.size() - hashBytes);
+    const QByteArray check = sha256Of(body);
+    if (check.size() != hashBytes || std::memcmp(check.constData(), body.data() + body.size(), size_t(hashBytes)) != 0)
+        return std::nullopt;
+    const char* at = body.data() + sizeof binaryMagic;
+    const char* const end = body.data() + body.size();
+    const quint64 count = readLittle(at, 4);
+    at += 4;
+    if (count > quint64(end - at) / quint64(leastEntryBytes))
+        return std::nullopt;
+    ShadowMap shadows;
+    // A dataset's shadows come from one database, which is never larger
+    // than a database file may be: shadows that state more in all than that
+    // are dropped, as any that would not unpack.
+    qint64 budget = maxDatabaseFileBytes;
+    std::optional<QString> last;
+    for (quint64 i = 0; i < count; ++i) {
+        if (end - at < 2)
+            return std::nullopt;
+        const qsizetype keyBytes = qsizetype(readLittle(at, 2));
+        at += 2;
+        if (keyBytes > maxShadowKeyBytes || end - at < keyBytes + hashBytes + 8)
+            return std::nullopt;
+        auto key = strictKey(QByteArrayView(at, keyBytes));
+        if (!key || (last && !(*last < *key)))
+            return std::nullopt;
+        at += keyBytes;
+        const char* hash = at;
+        at += hashBytes;
+        const qint64 size = qint64(readLittle(at, 4));
+        const qint64 packedBytes = qint64(readLittle(at + 4, 4));
+        at += 8;
+        if (size > lzfseDefaultMaxOutput || packedBytes == 0 || packedBytes > qint64(end - at))
+            return std::nullopt;
+        if (size <= budget) {
+            budget -= size;
+            Shadow shadow;
+            shadow.hash = QByteArray(hash, hashBytes);
+            shadow.packed = QByteArray(at, qsizetype(packedBytes));
+            shadow.size = size;
+            shadows.emplace_hint(shadows.end(), *key, std::move(shadow));
+        }
+        at += packedBytes;
+        last = std::move(key);
+    }
+    if (at != end)
+        return std::nullopt;
+    return shadows;
+}
+
+namespace sync_shadow_store {
+namespace {
+
+// The older JSON file, read as it always was: every shadow unpacked (within
+// the budget of one database's size) and hashed. Kept packed only, like the
+// binary file's shadows; each remembers the size it unpacked to.
+SyncShadowStore::ShadowMap shadowsOfOlderFile(const QByteArray& json)
+{
+    SyncShadowStore::ShadowMap loaded;
+    auto packed = SyncShadowStore::decodeShadowFile(json);
     if (!packed)
-        return;
-    // A dataset's shadows come from one database, which is never larger than
-    // a database file may be: a file that unpacks to more is damaged, and
-    // what is past that budget is dropped like any unreadable value.
+        return loaded;
     qint64 budget = maxDatabaseFileBytes;
     for (auto& [key, compressed] : *packed) {
         auto payload = unpackSyncPayload(compressed, qsizetype(std::min<qint64>(lzfseDefaultMaxOutput, budget)));
         if (!payload)
             continue;
         budget -= payload->size();
-        Shadow shadow;
-        shadow.hash = sha256(*payload);
-        shadow.bytes = std::move(*payload);
+        SyncShadowStore::Shadow shadow;
+        shadow.hash = sha256Of(*payload);
+        shadow.size = payload->size();
         shadow.packed = std::move(compressed);
         loaded.emplace_hint(loaded.end(), key, std::move(shadow));
     }
+    return loaded;
+}
+
+// A dataset's shadows as its files hold them, read and decoded on the files
+// queue. The binary file holds when there is one; one that cannot be read is
+// moved aside (kept for a look, not read again) and counts as no shadows.
+// `fromOlderFile`: they were read from the older file, which the next save
+// replaces.
+std::shared_ptr<SyncShadowStore::ShadowMap> readShadowFiles(const QString& folder, SyncDataset dataset,
+                                                            bool& fromOlderFile)
+{
+    auto loaded = std::make_shared<SyncShadowStore::ShadowMap>();
+    const QString binaryPath = folder + QLatin1Char('/') + SyncShadowStore::binaryShadowFileName(dataset);
+    const QString olderPath = folder + QLatin1Char('/') + SyncShadowStore::shadowFileName(dataset);
+    if (entryExists(binaryPath)) {
+        // An older file beside it is one whose removal after the binary
+        // file's write failed: older than it, never to be read.
+        if (entryExists(olderPath))
+            SyncStateFiles::removeItemIgnoringErrors(olderPath);
+        if (const auto bytes = readSyncStateFile(binaryPath)) {
+            if (auto read = SyncShadowStore::decodeBinaryShadowFile(*bytes)) {
+                *loaded = std::move(*read);
+                return loaded;
+            }
+        }
+        const QString aside = folder + QStringLiteral("/shadows-") + rawValue(dataset)
+            + QStringLiteral("-unreadable-") + QString::number(QDateTime::currentSecsSinceEpoch())
+            + QStringLiteral(".bin");
+        // A failed move is ignored: the next save replaces the file.
+        std::rename(QFile::encodeName(binaryPath).constData(), QFile::encodeName(aside).constData());
+        cloudSyncDiagnostic(QStringLiteral("the %1 shadows could not be read; their file was set aside").arg(rawValue(dataset)));
+        return loaded;
+    }
+    if (const auto bytes = readSyncStateFile(olderPath)) {
+        *loaded = shadowsOfOlderFile(*bytes);
+        fromOlderFile = !loaded->empty();
+    }
+    return loaded;
+}
+
+// The dataset's record of payload sources; none when there is none or it
+// cannot be read.
+std::shared_ptr<const SyncSourceRecord> readSourceRecord(const QString& folder, SyncDataset dataset)
+{
+    const auto bytes = readSyncStateFile(folder + QLatin1Char('/') + SyncSourceRecord::fileName(rawValue(dataset)));
+    if (!bytes)
+        return nullptr;
+    auto read = SyncSourceRecord::decode(*bytes);
+    if (!read)
+        return nullptr;
+    return std::make_shared<const SyncSourceRecord>(std::move(*read));
+}
+
+} // namespace
+} // namespace sync_shadow_store
+
+void SyncShadowStore::beginLoad(SyncDataset dataset)
+{
+    auto& pending = m_pending[size_t(caseIndex(dataset))];
+    if (m_loaded.contains(dataset) || pending)
+        return;
+    pending = std::make_shared<PendingLoad>();
+    if (m_folder.isEmpty()) {
+        // No state folder: nothing to read.
+        pending->shadows = std::make_shared<ShadowMap>();
+        pending->done.store(true, std::memory_order_release);
+        return;
+    }
+    pending->readsRecord = !m_sourceRecordsRead.contains(dataset);
+    m_queue.async([pending, folder = m_folder, dataset] {
+        pending->shadows = sync_shadow_store::readShadowFiles(folder, dataset, pending->fromOlderFile);
+        if (pending->readsRecord)
+            pending->record = sync_shadow_store::readSourceRecord(folder, dataset);
+        pending->done.store(true, std::memory_order_release);
+    });
+}
+
+void SyncShadowStore::takeLoaded(SyncDataset dataset)
+{
+    auto& pending = m_pending[size_t(caseIndex(dataset))];
+    if (!pending)
+        return;
+    if (!pending->done.load(std::memory_order_acquire))
+        m_queue.waitUntilIdle();
+    std::shared_ptr<ShadowMap> shadows = std::move(pending->shadows);
+    // Shadows read from the older file are saved in the binary form at the
+    // next save, which then removes that file: it is read only once, at
+    // its full cost, after an update.
+    if (pending->fromOlderFile)
+        m_dirty.insert(dataset);
+    // Unless one was stored meanwhile.
+    if (pending->readsRecord && m_sourceRecordsRead.insert(dataset).second)
+        m_sourceRecords[size_t(caseIndex(dataset))] = std::move(pending->record);
+    pending.reset();
+    m_loaded.insert(dataset);
+    ++m_revision;
+    m_savedForms[size_t(caseIndex(dataset))].reset();
+    m_shadows[size_t(caseIndex(dataset))] = shadows ? std::move(shadows) : std::make_shared<ShadowMap>();
+}
+
+void SyncShadowStore::loadIfNeeded(SyncDataset dataset)
+{
+    if (m_loaded.contains(dataset))
+        return;
+    beginLoad(dataset);
+    takeLoaded(dataset);
 }
 
 std::optional<QByteArray> SyncShadowStore::Shadow::payload() const
@@ -408,7 +672,7 @@ void SyncShadowStore::setPreparedShadow(const PreparedShadow& prepared, const QS
     const auto it = current.find(key);
     if (it != current.end() && sameBytes(it->second, prepared))
         return;
-    shadowsOf(dataset).insert_or_assign(key, Shadow{prepared.bytes, prepared.hash, prepared.packed});
+    shadowsOf(dataset).insert_or_assign(key, Shadow{prepared.bytes, prepared.hash, prepared.packed, prepared.size});
     m_dirty.insert(dataset);
     ++m_revision;
 }
@@ -440,7 +704,7 @@ SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, PreparedShadows&
         }
         while (at != merged->end() && at->first < key)
             ++at;
-        Shadow made{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed)};
+        Shadow made{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed), shadow.size};
         if (at != merged->end() && at->first == key)
             at->second = std::move(made);
         else
@@ -460,7 +724,7 @@ SyncShadowStore::SavedForm SyncShadowStore::savedFormOf(ShadowMap& shadows)
         if (shadow.packed.isEmpty())
             shadow.packed = packSyncPayload(shadow.bytes);
         if (!shadow.packed.isEmpty())
-            packed.emplace_back(key, shadow.packed);
+            packed.emplace_back(key, savedShadowOf(shadow));
     }
     return packed;
 }
@@ -541,7 +805,7 @@ SyncShadowStore::PreparedMade SyncShadowStore::madeWithPreparedShadows(const Sha
             }
             if (inSnapshot)
                 ++same;
-            add(key, Shadow{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed)});
+            add(key, Shadow{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed), shadow.size});
             out.stored.push_back(std::move(key));
         }
     };
@@ -556,7 +820,7 @@ SyncShadowStore::PreparedMade SyncShadowStore::madeWithPreparedShadows(const Sha
             for (; done < count; ++done) {
                 const auto& [key, shadow] = *placed[done];
                 if (!shadow.packed.isEmpty())
-                    form.emplace_back(key, shadow.packed);
+                    form.emplace_back(key, savedShadowOf(shadow));
             }
             if (told & placingEnded)
                 return;
@@ -611,16 +875,16 @@ void SyncShadowStore::markVerified(SyncDataset dataset)
 
 std::shared_ptr<const SyncSourceRecord> SyncShadowStore::sourceRecord(SyncDataset dataset)
 {
+    // A load begun reads it: taken from there (read with the shadows, on the
+    // files queue, when the load was awaited).
+    if (m_pending[size_t(caseIndex(dataset))] && m_pending[size_t(caseIndex(dataset))]->readsRecord)
+        takeLoaded(dataset);
     auto& record = m_sourceRecords[size_t(caseIndex(dataset))];
     if (m_sourceRecordsRead.insert(dataset).second && !m_folder.isEmpty()) {
-        const QString path = m_folder + QLatin1Char('/') + SyncSourceRecord::fileName(rawValue(dataset));
         // On the queue, so the read comes after every write queued before.
-        std::optional<QByteArray> bytes;
-        m_queue.sync([&] { bytes = readSyncStateFile(path); });
-        if (bytes) {
-            if (auto read = SyncSourceRecord::decode(*bytes))
-                record = std::make_shared<const SyncSourceRecord>(std::move(*read));
-        }
+        std::shared_ptr<const SyncSourceRecord> read;
+        m_queue.sync([&] { read = sync_shadow_store::readSourceRecord(m_folder, dataset); });
+        record = std::move(read);
     }
     return record;
 }
@@ -671,13 +935,19 @@ void SyncShadowStore::save()
         } else {
             packed = savedFormOf(shadowsOf(dataset));
         }
-        const QString path = m_folder + QLatin1Char('/') + shadowFileName(dataset);
-        m_queue.async([path, raw = rawValue(dataset), packed = std::move(packed)] {
+        const QString path = m_folder + QLatin1Char('/') + binaryShadowFileName(dataset);
+        const QString olderPath = m_folder + QLatin1Char('/') + shadowFileName(dataset);
+        m_queue.async([path, olderPath, raw = rawValue(dataset), packed = std::move(packed)] {
             try {
-                writeSyncStateFile(path, encodeShadowFile(packed));
+                writeSyncStateFile(path, encodeBinaryShadowFile(packed));
             } catch (const Error& error) {
                 cloudSyncDiagnostic(QStringLiteral("could not save %1 shadows: %2").arg(raw, error.detail()));
+                return;
             }
+            // The file an older build wrote goes only once the new one holds
+            // every shadow.
+            if (entryExists(olderPath))
+                SyncStateFiles::removeItemIgnoringErrors(olderPath);
         });
     }
     m_dirty.clear();

@@ -3,7 +3,9 @@
 // For every synced record, the payload both sides last agreed on (its
 // shadow), with its SHA-256, for all datasets of one bound database; and the
 // database's identifier map. Kept in the "adapters" folder of the state
-// folder: "id-map.json" and one "shadows-<dataset>.json" per dataset.
+// folder: "id-map.json" and one "shadows-<dataset>.bin" per dataset (see
+// encodeBinaryShadowFile; an older build wrote "shadows-<dataset>.json",
+// which is still read, see decodeShadowFile).
 //
 // Not safe for concurrent use: one thread or task at a time, which its owner
 // (the adapter layer) provides. Shadow files and the identifier map are
@@ -49,10 +51,27 @@ public:
     const QString& folder() const { return m_folder; }
     const SyncIDMap& ids() const { return m_ids; }
 
+    const SerialQueue& filesQueue() const { return m_queue; }
+    SerialQueue& filesQueue() { return m_queue; }
+
     // Reads the dataset's shadow file the first time only (a file that
     // cannot be read is not tried again in this run). Every call below that
-    // touches a dataset's shadows does this first.
+    // touches a dataset's shadows does this first. It waits for the files
+    // queue when the load is not in yet: callers on the interface thread
+    // begin the load and wait for it asynchronously first (beginLoad, then
+    // a worker waits for the queue, then takeLoaded).
     void loadIfNeeded(SyncDataset dataset);
+    // Queues the read of the dataset's shadow file on the files queue (after
+    // every write queued before), where the file is also decoded: the
+    // calling thread neither reads nor decodes. The dataset's record of
+    // payload sources is read there too when it has not been yet. Nothing
+    // when the dataset is loaded or its load is already queued.
+    void beginLoad(SyncDataset dataset);
+    // A load begun and not taken yet.
+    bool loadPending(SyncDataset dataset) const { return m_pending[size_t(caseIndex(dataset))] != nullptr; }
+    // Puts a begun load's shadows in place once the queue has run it (the
+    // caller waited for the queue); nothing when none was begun.
+    void takeLoaded(SyncDataset dataset);
 
     std::set<QString> shadowKeys(SyncDataset dataset);
     std::map<QString, QByteArray> shadows(SyncDataset dataset);
@@ -74,6 +93,8 @@ public:
         QByteArray bytes;
         QByteArray hash;
         QByteArray packed;
+        // See Shadow::size.
+        qint64 size = -1;
 
         std::optional<QByteArray> payload() const;
     };
@@ -109,15 +130,18 @@ public:
     // while this is unchanged.
     quint64 revision() const { return m_revision; }
 
-    // The shadow file's content: record key -> the LZFSE-packed shadow.
-    // Values that are not strict Base64 texts are left out; an unreadable
-    // file gives none.
+    // The shadow file an older build wrote (JSON: record key -> Base64 of
+    // the LZFSE-packed shadow), still read once after an update and then
+    // replaced by the binary file. Values that are not strict Base64 texts
+    // are left out; an unreadable file gives none.
     static std::optional<std::map<QString, QByteArray>> decodeShadowFile(QByteArrayView json);
     static QByteArray encodeShadowFile(const std::map<QString, QByteArray>& packed);
-    // The same from pairs in key order (what a save hands to the queue: one
-    // allocation rather than one per shadow on the calling thread).
+    // The same from pairs in key order.
     static QByteArray encodeShadowFile(const std::vector<std::pair<QString, QByteArray>>& packed);
+    // The older file's name.
     static QString shadowFileName(SyncDataset dataset);
+    // The binary file's name.
+    static QString binaryShadowFileName(SyncDataset dataset);
 
     struct Shadow {
         // Left empty when the packed form holds them: a shadow taken as the
@@ -130,12 +154,44 @@ public:
         // The packed form, kept so that a save compresses only the shadows
         // that changed; empty until needed.
         QByteArray packed;
+        // The unpacked size a shadow file stated for the packed form, -1 for
+        // a shadow made in this run. A shadow read from a file keeps only
+        // its packed form and the stated hash; what it unpacks to is checked
+        // against both when it is read.
+        qint64 size = -1;
 
         // The bytes, unpacked when only the packed form holds them; none
-        // when that form cannot be unpacked.
+        // when that form cannot be unpacked, or unpacks to other than the
+        // size and hash a file stated for it (never taken as a match).
         std::optional<QByteArray> payload() const;
     };
     using ShadowMap = std::map<QString, Shadow>;
+
+    // The binary shadow file, written in key order:
+    //   "QVLSHDW1", count (u32),
+    //   per shadow: key length (u16) and key (UTF-8), SHA-256 of the
+    //   unpacked shadow (32 bytes), unpacked size (u32), packed size (u32)
+    //   and the packed bytes,
+    //   and at the end the SHA-256 of every byte before it.
+    // Little-endian. Read strictly (see decodeBinaryShadowFile): a file
+    // damaged anywhere reads as none, and the shadows are neither unpacked
+    // nor hashed when it is read.
+    struct SavedShadow {
+        QByteArray packed;
+        QByteArray hash;
+        // -1: not known yet; read from the packed form's block headers when
+        // the file is written.
+        qint64 size = -1;
+
+        bool operator==(const SavedShadow&) const = default;
+    };
+    static QByteArray encodeBinaryShadowFile(const std::vector<std::pair<QString, SavedShadow>>& shadows);
+    // The shadows of such a file (each with its packed form, hash and size
+    // only); none when the file is damaged. Shadows past the budget of one
+    // database's size (the stated sizes summed in key order) are left out.
+    static std::optional<ShadowMap> decodeBinaryShadowFile(QByteArrayView bytes);
+    // The bounds the reader holds a file to.
+    static constexpr qsizetype maxShadowKeyBytes = 1024;
     // The dataset's shadows as they are now, for a reader on another thread:
     // taking it copies nothing, and a later change here leaves it as it was
     // (the store copies its map before writing while a snapshot is held).
@@ -149,8 +205,9 @@ public:
     // `prepared` keeps the others, in their order.
     static std::shared_ptr<ShadowMap> withPreparedShadows(const ShadowMap& snapshot, PreparedShadows& prepared,
                                                           std::vector<QString>& stored);
-    // What a save writes of a map: each shadow's packed form, in key order.
-    using SavedForm = std::vector<std::pair<QString, QByteArray>>;
+    // What a save writes of a map: each shadow's packed form, hash and size,
+    // in key order.
+    using SavedForm = std::vector<std::pair<QString, SavedShadow>>;
     // That form made on any thread, from a map no one else holds yet: the
     // shadows not packed yet are packed in the map too.
     static SavedForm savedFormOf(ShadowMap& shadows);
@@ -199,6 +256,17 @@ private:
     // over with it; dropped by any change of the map.
     std::array<std::optional<SavedForm>, 10> m_savedForms;
     std::set<SyncDataset> m_loaded;
+    // A load queued on the files queue; its shadows are set there.
+    // The record of payload sources is read with the shadows when it has
+    // not been yet.
+    struct PendingLoad {
+        std::shared_ptr<ShadowMap> shadows;
+        bool readsRecord = false;
+        bool fromOlderFile = false;
+        std::shared_ptr<const SyncSourceRecord> record;
+        std::atomic<bool> done{false};
+    };
+    std::array<std::shared_ptr<PendingLoad>, 10> m_pending;
     std::set<SyncDataset> m_dirty;
     std::array<std::shared_ptr<const SyncSourceRecord>, 10> m_sourceRecords;
     std::set<SyncDataset> m_sourceRecordsRead;

@@ -1,5 +1,7 @@
 #include "sync/state/sync_shadow_store.h"
 
+#include "store/files/backup_file_io.h"
+
 #include "sync/state/sync_diagnostics.h"
 #include "sync/wire/payload_packing.h"
 
@@ -178,10 +180,24 @@ TEST_F(ShadowStoreTest, ShadowsRoundTripWithTheirDigests)
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->stringForKey(u"name"), QStringLiteral("Ann"));
 
-    // The file holds Base64 of the packed payloads.
-    const auto packed = SyncShadowStore::decodeShadowFile(read(file(QStringLiteral("shadows-teams.json"))));
+    // The file holds the packed payloads with their hashes and sizes, and
+    // they are read as they are: nothing is unpacked until a shadow is read.
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("shadows-teams.json"))));
+    const auto packed = SyncShadowStore::decodeBinaryShadowFile(read(file(QStringLiteral("shadows-teams.bin"))));
     ASSERT_TRUE(packed.has_value());
-    EXPECT_EQ(unpackSyncPayload(packed->at(QStringLiteral("A"))), payloadA);
+    EXPECT_EQ(unpackSyncPayload(packed->at(QStringLiteral("A")).packed), payloadA);
+    {
+        SyncShadowStore fresh(state(), queue);
+        const auto loaded = fresh.snapshot(SyncDataset::teams);
+        ASSERT_EQ(loaded->size(), 2u);
+        for (const auto& [key, shadow] : *loaded) {
+            const QByteArray& payload = key == QStringLiteral("A") ? payloadA : payloadB;
+            EXPECT_TRUE(shadow.bytes.isEmpty()) << "kept packed";
+            EXPECT_EQ(shadow.size, payload.size());
+            EXPECT_EQ(shadow.hash, sha(payload));
+            EXPECT_EQ(shadow.payload(), payload);
+        }
+    }
 
     // Removal is written too.
     store.setShadow(std::nullopt, QStringLiteral("A"), SyncDataset::teams);
@@ -598,7 +614,7 @@ TEST_F(ShadowStoreTest, UnchangedShadowsLeaveTheDatasetClean)
     EXPECT_TRUE(store.isDirty(SyncDataset::teams));
     store.save();
     queue.waitUntilIdle();
-    QFile::remove(file(QStringLiteral("shadows-teams.json")));
+    QFile::remove(file(QStringLiteral("shadows-teams.bin")));
     QFile::remove(file(QStringLiteral("id-map.json")));
 
     store.setShadow(payloadA, QStringLiteral("A"), SyncDataset::teams);       // the same bytes
@@ -671,7 +687,7 @@ TEST_F(ShadowStoreTest, FailuresPrintTheirLineAndALaterSaveWritesTheMap)
     // Folders where the files must be.
     QFile::remove(adapters());
     QDir().mkpath(file(QStringLiteral("id-map.json")));
-    QDir().mkpath(file(QStringLiteral("shadows-teams.json")));
+    QDir().mkpath(file(QStringLiteral("shadows-teams.bin")));
     store.save();
     got = takeLines();
     ASSERT_EQ(got.size(), 2);
@@ -714,6 +730,295 @@ TEST_F(ShadowStoreTest, ASymbolicLinkInPlaceOfTheAdaptersFolderIsRefused)
     ASSERT_EQ(got.size(), 1);
     EXPECT_TRUE(got[0].startsWith(QStringLiteral("CloudSync: could not make the adapters folder: ")));
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+namespace sync_shadow_store_test {
+
+// A shadow file of three shadows, and where each entry's parts lie in it.
+struct BinaryFixture {
+    struct Place {
+        qsizetype key = 0;
+        qsizetype hash = 0;
+        qsizetype size = 0;
+        qsizetype packedSize = 0;
+        qsizetype packed = 0;
+    };
+    std::vector<std::pair<QString, SyncShadowStore::SavedShadow>> shadows;
+    std::vector<QByteArray> payloads;
+    QByteArray bytes;
+    std::vector<Place> places;
+
+    BinaryFixture()
+    {
+        payloads = {payloadA, payloadB, QByteArray("{\"id\":\"C\",\"name\":\"") + QByteArray(300, 'c') + "\"}"};
+        const QString keys[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        for (size_t i = 0; i < payloads.size(); ++i)
+            shadows.emplace_back(keys[i], SyncShadowStore::SavedShadow{packSyncPayload(payloads[i]), sha(payloads[i]),
+                                                                       qint64(payloads[i].size())});
+        bytes = SyncShadowStore::encodeBinaryShadowFile(shadows);
+        qsizetype at = 8 + 4;
+        for (const auto& [key, shadow] : shadows) {
+            Place place;
+            place.key = at + 2;
+            place.hash = place.key + key.toUtf8().size();
+            place.size = place.hash + 32;
+            place.packedSize = place.size + 4;
+            place.packed = place.packedSize + 4;
+            at = place.packed + shadow.packed.size();
+            places.push_back(place);
+        }
+    }
+
+    // The check at the end made again over what is before it, so that only
+    // the reader's own checks stand between a damaged entry and its use.
+    static QByteArray checkedAgain(QByteArray damaged)
+    {
+        damaged.chop(32);
+        return damaged + sha256Of(damaged);
+    }
+    static void putLittle(QByteArray& bytes, qsizetype at, quint64 value, int width)
+    {
+        for (int i = 0; i < width; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+    }
+};
+
+} // namespace sync_shadow_store_test
+
+// A saved file read in a fresh store gives every shadow's payload and hash
+// back, for keys of any kind (not only plain ASCII), and a shadow made from
+// only a packed form (the cloud's entry) is saved with the size its blocks
+// tell.
+TEST_F(ShadowStoreTest, TheBinaryFileRoundTripsEveryShadow)
+{
+    const std::vector<std::pair<QString, QByteArray>> made = {
+        {QStringLiteral("plain"), payloadA},
+        {QStringLiteral("with \"quote\" and /"), payloadB},
+        {QString::fromUtf8("caf\xC3\xA9"), QByteArray("{\"name\":\"Z\xC3\xBC\"}")},
+        {QString::fromUtf8("\xF0\x9F\x8F\x8Aswim"), QByteArray(5000, 'x')},
+    };
+    const QByteArray onlyPacked = "{\"id\":\"P\",\"name\":\"packed only\"}";
+    {
+        SyncShadowStore store(state(), queue);
+        for (const auto& [key, payload] : made)
+            store.setShadow(payload, key, SyncDataset::swimResults);
+        store.setPreparedShadow(SyncShadowStore::PreparedShadow{QByteArray(), sha(onlyPacked), packSyncPayload(onlyPacked)},
+                                QStringLiteral("packed"), SyncDataset::swimResults);
+        store.save();
+    }
+    SyncShadowStore fresh(state(), queue);
+    std::map<QString, QByteArray> expected(made.begin(), made.end());
+    expected.emplace(QStringLiteral("packed"), onlyPacked);
+    EXPECT_EQ(fresh.shadows(SyncDataset::swimResults), expected);
+    const auto loaded = fresh.snapshot(SyncDataset::swimResults);
+    ASSERT_EQ(loaded->size(), expected.size());
+    for (const auto& [key, payload] : expected) {
+        const SyncShadowStore::Shadow& shadow = loaded->at(key);
+        EXPECT_EQ(shadow.hash, sha(payload)) << key.toStdString();
+        EXPECT_EQ(shadow.size, payload.size()) << key.toStdString();
+        EXPECT_TRUE(shadow.bytes.isEmpty()) << key.toStdString();
+    }
+}
+
+// A file damaged anywhere reads as no file (and is moved aside, as an
+// unreadable map is); an entry whose damage the file's own check was made
+// over still never reads as a shadow, let alone one that matches.
+TEST_F(ShadowStoreTest, ADamagedBinaryFileReadsAsNone)
+{
+    const BinaryFixture f;
+    ASSERT_TRUE(SyncShadowStore::decodeBinaryShadowFile(f.bytes).has_value());
+
+    // Cut short anywhere.
+    for (qsizetype length = 0; length < f.bytes.size(); ++length)
+        EXPECT_FALSE(SyncShadowStore::decodeBinaryShadowFile(f.bytes.first(length)).has_value()) << length;
+    // Bytes after the check.
+    EXPECT_FALSE(SyncShadowStore::decodeBinaryShadowFile(f.bytes + "x").has_value());
+
+    const auto flipped = [&f](qsizetype at) {
+        QByteArray bytes = f.bytes;
+        bytes[at] = char(bytes[at] ^ 0x01);
+        return bytes;
+    };
+    const BinaryFixture::Place& b = f.places[1];
+    const BinaryFixture::Place& c = f.places[2];
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    // Every one of these as written (the check then fails) and with the
+    // check made again over the damage (the reader's own bounds refuse it).
+    const Case unreadable[] = {
+        {"magic", flipped(0)},
+        {"count", flipped(8)},
+        {"count past what the file can hold", [&] {
+             QByteArray bytes = f.bytes;
+             BinaryFixture::putLittle(bytes, 8, 0xFFFFFFFF, 4);
+             return bytes;
+         }()},
+        {"key length", flipped(b.key - 2)},
+        {"key length past the bound", [&] {
+             QByteArray bytes = f.bytes;
+             BinaryFixture::putLittle(bytes, b.key - 2, quint64(SyncShadowStore::maxShadowKeyBytes + 1), 2);
+             return bytes;
+         }()},
+        {"keys out of order", [&] {
+             QByteArray bytes = f.bytes;
+             bytes[b.key] = 'D';
+             return bytes;
+         }()},
+        {"a key twice", [&] {
+             QByteArray bytes = f.bytes;
+             bytes[c.key] = 'B';
+             return bytes;
+         }()},
+        {"a key that is not UTF-8", [&] {
+             QByteArray bytes = f.bytes;
+             bytes[b.key] = char(0xC3);
+             return bytes;
+         }()},
+        {"unpacked size past the bound", [&] {
+             QByteArray bytes = f.bytes;
+             BinaryFixture::putLittle(bytes, b.size, quint64(lzfseDefaultMaxOutput) + 1, 4);
+             return bytes;
+         }()},
+        {"packed size past the file", [&] {
+             QByteArray bytes = f.bytes;
+             BinaryFixture::putLittle(bytes, c.packedSize, 0x7FFFFFFF, 4);
+             return bytes;
+         }()},
+        {"packed size zero", [&] {
+             QByteArray bytes = f.bytes;
+             BinaryFixture::putLittle(bytes, b.packedSize, 0, 4);
+             return bytes;
+         }()},
+    };
+    for (const Case& c2 : unreadable) {
+        EXPECT_FALSE(SyncShadowStore::decodeBinaryShadowFile(c2.bytes).has_value()) << c2.name;
+        EXPECT_FALSE(SyncShadowStore::decodeBinaryShadowFile(BinaryFixture::checkedAgain(c2.bytes)).has_value())
+            << c2.name << ", checked again";
+    }
+    // The file's check itself, and a shadow's parts with the check left as
+    // it was.
+    for (const qsizetype at : {f.bytes.size() - 1, f.bytes.size() - 32, b.hash, b.size, b.packed + 2})
+        EXPECT_FALSE(SyncShadowStore::decodeBinaryShadowFile(flipped(at)).has_value()) << at;
+
+    // Read by a store: no shadows, not even B's from the older file beside
+    // it, and the file moved aside.
+    write(file(QStringLiteral("shadows-meets.json")),
+          SyncShadowStore::encodeShadowFile(std::map<QString, QByteArray>{{QStringLiteral("B"), packSyncPayload(payloadB)}}));
+    write(file(QStringLiteral("shadows-meets.bin")), flipped(b.packed + 2));
+    {
+        SyncShadowStore store(state(), queue);
+        EXPECT_TRUE(store.shadowKeys(SyncDataset::meets).empty());
+        EXPECT_FALSE(store.isDirty(SyncDataset::meets));
+    }
+    queue.waitUntilIdle();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("shadows-meets.bin"))));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("shadows-meets.json")))) << "older than the damaged file";
+    EXPECT_EQ(QDir(adapters()).entryList({QStringLiteral("shadows-meets-unreadable-*.bin")}, QDir::Files).size(), 1);
+    SyncShadowStore again(state(), queue);
+    EXPECT_TRUE(again.shadowKeys(SyncDataset::meets).empty());
+
+    // Damage the check was made over, in what only reading a shadow finds:
+    // B reads as no shadow (and so matches nothing), A and C as they were.
+    struct Unmatched {
+        const char* name;
+        qsizetype at;
+        quint64 xorWith;
+    };
+    const Unmatched unmatched[] = {
+        {"a packed byte", b.packed + f.shadows[1].second.packed.size() / 2, 0x20},
+        {"the hash", b.hash + 5, 0x01},
+        {"the size, smaller", b.size, 0x01},
+        {"the size, larger", b.size, 0x40},
+    };
+    for (const Unmatched& u : unmatched) {
+        QByteArray bytes = f.bytes;
+        bytes[u.at] = char(uchar(bytes[u.at]) ^ u.xorWith);
+        const auto read = SyncShadowStore::decodeBinaryShadowFile(BinaryFixture::checkedAgain(bytes));
+        ASSERT_TRUE(read.has_value()) << u.name;
+        EXPECT_EQ(read->at(QStringLiteral("B")).payload(), std::nullopt) << u.name;
+        EXPECT_EQ(read->at(QStringLiteral("A")).payload(), payloadA) << u.name;
+        EXPECT_EQ(read->at(QStringLiteral("C")).payload(), f.payloads[2]) << u.name;
+
+        write(file(QStringLiteral("shadows-teams.bin")), BinaryFixture::checkedAgain(bytes));
+        SyncShadowStore store(state(), queue);
+        EXPECT_EQ(store.shadowData(QStringLiteral("B"), SyncDataset::teams), std::nullopt) << u.name;
+        // The right bytes stored over it are a change, not the same shadow,
+        // whether as bytes or as the cloud's packed form.
+        store.setShadow(payloadB, QStringLiteral("B"), SyncDataset::teams);
+        EXPECT_TRUE(store.isDirty(SyncDataset::teams)) << u.name;
+        SyncShadowStore again(state(), queue);
+        again.setPreparedShadow(SyncShadowStore::PreparedShadow{QByteArray(), sha(payloadB), f.shadows[1].second.packed},
+                                QStringLiteral("B"), SyncDataset::teams);
+        EXPECT_TRUE(again.isDirty(SyncDataset::teams)) << u.name;
+        EXPECT_EQ(again.shadowData(QStringLiteral("B"), SyncDataset::teams), payloadB) << u.name;
+    }
+}
+
+// Shadows are budgeted by the sizes the file states, as the older file's
+// were by what they unpacked to: those past one database's size in all are
+// left out, the file's others kept.
+TEST(ShadowFileTest, SizesPastTheBudgetAreLeftOut)
+{
+    // Each states the most a shadow may unpack to; nothing is unpacked (or
+    // made that large) when the file is read.
+    const qint64 fitting = maxDatabaseFileBytes / lzfseDefaultMaxOutput;
+    std::vector<std::pair<QString, SyncShadowStore::SavedShadow>> shadows;
+    for (qint64 i = 0; i < fitting + 2; ++i)
+        shadows.emplace_back(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')),
+                             SyncShadowStore::SavedShadow{packSyncPayload(payloadA), sha(payloadA), lzfseDefaultMaxOutput});
+    const auto read = SyncShadowStore::decodeBinaryShadowFile(SyncShadowStore::encodeBinaryShadowFile(shadows));
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(qint64(read->size()), fitting);
+    EXPECT_EQ(read->rbegin()->first, shadows[size_t(fitting - 1)].first);
+    // And none of them reads as the payload, which is not the size stated.
+    EXPECT_EQ(read->begin()->second.payload(), std::nullopt);
+}
+
+// A computer updated from an older build has only the JSON file: it is read
+// as before, and the next save (whether or not a shadow changed) writes the
+// binary file and only then removes the older one, which a failed write
+// leaves. With both, the binary file holds.
+TEST_F(ShadowStoreTest, TheOlderFileIsReadAndReplacedOnceTheNewOneIsWritten)
+{
+    const QByteArray olderFile = SyncShadowStore::encodeShadowFile(std::map<QString, QByteArray>{
+        {QStringLiteral("A"), packSyncPayload(payloadA)}, {QStringLiteral("B"), packSyncPayload(payloadB)}});
+    const std::map<QString, QByteArray> older{{QStringLiteral("A"), payloadA}, {QStringLiteral("B"), payloadB}};
+    write(file(QStringLiteral("shadows-teams.json")), olderFile);
+    {
+        SyncShadowStore store(state(), queue);
+        EXPECT_EQ(store.shadows(SyncDataset::teams), older);
+        EXPECT_EQ(store.hashes(SyncDataset::teams),
+                  (std::map<QString, QByteArray>{{QStringLiteral("A"), sha(payloadA)}, {QStringLiteral("B"), sha(payloadB)}}));
+        // The binary file cannot be written: the older file stays.
+        QDir().mkpath(file(QStringLiteral("shadows-teams.bin")));
+        store.save();
+        queue.waitUntilIdle();
+        EXPECT_EQ(read(file(QStringLiteral("shadows-teams.json"))), olderFile);
+        QDir(file(QStringLiteral("shadows-teams.bin"))).removeRecursively();
+    }
+    {
+        // Read again from the older file, and saved with nothing changed.
+        SyncShadowStore store(state(), queue);
+        EXPECT_EQ(store.shadows(SyncDataset::teams), older);
+        store.save();
+        queue.waitUntilIdle();
+        EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("shadows-teams.bin"))));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("shadows-teams.json"))));
+    }
+    {
+        SyncShadowStore store(state(), queue);
+        EXPECT_EQ(store.shadows(SyncDataset::teams), older);
+        EXPECT_FALSE(store.isDirty(SyncDataset::teams));
+    }
+    // Both: the binary file's shadows, and the older file goes.
+    write(file(QStringLiteral("shadows-teams.json")),
+          SyncShadowStore::encodeShadowFile(std::map<QString, QByteArray>{{QStringLiteral("A"), packSyncPayload(payloadB)}}));
+    SyncShadowStore store(state(), queue);
+    EXPECT_EQ(store.shadows(SyncDataset::teams), older);
+    queue.waitUntilIdle();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("shadows-teams.json"))));
 }
 
 } // namespace qvl
