@@ -545,7 +545,7 @@ TEST_F(StoreFileSafetyTest, OpeningASmallDocumentNeedsLittleMemory)
         if (::setrlimit(RLIMIT_AS, &limit) != 0)
             ::_exit(3);
         DatabaseStore inChild;
-        inChild.openDatabase(path);
+        inChild.files().openDatabase(path);
         ::_exit(inChild.currentPath() == path ? 0 : 1);
     }
     int status = 0;

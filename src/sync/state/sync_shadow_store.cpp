@@ -511,19 +511,6 @@ std::shared_ptr<SyncShadowStore::ShadowMap> readShadowFiles(const QString& folde
     return loaded;
 }
 
-// The dataset's record of payload sources; none when there is none or it
-// cannot be read.
-std::shared_ptr<const SyncSourceRecord> readSourceRecord(const QString& folder, SyncDataset dataset)
-{
-    const auto bytes = readSyncStateFile(folder + QLatin1Char('/') + SyncSourceRecord::fileName(rawValue(dataset)));
-    if (!bytes)
-        return nullptr;
-    auto read = SyncSourceRecord::decode(*bytes);
-    if (!read)
-        return nullptr;
-    return std::make_shared<const SyncSourceRecord>(std::move(*read));
-}
-
 } // namespace
 } // namespace sync_shadow_store
 
@@ -539,11 +526,8 @@ void SyncShadowStore::beginLoad(SyncDataset dataset)
         pending->done.store(true, std::memory_order_release);
         return;
     }
-    pending->readsRecord = !m_sourceRecordsRead.contains(dataset);
     m_queue.async([pending, folder = m_folder, dataset] {
         pending->shadows = sync_shadow_store::readShadowFiles(folder, dataset, pending->fromOlderFile);
-        if (pending->readsRecord)
-            pending->record = sync_shadow_store::readSourceRecord(folder, dataset);
         pending->done.store(true, std::memory_order_release);
     });
 }
@@ -561,9 +545,6 @@ void SyncShadowStore::takeLoaded(SyncDataset dataset)
     // its full cost, after an update.
     if (pending->fromOlderFile)
         m_dirty.insert(dataset);
-    // Unless one was stored meanwhile.
-    if (pending->readsRecord && m_sourceRecordsRead.insert(dataset).second)
-        m_sourceRecords[size_t(caseIndex(dataset))] = std::move(pending->record);
     pending.reset();
     m_loaded.insert(dataset);
     ++m_revision;
@@ -873,25 +854,8 @@ void SyncShadowStore::markVerified(SyncDataset dataset)
     save();
 }
 
-std::shared_ptr<const SyncSourceRecord> SyncShadowStore::sourceRecord(SyncDataset dataset)
-{
-    // A load begun reads it: taken from there (read with the shadows, on the
-    // files queue, when the load was awaited).
-    if (m_pending[size_t(caseIndex(dataset))] && m_pending[size_t(caseIndex(dataset))]->readsRecord)
-        takeLoaded(dataset);
-    auto& record = m_sourceRecords[size_t(caseIndex(dataset))];
-    if (m_sourceRecordsRead.insert(dataset).second && !m_folder.isEmpty()) {
-        // On the queue, so the read comes after every write queued before.
-        std::shared_ptr<const SyncSourceRecord> read;
-        m_queue.sync([&] { read = sync_shadow_store::readSourceRecord(m_folder, dataset); });
-        record = std::move(read);
-    }
-    return record;
-}
-
 void SyncShadowStore::setSourceRecord(SyncDataset dataset, std::shared_ptr<const SyncSourceRecord> record)
 {
-    m_sourceRecordsRead.insert(dataset);
     m_sourceRecords[size_t(caseIndex(dataset))] = std::move(record);
     m_sourceRecordsDirty.insert(dataset);
 }

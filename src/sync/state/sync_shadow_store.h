@@ -103,11 +103,9 @@ public:
     void setPreparedShadow(const PreparedShadow& shadow, const QString& key, SyncDataset dataset);
 
     // What the dataset's local payloads were made from (see
-    // SyncSourceRecord), read from its file the first time asked; none when
-    // there is none or it cannot be read. Not a change of the shadows: the
-    // revision stays.
-    std::shared_ptr<const SyncSourceRecord> sourceRecord(SyncDataset dataset);
-    // Kept in its place, written at the next save (none: the file removed).
+    // SyncSourceRecord; its readers read the file themselves, on a worker),
+    // written at the next save (none: the file removed). Not a change of the
+    // shadows: the revision stays.
     void setSourceRecord(SyncDataset dataset, std::shared_ptr<const SyncSourceRecord> record);
 
     void updateIDs(const SyncIDMap& ids);
@@ -257,19 +255,14 @@ private:
     std::array<std::optional<SavedForm>, 10> m_savedForms;
     std::set<SyncDataset> m_loaded;
     // A load queued on the files queue; its shadows are set there.
-    // The record of payload sources is read with the shadows when it has
-    // not been yet.
     struct PendingLoad {
         std::shared_ptr<ShadowMap> shadows;
-        bool readsRecord = false;
         bool fromOlderFile = false;
-        std::shared_ptr<const SyncSourceRecord> record;
         std::atomic<bool> done{false};
     };
     std::array<std::shared_ptr<PendingLoad>, 10> m_pending;
     std::set<SyncDataset> m_dirty;
     std::array<std::shared_ptr<const SyncSourceRecord>, 10> m_sourceRecords;
-    std::set<SyncDataset> m_sourceRecordsRead;
     std::set<SyncDataset> m_sourceRecordsDirty;
     bool m_idsDirty = false;
     // Set by a queued write of the map that failed; the next save writes
